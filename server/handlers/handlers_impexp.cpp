@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -384,8 +385,10 @@ bool FormatLine(const Map& map, const std::vector<std::string>& cells, bool head
 
 // ---- Values
 
-// The text of a stored value as a file holds it.
-std::string FileText(ObjectStore& store, const MapField& f, const StoredValue& v, double day) {
+// The text of a stored value as a file holds it. With exact, a real is written with the digits that
+// read back as the same value: the wire's fifteen cut a date's time of day, so that an export imported
+// again changed it. A fixed-width file keeps the fifteen, which its widths were made for.
+std::string FileText(ObjectStore& store, const MapField& f, const StoredValue& v, double day, bool exact) {
   if (std::holds_alternative<std::monostate>(v)) return {};
   if (f.RefFact) {  // the referenced object's value of the reference fact
     FactInfo fact = Fact(store, f.Fact);
@@ -396,9 +399,16 @@ std::string FileText(ObjectStore& store, const MapField& f, const StoredValue& v
     auto it = values->find(f.RefFact);
     // The referenced value is held back like a direct one: a password never leaves.
     if (it == values->end() || (Fact(store, f.RefFact).Flags & FlagPassword)) return {};
-    return FileText(store, MapField{}, it->second, day);
+    return FileText(store, MapField{}, it->second, day, exact);
   }
-  return ToWire(Fact(store, f.Fact), v).Text;
+  const FactInfo fact = Fact(store, f.Fact);
+  WireValue w = ToWire(fact, v);
+  const auto* real = std::get_if<double>(&v);
+  if (exact && real && !w.Null && !IsNullReal(*real) && IsNumberType(fact.Type) && !IsWholeNumberType(fact.Type)) {
+    char buf[40];
+    w.Text.assign(buf, std::to_chars(buf, buf + sizeof buf, *real).ptr);
+  }
+  return w.Text;
 }
 
 // What a text that is no value of a fact's type should have been.
@@ -699,7 +709,7 @@ int Export(CallContext& c) {
     if (values)
       for (const MapField& f : map.Fields) {
         auto it = values->find(f.Fact);
-        cells.push_back(!f.Fact || it == values->end() ? std::string() : FileText(c.Objects, f, it->second, result.Day));
+        cells.push_back(!f.Fact || it == values->end() ? std::string() : FileText(c.Objects, f, it->second, result.Day, map.Format != Sdf));
       }
     if (!values) {
       ++errors;

@@ -320,6 +320,7 @@ void TDunmoreStringGrid::KeyPress(QChar& key) {
   TabPending = true;
   // A key typed onto a cell starts its text afresh, as in the grid's own editor.
   if (auto* line = qobject_cast<QLineEdit*>(control)) line->selectAll();
+  else if (auto* list = qobject_cast<QComboBox*>(control); list && list->lineEdit()) list->lineEdit()->selectAll();
   if (control->isEnabled()) gridctl::SendChar(control, key);
   key = QChar();  // the control took it, not the in-place editor
 }

@@ -25,6 +25,15 @@ bool IsTimeKind(const QDateTimeEdit* edit) {
   return !(edit->displayedSections() & QDateTimeEdit::DateSections_Mask);
 }
 
+// The widget is in a pop-up window the control opened (a combo box's list): its parents, across windows,
+// lead to the control.
+bool IsOwnPopup(const QWidget* widget, const QWidget* control) {
+  if (!widget || !control || widget->window()->windowType() != Qt::Popup) return false;
+  for (const QWidget* w = widget; w; w = w->parentWidget())
+    if (w == control) return true;
+  return false;
+}
+
 QMetaProperty FindProperty(const QWidget* control, const char* name) {
   const int index = control->metaObject()->indexOfProperty(name);
   return index < 0 ? QMetaProperty() : control->metaObject()->property(index);
@@ -133,9 +142,13 @@ bool TControlWatch::eventFilter(QObject* watched, QEvent* event) {
         if (OnMouseActivate) OnMouseActivate();
         break;
       case QEvent::FocusOut: {
-        // Not when a pop-up of the control or another window takes the keyboard.
+        // Not when a pop-up of the control or another window takes the keyboard. The list a combo box
+        // drops down may take it with another reason (its view is focused after it shows): the list
+        // is still the control's own, and leaving the control would close it at once.
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-        if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason && OnLostFocus) OnLostFocus();
+        if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason &&
+            !IsOwnPopup(QApplication::focusWidget(), FControl) && OnLostFocus)
+          OnLostFocus();
         break;
       }
       case QEvent::KeyPress: {

@@ -492,6 +492,7 @@ void TfrmMapMaint::ShowValidationError() {
       ShowErrorMessage(QStringLiteral("A map field without a fact cannot be the unique key for the map"));
       FocusGrid(colFact);
       break;
+    case 15: ShowErrorMessage(QStringLiteral("No fact named '%1' can be chosen for this field").arg(FUnknownFact)); break;
     default: break;
   }
 }

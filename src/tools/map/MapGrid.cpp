@@ -1,4 +1,6 @@
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QLineEdit>
 #include <QPainter>
 #include <QScopedValueRollback>
 #include <QVBoxLayout>
@@ -31,6 +33,15 @@ QString FactName(int factKey) {
 }
 
 bool IsKey(int value) { return value != 0 && value != IntNull && value != ShortIntNull; }
+
+// The item a fact name typed in the Fact cell stands for: the name in any case, else the first item that
+// starts with it (the list is sorted, as the completion shows it); the empty text is the empty item. -1: none.
+int TypedFactIndex(const TQvComboBox* combo, const QString& typed) {
+  const QString text = typed.trimmed();
+  const int exact = combo->findText(text, Qt::MatchFixedString);
+  if (exact >= 0 || text.isEmpty()) return exact;
+  return combo->findText(text, Qt::MatchStartsWith);
+}
 
 int ChosenKey(TQvComboBox* combo) {
   const int i = combo->ItemIndex();
@@ -99,6 +110,25 @@ void TfrmMapMaint::BuildGrid() {
     c->SetSorted(true);
     c->OnChange = [this](QObject* s) { AllControlModifyOnChange(s); };
   }
+  // The Fact cell takes a fact's name typed (or its start) as well as a pick from the list. A pick is written
+  // at once; the typed name is read when the cell is left or Return ends the edit, as a whole.
+  cmbMapFieldFact->SetStyle(csDropDown);
+  cmbMapFieldFact->OnChange = [this](QObject* s) {
+    if (cmbMapFieldFact->lineEdit()->isModified()) AllControlOnChange(s);
+    else AllControlModifyOnChange(s);
+  };
+  cmbMapFieldFact->OnExit = [this](QObject* s) { ControlOnExit(s); };
+  cmbMapFieldFact->OnKeyDown = [this](QObject*, int& key, Qt::KeyboardModifiers) {
+    if (cmbMapFieldFact->view()->isVisible()) return;
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+      key = 0;
+      grdMapFields->setFocus(Qt::OtherFocusReason);  // leaving the editor reads the name
+    } else if (key == Qt::Key_Escape && FPendingTag == cmbMapFieldFact->Tag()) {
+      key = 0;
+      FPendingTag = 0;
+      cmbMapFieldFact->SetText(grdMapFields->GetCellText(colFact, grdMapFields->Row()));
+    }
+  };
   cbMapFieldKey->OnClick = [this](QObject* s) { AllControlModifyOnChange(s); };
   for (TQvEdit* e : {edtMapFieldHdrText, edtMapFieldWidth}) {
     // The grid puts the cell's text into the editor: only typing is a change.
@@ -240,6 +270,14 @@ int TfrmMapMaint::FindFactInOtherField(int factKey) {
 // ---- Selecting a cell
 
 void TfrmMapMaint::grdMapFieldsSelectCell(int col, int row, TCellOptions& options) {
+  TDunmoreStringGrid* g = grdMapFields;
+  // A fact name refused stays in its cell until it names a fact, is emptied or Esc takes it back.
+  if (!FGridBusy && FPendingTag == cmbMapFieldFact->Tag() && cmbMapFieldFact->isVisible() &&
+      (col + g->ColOffset() != g->Col() || row != g->Row()) &&
+      TypedFactIndex(cmbMapFieldFact, cmbMapFieldFact->Text()) < 0) {
+    options = options - TCellOptions{coAllowSelect};
+    return;
+  }
   options = FCellOptions;
   SelectFieldCell(col, row, options);
   // Every cell is edited through its editor: one that takes none takes no
@@ -341,11 +379,46 @@ bool TfrmMapMaint::AddTypedField(int tag) {
   return Maps()->AddMapField(GetObjectKey()) >= 0;
 }
 
+bool TfrmMapMaint::TakeTypedFact() {
+  TQvComboBox* c = cmbMapFieldFact;
+  const QString typed = c->Text();
+  if (c->ItemIndex() >= 0 && c->itemText(c->ItemIndex()) == typed) return true;
+  const int index = TypedFactIndex(c, typed);
+  if (index < 0) {
+    FUnknownFact = typed.trimmed();
+    SetValidationError(15);
+    return false;
+  }
+  c->SetItemIndex(index);
+  return true;
+}
+
+void TfrmMapMaint::ReopenFactCell(int row) {
+  TDunmoreStringGrid* g = grdMapFields;
+  if (row < 1 || row >= g->RowCount()) return;
+  const QString typed = FUnknownFact;
+  {
+    const FlagScope busy(FGridBusy);
+    g->FocusCell(colFact + g->ColOffset(), row);
+  }
+  TCellOptions options{coShowCtrl, coAllowSelect};
+  grdMapFieldsSelectCell(colFact, row, options);
+  if (!options.Contains(coShowCtrl) || options.Contains(coReadOnly)) return;
+  g->ShowColumnControl(g->Col());
+  cmbMapFieldFact->setEditText(typed);
+  cmbMapFieldFact->lineEdit()->selectAll();  // what is typed next replaces it
+  if (cmbMapFieldFact->CanFocus()) cmbMapFieldFact->SetFocus();
+  // A Tab that left the cell moves on no further.
+  TDunmoreStringGrid::TabPending = false;
+  FPendingTag = cmbMapFieldFact->Tag();
+}
+
 bool TfrmMapMaint::GridDataChange(QObject*, int tag) {
   TDunmoreStringGrid* g = grdMapFields;
   const int row = g->Row();
   const int i = row - 1;
   if (!MapExists() || i < 0 || i > FieldCount()) return true;
+  if (tag == 9 && !TakeTypedFact()) return false;
   if (i == FieldCount() && !AddTypedField(tag)) return true;
   switch (tag) {
     case 8:

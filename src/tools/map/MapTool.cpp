@@ -459,9 +459,12 @@ void TfrmMapMaint::ControlOnExit(QObject* sender) {
   } else {
     // A grid editor goes with the redisplay, its refused text with it: it must not be written again on the way.
     const bool gridEditor = tag >= 8 && tag <= 12;
+    const bool unknownFact = FValidationError == 15;
+    const int row = grdMapFields->Row();
     if (gridEditor) FPendingTag = 0;
     ReportRefusal();
     ShowDetails();
+    if (unknownFact) ReopenFactCell(row);
     auto* control = dynamic_cast<TControl*>(sender);
     if (!gridEditor && control && control->CanFocus()) control->SetFocus();
   }

@@ -97,6 +97,10 @@ class TfrmMapMaint : public TfrmMaint {
   void FormatChanged(int format);
   bool GridDataChange(QObject* control, int tag);
   bool AddTypedField(int tag);
+  // The fact whose name is typed in the Fact cell chosen in its list; false (refused) when none is named so.
+  bool TakeTypedFact();
+  // The Fact cell of the row open again on the refused name, which is still to be written.
+  void ReopenFactCell(int row);
   bool FieldControlActive();
 
   // ---- Commands (MapCommands.cpp)
@@ -139,6 +143,7 @@ class TfrmMapMaint : public TfrmMaint {
   void FocusGrid(int column);
 
   quint8 FValidationError = 0;
+  QString FUnknownFact;  // the fact name last refused
   TCellOptions FCellOptions{coAllowSelect};
   bool FPlaced = false;
   bool FGridBusy = false;  // the grid is being refilled: its own selections are not the user's

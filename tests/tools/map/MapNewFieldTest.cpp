@@ -2,11 +2,16 @@
 // is typed or picked from the list Alt+Down opens, its header typed; a map that has no field shows
 // none after Lock and exports no empty lines; a refused skip count keeps its cell; and a map with a
 // decimal and a date field exports to CSV and TSV and imports back with no value changed.
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QLocale>
+#include <QProcess>
 
+#include "platform/rtl/DateTime.h"
 #include "tools/map/MapFixture.h"
 
 namespace maptest {
@@ -34,6 +39,11 @@ class MapNewFieldTest : public MapToolTest {
       QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
       QApplication::processEvents();
     }
+  }
+  static QString FactName(int factKey) {
+    QString name;
+    DM()->GetObjStrVal(ClassOfFacts, factKey, FactNameAttr, name);
+    return name;
   }
   static QString Header(int map, int index) {
     QString text;
@@ -238,6 +248,291 @@ TEST_F(MapNewFieldTest, ADecimalAndADateFieldExportAndImportBackUnchangedInCsvAn
     EXPECT_EQ(stored(), before) << read(QStringLiteral("round.log")).toStdString();
     ASSERT_EQ(exportTo(second), 0) << other.ErrorText();
     EXPECT_EQ(read(second), file);
+  }
+  other.Logout();
+}
+
+// The Fact cell's tests start from the starter maps: a server of their own.
+class MapFactCellTest : public MapNewFieldTest {};
+
+// The Fact cell takes a fact's name typed onto it, in any case or only its start, once Return ends the
+// edit or Tab leaves it. A name no fact of the class has is refused with a word: the cell keeps the text
+// and the cursor (a click on another cell moves nowhere) until the name is mended. Another session reads
+// the facts back, and the header typed before is kept. Slips: the list's own key search choosing nothing
+// or a fact per key, an unknown name dropped without a word, the refused text lost or the cursor moved on.
+TEST_F(MapFactCellTest, AFactNameTypedInTheFactCellChoosesThatFactOrIsRefusedInPlace) {
+  constexpr int Email = 5008;
+  TfrmMapMaint* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Lock(tool);
+  SelectMap(tool, Orders);
+  TDunmoreStringGrid* g = tool->grdMapFields;
+  TQvComboBox* fact = tool->cmbMapFieldFact;
+  Cell(tool, colHeader, 2);  // pending before: a header typed
+  Type(tool, tool->edtMapFieldHdrText, QStringLiteral("Nummer"));
+  const struct {
+    const char* Typed;
+    Qt::Key Leave;
+    int Fact;
+  } cases[] = {{"price", Qt::Key_Return, Price}, {"DATEJ", Qt::Key_Tab, DateJoined}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Typed);
+    Cell(tool, colFact, 1);
+    tool->New();
+    const int row = g->Row();
+    Cell(tool, colFact, row);
+    TypeOntoCell(tool, QString::fromLatin1(c.Typed));
+    QTest::keyClick(QApplication::focusWidget(), c.Leave);
+    QApplication::processEvents();
+    EXPECT_EQ(TakeShown(), QStringList());
+    EXPECT_EQ(FieldFacts(Orders).at(row - 1), c.Fact);
+    EXPECT_EQ(g->GetCellText(colFact, row), FactName(c.Fact));
+    EXPECT_EQ(Header(Orders, row - 1), FactName(c.Fact));
+  }
+
+  Cell(tool, colFact, 1);
+  tool->New();
+  const int row = g->Row();
+  Cell(tool, colFact, row);
+  TypeOntoCell(tool, QStringLiteral("Prix"));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  QApplication::processEvents();
+  EXPECT_EQ(TakeShown(), QStringList({"No fact named 'Prix' can be chosen for this field"}));
+  auto staysInPlace = [&] {
+    EXPECT_EQ(FieldFacts(Orders).at(row - 1), 0);
+    EXPECT_EQ(g->Row(), row);
+    EXPECT_EQ(g->Col(), colFact + g->ColOffset());
+    EXPECT_TRUE(fact->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), fact);
+    EXPECT_EQ(fact->currentText(), QStringLiteral("Prix"));
+  };
+  staysInPlace();
+  const QRect header = g->CellRect(colHeader + g->ColOffset(), row);
+  QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, header.center());
+  QApplication::processEvents();
+  EXPECT_EQ(TakeShown(), QStringList({"No fact named 'Prix' can be chosen for this field"}));
+  staysInPlace();
+  QTest::keyClicks(fact, QStringLiteral("emai"));  // over the refused text, which is selected
+  QTest::keyClick(fact, Qt::Key_Return);
+  QApplication::processEvents();
+  EXPECT_TRUE(TakeShown().isEmpty());
+  EXPECT_EQ(FieldFacts(Orders).at(row - 1), Email);
+
+  ASSERT_TRUE(Commit()) << CommitRows().join(u'|').toStdString();
+  W other;
+  std::string why;
+  ASSERT_TRUE(other.Login(*FServer, "reader", why)) << why;
+  std::vector<nqw::wire::Value> out;
+  ASSERT_EQ(other.Call("KVO_GetFullMapEx", {W::Int(other.SessionId), W::Int(Orders), W::Text("")}, &out), 0)
+      << other.ErrorText();
+  std::vector<std::string> headers;
+  std::vector<int> facts;
+  for (size_t i = 0; i < out.at(15).Size(); ++i) headers.push_back(std::string(out.at(15).At(i).Text()));
+  for (size_t i = 0; i < out.at(16).Size(); ++i) facts.push_back(out.at(16).At(i).Int());
+  EXPECT_EQ(headers, (std::vector<std::string>{"Surname", "Nummer", "Referred by", "Price", "DateJoined", "Email"}));
+  EXPECT_EQ(facts, (std::vector<int>{Surname, CustomerNumber, ReferredBy, Price, DateJoined, Email}));
+  other.Logout();
+
+  // The row of a map without fields: an unknown name makes no field, and Esc takes it back so that the
+  // cursor may go. Slip: the refusal of that row passed as "nothing given", silently.
+  Lock(tool);
+  SelectMap(tool, GroupsFixedWidth);
+  Cell(tool, colFact, 1);
+  TypeOntoCell(tool, QStringLiteral("Zzz"));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  QApplication::processEvents();
+  EXPECT_EQ(TakeShown(), QStringList({"No fact named 'Zzz' can be chosen for this field"}));
+  EXPECT_EQ(Int(GroupsFixedWidth, M::FieldCountAttr), 0);
+  EXPECT_EQ(QApplication::focusWidget(), fact);
+  QTest::keyClick(fact, Qt::Key_Escape);
+  QApplication::processEvents();
+  EXPECT_EQ(fact->currentText(), QString());
+  Cell(tool, colWidth, 1);
+  EXPECT_EQ(g->Col(), colWidth + g->ColOffset());
+  EXPECT_TRUE(TakeShown().isEmpty());
+  EXPECT_EQ(Int(GroupsFixedWidth, M::FieldCountAttr), 0);
+}
+
+// Alt+Down in a Fact cell opens the list of the class's facts and the list stays open: Down and Return
+// there choose the next fact, which the field takes. Slip: the list's own view taking the keyboard
+// counted as leaving the cell, which hid the editor and closed the list as soon as it opened.
+TEST_F(MapFactCellTest, AltDownOpensTheFactListWhichStaysOpenForAPick) {
+  TfrmMapMaint* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Lock(tool);
+  SelectMap(tool, Orders);
+  TDunmoreStringGrid* g = tool->grdMapFields;
+  TQvComboBox* fact = tool->cmbMapFieldFact;
+  Cell(tool, colHeader, 2);  // pending before: a header typed
+  Type(tool, tool->edtMapFieldHdrText, QStringLiteral("Nummer"));
+  Cell(tool, colFact, 3);
+  g->setFocus();
+  QApplication::processEvents();
+  QTest::keyClick(g, Qt::Key_Down, Qt::AltModifier);
+  QApplication::processEvents();
+  ASSERT_TRUE(fact->isVisible());
+  ASSERT_TRUE(fact->view()->isVisible()) << "the list closed";
+  EXPECT_EQ(g->Row(), 3);
+  EXPECT_GE(fact->Items().IndexOf(QStringLiteral("Price")), 0);
+  const int at = fact->currentIndex();
+  ASSERT_EQ(fact->itemText(at), QStringLiteral("ReferredBy"));
+  ASSERT_LT(at + 1, fact->count());
+  const QString next = fact->itemText(at + 1);
+  QTest::keyClick(fact->view(), Qt::Key_Down);
+  QTest::keyClick(fact->view(), Qt::Key_Return);
+  QApplication::processEvents();
+  EXPECT_FALSE(fact->view()->isVisible());
+  EXPECT_EQ(FactName(FieldFacts(Orders).at(2)), next);
+  EXPECT_EQ(Header(Orders, 1), QStringLiteral("Nummer"));
+  EXPECT_TRUE(TakeShown().isEmpty());
+}
+
+// The rows of a data file as Python's csv module reads them in a dialect ("excel" or "excel-tab").
+std::vector<std::vector<std::string>> PythonRows(const QString& path, const char* dialect) {
+  QProcess python;
+  python.start(QStringLiteral("python3"),
+               {QStringLiteral("-c"),
+                QStringLiteral("import csv, json, sys\n"
+                               "with open(sys.argv[1], newline='', encoding='utf-8') as f:\n"
+                               "    print(json.dumps(list(csv.reader(f, dialect=sys.argv[2]))))\n"),
+                path, QLatin1String(dialect)});
+  std::vector<std::vector<std::string>> rows;
+  if (!python.waitForFinished(60000) || python.exitCode() != 0) {
+    rows.push_back({"python3 failed: " + python.readAllStandardError().toStdString()});
+    return rows;
+  }
+  for (const QJsonValue& row : QJsonDocument::fromJson(python.readAllStandardOutput()).array()) {
+    rows.emplace_back();
+    for (const QJsonValue& cell : row.toArray()) rows.back().push_back(cell.toString().toStdString());
+  }
+  return rows;
+}
+
+// The round trip starts from the starter maps: a server of its own.
+class MapRoundTripTest : public MapNewFieldTest {};
+
+// Values typed in a German session (a decimal with a comma, a date with a time of day) go out through a
+// map with a decimal and a date field to CSV and to TSV: Python's csv module reads each cell back as the
+// very number stored, the file imported again through the map changes no stored value, and a second
+// export is the first byte for byte. Slip: a real written with fifteen digits, which cuts a date's time
+// of day (17 digits), so that the import stores another value.
+TEST_F(MapRoundTripTest, ValuesTypedInGermanExportAndImportBackExactlyInCsvAndTsv) {
+  TfrmMapMaint* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Lock(tool);
+  SelectMap(tool, Orders);
+  for (const char* name : {"Price", "DateJoined"}) {
+    Cell(tool, colFact, 1);
+    tool->New();
+    Cell(tool, colFact, tool->grdMapFields->Row());
+    Choose(tool->cmbMapFieldFact, QString::fromLatin1(name));
+  }
+  ASSERT_EQ(FieldFacts(Orders), (std::vector<int>{Surname, CustomerNumber, ReferredBy, Price, DateJoined}));
+  ASSERT_TRUE(Commit()) << CommitRows().join(u'|').toStdString();
+
+  QDir().mkpath(FServer->TempPath(QStringLiteral("data")));
+  const auto path = [&](const QString& name) { return FServer->TempPath(QStringLiteral("data/") + name); };
+  const auto read = [&](const QString& name) {
+    QFile f(path(name));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+  };
+  W other;
+  std::string why;
+  ASSERT_TRUE(other.Login(*FServer, "reader", why)) << why;
+  const auto import = [&](const QString& name) {
+    return other.Call("KWZ_Import", {W::Int(other.SessionId), W::Text(name.toStdString()), W::Text("round.log"),
+                                     W::Int(Orders), W::Int(0), W::Int(1), W::Int(0), W::Ints({}), W::Texts({}),
+                                     W::Ints({}), W::Real(0)},
+                      nullptr);
+  };
+  const auto exportTo = [&](const QString& name) {
+    return other.Call("KWZ_Export", {W::Int(other.SessionId), W::Int(0), W::Text(name.toStdString()), W::Int(Orders),
+                                     W::Int(1), W::Real(0)},
+                      nullptr);
+  };
+  // The customers' stored reals, by number, as another session reads them.
+  const auto stored = [&](const std::vector<std::string>& numbers) {
+    std::map<std::string, std::pair<double, double>> values;
+    for (const std::string& number : numbers) {
+      std::vector<nqw::wire::Value> key, out;
+      EXPECT_EQ(other.Call("KPL_GetRefKey", {W::Int(other.SessionId), W::Int(CustomerClass), W::Int(CustomerNumber),
+                                             W::Text(number), W::Real(0)},
+                           &key),
+                0);
+      const auto in = W::Inputs("KVO_GetFactBased", {{1, W::Int(other.SessionId)}, {2, W::Int(1)},
+                                                      {3, W::Int(CustomerClass)}, {4, W::Int(key.at(0).Int)},
+                                                      {7, W::Int(2)}, {8, W::Ints({Price, DateJoined})}});
+      EXPECT_EQ(other.Call("KVO_GetFactBased", in, &out), 0) << other.ErrorText();
+      for (size_t i = 0; i < out.at(6).Size(); ++i)
+        (out.at(6).At(i).Int() == Price ? values[number].first : values[number].second) = out.at(9).At(i).Real();
+    }
+    return values;
+  };
+
+  // Two customers made by an import; their price and date then typed in the German session.
+  {
+    QFile f(path(QStringLiteral("round-in.csv")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("Surname,Number,Referred by,Price,DateJoined\r\nRound-A,9301,,,\r\nRound-B,9302,,,\r\n");
+  }
+  ASSERT_EQ(import(QStringLiteral("round-in.csv")), 0) << other.ErrorText();
+  const QLocale german;
+  const struct {
+    const char* Number;
+    const char* Price;
+    const char* Date;
+    const char* Format;
+  } typed[] = {{"9301", "1234,5678", "17.12.2026 14:30", "dd.MM.yyyy HH:mm"},
+               {"9302", "0,1", "29.02.2028 08:15:30", "dd.MM.yyyy HH:mm:ss"}};
+  Lock(tool);
+  TRDataMan* dm = DM();
+  dm->LoadClass(CustomerClass);
+  std::map<std::string, std::pair<double, double>> before;
+  for (const auto& t : typed) {
+    SCOPED_TRACE(t.Number);
+    std::vector<nqw::wire::Value> key;
+    ASSERT_EQ(other.Call("KPL_GetRefKey", {W::Int(other.SessionId), W::Int(CustomerClass), W::Int(CustomerNumber),
+                                           W::Text(t.Number), W::Real(0)},
+                         &key),
+              0);
+    const int customer = key.at(0).Int;
+    bool number = false;
+    const double price = german.toDouble(QString::fromLatin1(t.Price), &number);
+    ASSERT_TRUE(number);
+    const QDateTime date = german.toDateTime(QString::fromLatin1(t.Date), QString::fromLatin1(t.Format));
+    ASSERT_TRUE(date.isValid());
+    ASSERT_TRUE(dm->GetFullObject(CustomerClass, customer, true, false));
+    ASSERT_TRUE(dm->SetObjDblVal(CustomerClass, customer, Price, price));
+    ASSERT_TRUE(dm->SetObjDblVal(CustomerClass, customer, DateJoined, rtl::FromQDateTime(date)));
+    before[t.Number] = {price, rtl::FromQDateTime(date)};
+  }
+  ASSERT_TRUE(Commit()) << CommitRows().join(u'|').toStdString();
+  ASSERT_EQ(stored({"9301", "9302"}), before);
+
+  for (const char* format : {"CSV", "TSV"}) {
+    SCOPED_TRACE(format);
+    const bool tabs = QLatin1String(format) == QLatin1String("TSV");
+    if (tabs) {
+      Lock(tool);
+      SelectMap(tool, Orders);
+      Choose(tool->cmbFormat, QStringLiteral("TSV"));
+      ASSERT_TRUE(Commit()) << CommitRows().join(u'|').toStdString();
+    }
+    const QString first = tabs ? QStringLiteral("round-1.tsv") : QStringLiteral("round-1.csv");
+    const QString second = tabs ? QStringLiteral("round-2.tsv") : QStringLiteral("round-2.csv");
+    ASSERT_EQ(exportTo(first), 0) << other.ErrorText();
+    std::map<std::string, std::pair<double, double>> inFile;
+    for (const std::vector<std::string>& row : PythonRows(path(first), tabs ? "excel-tab" : "excel")) {
+      ASSERT_EQ(row.size(), 5u) << row.at(0);
+      if (!before.count(row[1])) continue;
+      // Read as the C locale reads a number, whatever the test's own locale.
+      inFile[row[1]] = {QString::fromStdString(row[3]).toDouble(), QString::fromStdString(row[4]).toDouble()};
+    }
+    EXPECT_EQ(inFile, before) << read(first).toStdString();
+    ASSERT_EQ(import(first), 0) << other.ErrorText();
+    EXPECT_EQ(stored({"9301", "9302"}), before) << read(QStringLiteral("round.log")).toStdString();
+    ASSERT_EQ(exportTo(second), 0) << other.ErrorText();
+    EXPECT_EQ(read(second), read(first));
   }
   other.Logout();
 }
