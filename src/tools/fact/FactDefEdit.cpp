@@ -1002,8 +1002,11 @@ bool TfrmFactDef::Undo() {
   const int fact = GetObjectKey();
   if (GetDataMan()->ObjNotFound(FactClass, fact)) return true;
   FPendingTag = 0;
-  UndoFact(fact);
-  TakeBackCommandOf(fact);
+  // A command on the fact goes back alone: the user's edits and lock from before it stay for the next Undo.
+  if (GetDataMan()->CommandJournal().Holds({FactClass, fact}))
+    TakeBackCommandOf(fact);
+  else
+    UndoFact(fact);
   AttributeTypeChosen().remove(fact);
   ShowDetails();
   return true;
