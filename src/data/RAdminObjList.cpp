@@ -652,13 +652,18 @@ std::shared_ptr<const TRAdminObject> TRAdminObjList::CopyOfObject(int key) {
 
 void TRAdminObjList::PutBackCopy(const TRAdminObject& copy) {
   TRAdminObject* o = FindObject(copy.Key());
-  if (!o) {
+  const bool held = o != nullptr;
+  if (!held) {
     o = GetOrCreateObject(copy.Key());
     if (!o) return;
     o->Locked = copy.Locked;
   }
+  // A held object keeps the node that shows it now: the copy's may have left its tree since (a class's Assign
+  // takes it along).
+  const int node = o->Node;
   o->Assign(copy);
   o->LastUpdate = copy.LastUpdate;
+  if (held) o->Node = node;
 }
 
 void TRAdminObjList::ModalAccept() { FreeModalCopies(); }

@@ -40,7 +40,9 @@ using W = WireSession;
 
 // One tool: its class, the facts read back, a starter object to copy, one
 // another session holds, the edit that shows Last Modified, Undo's answer
-// when the lock is refused, and the class of its tool bar button where it is another.
+// when the lock is refused, the class of its tool bar button where it is another,
+// and whether Make Obsolete is a command over several objects (Undo takes back
+// that command only, the user's rename before it stays for a second Undo).
 struct ToolCase {
   const char* Name;
   void (*Register)();
@@ -49,6 +51,7 @@ struct ToolCase {
   const char* DateEdit;
   bool UndoAnswerWhenRefused;
   int Button = 0;
+  bool ObsoleteIsACommand = false;
   int ButtonClass() const { return Button ? Button : ClassKey; }
 };
 
@@ -85,10 +88,11 @@ const ToolCase Tools[] = {
     // A policy is a chain of records: "Standard" 101 heads three, "Call Back Policy" 111 one.
     {"Escalation", RegisterEscalationTool, esc::EscalationClass, esc::NameFact, esc::ObsoleteDateFact,
      esc::LastModifiedFact, 101, 111, "edtEscLastMod", true},
-    // The Action Type page: "Send Letter" 202 and "Wait" 203 are plain action types.
+    // The Action Type page: "Send Letter" 202 and "Wait" 203 are plain action types. Make Obsolete takes a type
+    // out of its groups too.
     {"WorkflowActionType", RegisterWorkflowTool, TfrmWorkflow::ActionTypeClass, TfrmWorkflow::NameFact,
      TfrmWorkflow::ObsoleteDateFact, TfrmWorkflow::LastModifiedFact, 202, 203, "edtActionModDate", true,
-     TfrmWorkflow::HierarchyClass},
+     TfrmWorkflow::HierarchyClass, true},
 };
 
 class FlatObjectsMaintTest : public MainWindowServerTest, public ::testing::WithParamInterface<ToolCase> {
@@ -280,7 +284,8 @@ TEST_P(FlatObjectsMaintTest, TheSharedCommandsStoreWhatTheUserDidAndNothingElse)
   ASSERT_NO_FATAL_FAILURE(Select(tool, stored));
   ExpectStoredState(tool, stored, "Save of Restore");
 
-  // Undo of a stored object takes back its rename and its Make Obsolete.
+  // Undo of a stored object takes back its rename and its Make Obsolete. Where Make Obsolete is a command, Undo
+  // takes back that command first and keeps the rename made before it; the next Undo takes the rename back.
   Lock(tool);
   ASSERT_NO_FATAL_FAILURE(Select(tool, stored));
   tool->Rename();
@@ -289,6 +294,16 @@ TEST_P(FlatObjectsMaintTest, TheSharedCommandsStoreWhatTheUserDidAndNothingElse)
   tool->ControlRecycling();
   ASSERT_NO_FATAL_FAILURE(Select(tool, stored));
   EXPECT_TRUE(tool->Undo());
+  if (t.ObsoleteIsACommand) {
+    // Slips: the command's Undo cancels the whole object (the rename goes with it), or leaves it obsolete.
+    EXPECT_EQ(Str(stored, t.NameFact), QStringLiteral("Undone Name"));
+    EXPECT_FALSE(DM->IsObsolete(Class(), stored));
+    EXPECT_EQ(tool->FindNode(Class(), stored)->TreeView(), tool->tvCurrent);
+    EXPECT_EQ(tool->FindNode(Class(), stored)->Text(), QStringLiteral("Undone Name"));
+    EXPECT_TRUE(DM->IsModified(Class(), stored));
+    ASSERT_NO_FATAL_FAILURE(Select(tool, stored));
+    EXPECT_TRUE(tool->Undo());
+  }
   EXPECT_EQ(Str(stored, t.NameFact), QStringLiteral("Shared Copy"));
   EXPECT_FALSE(DM->IsObsolete(Class(), stored));
   EXPECT_EQ(tool->FindNode(Class(), stored)->TreeView(), tool->tvCurrent);

@@ -675,6 +675,10 @@ void TfrmFactDef::TakeBackCommandOf(int fact) {
     auto* node = static_cast<TTreeNode*>(NodeRegistry().FindOwned(dm->GetObjectNode(FactClass, key, 0), this));
     const bool obsolete = dm->IsObsolete(FactClass, key);
     if (node && (node->TreeView() == tvObsolete) != obsolete) MoveFactNode(key, obsolete);
+    QString name;
+    dm->GetObjectName(FactClass, key, name);
+    node = static_cast<TTreeNode*>(NodeRegistry().FindOwned(dm->GetObjectNode(FactClass, key, 0), this));
+    if (node && node->Text() != name) node->SetText(name);
   }
 }
 

@@ -1002,8 +1002,7 @@ bool TfrmFactDef::Undo() {
   const int fact = GetObjectKey();
   if (GetDataMan()->ObjNotFound(FactClass, fact)) return true;
   FPendingTag = 0;
-  // A fact a command changed goes back as it was before that command, with the
-  // user's earlier edits and locks; any other fact as stored.
+  // A command on the fact goes back alone: the user's edits and lock from before it stay for the next Undo.
   if (GetDataMan()->CommandJournal().Holds({FactClass, fact}))
     TakeBackCommandOf(fact);
   else

@@ -401,15 +401,16 @@ TEST_F(ClassDataCellsTest, ATextCellKeepsWholeCharactersAtItsLength) {
 }
 
 // On a wire that carries the single-byte code page, a letter it has none for ("Ωmega") is refused by name
-// as it is typed into a cell, beside another row's pending edit, and the stored text stays; Save stores
-// the other edit. Slip: the letter sent as the page's substitute (0x1A), silently.
+// as it is typed into a cell, beside another row's pending edit, and the stored text stays; the editor keeps
+// the refused text, where a letter of the page typed over it is taken; Save stores both edits. Slip: the
+// letter sent as the page's substitute (0x1A), silently.
 TEST_F(ClassDataCellsTest, ALetterTheWireCannotCarryIsRefusedByName) {
   Tool = OpenIn(QLocale::c(), QStringLiteral("Fitting"));
   ASSERT_NE(Tool, nullptr);
   const QString before = Str(FittingClass, Latch, 15220);
   ASSERT_TRUE(TypeIntoEditor(Tool, Row(Tool, Hinge), "Pieces", QStringLiteral("6")));
   Leave(Tool);
-  // Each letter a key of its own, as a Greek or German keyboard sends them.
+  // Each letter a key of its own, as a Greek or German keyboard sends them, over the editor's text.
   auto type = [&](QLineEdit* line, const QString& text) {
     line->selectAll();
     for (QChar key : text) {
@@ -425,16 +426,16 @@ TEST_F(ClassDataCellsTest, ALetterTheWireCannotCarryIsRefusedByName) {
   type(line, QStringLiteral("\u03A9mega"));
   EXPECT_TRUE(ShownContains(QStringLiteral("The character \u03A9 cannot be kept"))) << Shown.join(" | ").toStdString();
   EXPECT_EQ(Str(FittingClass, Latch, 15220), before);
-  // The refused text stays in the cell's editor, to be typed over.
+  // The refused text stays in its cell for the next keys to mend.
   TRConfigObjGrid* grid = Tool->grdObjectGrid;
-  line = qobject_cast<QLineEdit*>(grid->indexWidget(grid->currentIndex()));
-  ASSERT_NE(line, nullptr) << "the editor closed";
+  ASSERT_EQ(grid->indexWidget(grid->currentIndex()), line) << "the editor closed";
   EXPECT_EQ(line->text(), QStringLiteral("\u03A9mega"));
   // A letter of the page is taken as it is.
   Shown.clear();
   type(line, QStringLiteral("Z\u00FCrich"));
   Leave(Tool);
   EXPECT_TRUE(Shown.isEmpty()) << Shown.join(" | ").toStdString();
+  EXPECT_EQ(Str(FittingClass, Latch, 15220), QStringLiteral("Z\u00FCrich"));
   ASSERT_NO_FATAL_FAILURE(Save());
   const auto latch = Stored(FittingClass, Latch, {15220});
   EXPECT_EQ(latch.count(15220) ? latch.at(15220) : "none", "Z\xFCrich");

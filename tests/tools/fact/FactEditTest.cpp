@@ -604,6 +604,34 @@ TEST_F(FactRestoreNameTest, ARestoreWhoseNameIsTakenSaysWhyAndChangesNothing) {
   EXPECT_TRUE(storedObsolete(KeywordFact));
 }
 
+// Undo of Make Obsolete (the fact with its keyword fact, one command) takes back that command only: the
+// description typed before it and the fact's lock stay, and the next Undo takes the description back.
+// Slip: Undo gives back the user's lock of the fact while the command's copies bring its values back.
+TEST_F(FactEditTest, UndoOfMakeObsoleteKeepsTheEditAndTheLockFromBeforeIt) {
+  TfrmFactDef* tool = Start();
+  ASSERT_NE(tool, nullptr);
+  SelectFact(tool, HouseholdClass, Notes);
+  Window->Lock();
+  const QString stored = Str(Notes, fkDescription);
+  Enter(tool, tool->edtFactDesc, QStringLiteral("Typed before"));
+  ASSERT_TRUE(DM->IsLocked(FactClass, Notes));
+  tool->MakeObsolete();
+  ASSERT_TRUE(DM->IsObsolete(FactClass, KeywordFact));
+  SelectFact(tool, HouseholdClass, Notes, true);
+  EXPECT_TRUE(tool->Undo());
+  for (int fact : {Notes, KeywordFact}) EXPECT_FALSE(DM->IsObsolete(FactClass, fact)) << fact;
+  EXPECT_TRUE(Children(tool->tvCurrent, HouseholdClass).contains(QStringLiteral("Notes")));
+  EXPECT_EQ(Str(Notes, fkDescription), QStringLiteral("Typed before"));
+  EXPECT_TRUE(DM->IsModified(FactClass, Notes));
+  EXPECT_TRUE(DM->IsLocked(FactClass, Notes));
+
+  SelectFact(tool, HouseholdClass, Notes);
+  EXPECT_TRUE(tool->Undo());
+  EXPECT_EQ(Str(Notes, fkDescription), stored);
+  EXPECT_FALSE(DM->IsModified(FactClass, Notes));
+  Window->Cancel();
+}
+
 TEST_F(FactEditTest, RefSubsetFactAndTheStorageBuildAfterTheCommitFromItsVersionOn) {
   TfrmFactDef* tool = Start();
   ASSERT_NE(tool, nullptr);
