@@ -526,6 +526,7 @@ TEST_F(CalendarDescriptionFirstTest, ADescriptionTypedOnTheBlankRowMakesTheExcep
   Window->btnCommit->click();
   Activate(tool);
   ASSERT_TRUE(Saved()) << Shown.join(u'|').toStdString();
+  EXPECT_EQ(tool->edtLastModUser->Text(), QStringLiteral("admin"));  // shown at once, not after a reselect
   const auto read = OtherReads(Clash);
   ASSERT_GE(read.size(), 13u);
   ASSERT_EQ(read.at(9).Size(), 4u);
