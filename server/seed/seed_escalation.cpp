@@ -70,7 +70,8 @@ void Seed(Store& db, const InitSettings&) {
        {ActionTypeEscalation, Num(111)}});
 }
 
-void Register(HandlerRegistry&) {}
+// An action type names its escalation policy: the policy's dependents list it.
+void Register(HandlerRegistry& r) { r.AddReference(ActionTypeEscalation, EscalationClass); }
 
 }  // namespace
 

@@ -193,7 +193,8 @@ void TfrmCalendar::BuildGrids() {
   grdRosterTotals->OnSelectCell = [](QObject*, int, int, TCellOptions& options) { options = {}; };
   grdExp->OnSelectCell = [this](QObject*, int c, int r, TCellOptions& options) {
     int answer = 0;
-    if (FCellMode != 0 && r > 0 && (c == 0 || !grdExp->Cells(0, r).isEmpty())) answer = 3;
+    // The blank row takes its type or its description: either makes the exception.
+    if (FCellMode != 0 && r > 0 && (c <= 1 || !grdExp->Cells(0, r).isEmpty())) answer = 3;
     options = CellAnswer(answer);
   };
   for (TCalendarGrid* g : {grdRoster, grdExp})
@@ -513,6 +514,21 @@ bool TfrmCalendar::WriteExceptionCell(int tag) {
     if (r == grdExp->RowCount() - 1) grdExp->SetRowCount(grdExp->RowCount() + 1);
     return SetCalendarValue(tacfExpType, QString(), p, 0, category);
   }
+  if (p < 1 && tag == tacfExpDesc) {
+    if (edtExpDesc->Text().isEmpty()) return true;  // left without typing: no row is made
+    // A description typed first makes the exception as its type would: the first type the filter shows.
+    const int category = !chkNon->Checked() && chkOT->Checked() ? OverTimeCategory : NonWorkingCategory;
+    p = dm->AddCalendarPeriod(CalendarClass, key, reinterpret_cast<TObject*>(static_cast<quintptr>(category)));
+    if (p < 1) {
+      FValidationError = 10;
+      return false;
+    }
+    grdExp->SetObjects(0, r, AsObject(p));
+    grdExp->SetCells(0, r, category == NonWorkingCategory ? QStringLiteral("Non") : QStringLiteral("OT"));
+    if (r == grdExp->RowCount() - 1) grdExp->SetRowCount(grdExp->RowCount() + 1);
+    if (!SetCalendarValue(tacfExpType, QString(), p, 0, category)) return false;
+    FillNewExceptionDates(r, p);
+  }
   if (p < 1) {
     FValidationError = 10;
     return false;
@@ -574,17 +590,21 @@ void TfrmCalendar::cmbTypeOnExit() {
   const int r = grdExp->Row();
   const int p = ExceptionRowPeriod(r);
   if (p < 1) return;
+  FillNewExceptionDates(r, p);
+  UpdateOpButtons();
+}
+
+void TfrmCalendar::FillNewExceptionDates(int row, int period) {
   TRDataMan* dm = GetDataMan();
   const int key = GetObjectKey();
   const QLocale locale;
   // A new exception starts as today to tomorrow.
   for (auto [column, fact, value] : {std::tuple{2, int(fkStart), Today()}, {4, int(fkFinish), Today() + 1}}) {
-    if (!grdExp->Cells(column, r).isEmpty()) continue;
-    if (!dm->SetChildDblVal(CalendarClass, key, fact, p, value)) continue;
-    grdExp->SetCells(column, r, FormatPeriodDate(value, locale));
-    grdExp->SetCells(column + 1, r, FormatPeriodTime(value, locale));
+    if (!grdExp->Cells(column, row).isEmpty()) continue;
+    if (!dm->SetChildDblVal(CalendarClass, key, fact, period, value)) continue;
+    grdExp->SetCells(column, row, FormatPeriodDate(value, locale));
+    grdExp->SetCells(column + 1, row, FormatPeriodTime(value, locale));
   }
-  UpdateOpButtons();
 }
 
 // ---- Keys

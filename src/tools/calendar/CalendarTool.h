@@ -136,6 +136,8 @@ class TfrmCalendar : public TfrmFlatObjectsMaint {
   void grdKeyDown(TDunmoreStringGrid* grid, int& key);
   void chkClick();
   void cmbTypeOnExit();
+  // The dates of an exception just made on a row: today to tomorrow where its cells are empty.
+  void FillNewExceptionDates(int row, int period);
   // The exit step of the edit protocol, not entered again while it runs (its
   // message moves the focus, which leaves the editor once more).
   void ControlExit(QObject* sender);

@@ -240,3 +240,33 @@ TEST_F(FactToolDependencies, TheSelectedFactIsShown) {
 }
 
 }  // namespace
+
+namespace {
+// An escalation policy that an action type uses shows that action type among its dependents, and the action
+// type the policy among its bases. Slip: the action type's escalation fact not taken for a reference, so the
+// policy shows alone with nothing to open.
+TEST_F(DependencyBrowserTest, AnEscalationPolicyShowsTheActionTypeThatUsesIt) {
+  constexpr int EscalationClass = 65, CallBackPolicy = 111, ActionTypeClass = 122, EscalatedCall = 290;
+  DM()->GetNames(EscalationClass);  // as the Escalation Tool has them
+  Browser()->FocusObj(EscalationClass, CallBackPolicy);
+  Node* root = Diagram()->Root();
+  ASSERT_TRUE(root);
+  EXPECT_EQ(root->FObjectName, QStringLiteral("Call Back Policy"));
+  ASSERT_TRUE(root->IsExpanded(1));
+  ASSERT_NE(root->GetChildList(1), nullptr);
+  QStringList dependents;
+  for (Node* n : *root->GetChildList(1))
+    dependents << QStringLiteral("%1:%2 %3").arg(n->FClassKey).arg(n->FObjectKey).arg(n->FObjectName);
+  EXPECT_EQ(dependents, QStringList{QStringLiteral("%1:%2 Escalated Call").arg(ActionTypeClass).arg(EscalatedCall)});
+  DM()->RetrieveBases(ActionTypeClass, EscalatedCall);
+  bool policyIsBase = false;
+  for (int i = 0; i < DM()->GetBaseCount(ActionTypeClass, EscalatedCall); ++i) {
+    int c = 0, k = 0, count = 0;
+    bool kind = false;
+    QString name, className;
+    DM()->GetBase(ActionTypeClass, EscalatedCall, i, c, k, name, className, count, kind);
+    policyIsBase = policyIsBase || (c == EscalationClass && k == CallBackPolicy);
+  }
+  EXPECT_TRUE(policyIsBase);
+}
+}  // namespace

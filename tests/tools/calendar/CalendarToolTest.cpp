@@ -361,9 +361,9 @@ TEST_F(CalendarToolTest, ExceptionsTakeTheirTypeFirstAndAreCheckedAgainstEachOth
   tool->chkClick();
   EXPECT_EQ(tool->grdExp->RowCount(), 4);
 
-  // The blank row takes only its type.
+  // The blank row takes its type (or description), not its dates.
   tool->grdExp->FocusCell(0, 1);
-  EXPECT_FALSE(tool->grdExp->FocusCell(1, 3));
+  EXPECT_FALSE(tool->grdExp->FocusCell(2, 3));
   EXPECT_EQ(tool->grdExp->Row(), 1);
   EXPECT_TRUE(tool->grdExp->FocusCell(0, 3));
   Exception(tool, 0, 3, QStringLiteral("OT"));
@@ -465,6 +465,75 @@ TEST_F(CalendarBlankRowTest, TheBlankExceptionRowOfACalendarWithoutExceptionsTak
   ASSERT_TRUE(Saved()) << Shown.join(u'|').toStdString();
   ASSERT_NO_FATAL_FAILURE(Select(tool, Clash));
   EXPECT_EQ(tool->edtLastModUser->Text(), QStringLiteral("admin"));
+}
+
+// A description typed first on the blank row makes the exception as choosing its type would: the first
+// type the filter shows, today to tomorrow, and the text as typed; left without typing, no row is made.
+// Slips: the blank row's Description cell refused until a type is chosen; the typed text dropped for want
+// of a period ("edit: editing failed" and nothing stored); a Non row made while only OverTime shows.
+// On a server of its own: it saves Clash.
+class CalendarDescriptionFirstTest : public CalendarToolTest {};
+
+TEST_F(CalendarDescriptionFirstTest, ADescriptionTypedOnTheBlankRowMakesTheException) {
+  TfrmCalendar* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Lock(tool);
+  ASSERT_NO_FATAL_FAILURE(Select(tool, Clash));
+  TCalendarGrid* grid = tool->grdExp;
+  auto cellCentre = [&](int c, int r) { return grid->visualRect(grid->model()->index(r - 1, c)).center(); };
+  // Click the cell, click again to open its editor, type, leave for the calendar's description.
+  auto typeDescription = [&](const QString& text) {
+    grid->setFocus();
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cellCentre(1, 1));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cellCentre(1, 1));
+    QApplication::processEvents();
+    if (!tool->edtExpDesc->isVisible()) return false;
+    tool->edtExpDesc->setFocus();
+    QTest::keyClicks(tool->edtExpDesc, text);
+    tool->edtDesc->setFocus();
+    QApplication::processEvents();
+    return true;
+  };
+  // Opened and left empty: nothing made, nothing pending.
+  ASSERT_TRUE(typeDescription(QString()));
+  EXPECT_EQ(Count(Clash), 2);
+  EXPECT_FALSE(DM->IsModified(Cal, Clash));
+  const struct {
+    const char* Name;
+    bool NonShown;
+    QString Text, Type;
+    int Category;
+  } cases[] = {{"both types shown", true, QStringLiteral("Stocktake"), QStringLiteral("Non"), NonWorkingCategory},
+               {"only OverTime shown", false, QStringLiteral("Year end"), QStringLiteral("OT"), OverTimeCategory}};
+  int made = 2;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    tool->chkNon->SetChecked(c.NonShown);
+    tool->chkClick();
+    ASSERT_EQ(grid->Cells(0, 1), QString());  // row 1 is the blank row
+    ASSERT_TRUE(typeDescription(c.Text));
+    ASSERT_EQ(Count(Clash), ++made);
+    EXPECT_EQ(Category(Clash, made), c.Category);
+    EXPECT_DOUBLE_EQ(Start(Clash, made), TodayValue);
+    EXPECT_DOUBLE_EQ(Finish(Clash, made), TodayValue + 1);
+    EXPECT_EQ(RowTexts(grid, 1), QStringList({c.Type, c.Text, "23/04/2027", "00:00:00", "24/04/2027", "00:00:00"}));
+    EXPECT_EQ(grid->RowCount(), 3);  // a new blank row below
+    EXPECT_TRUE(Shown.isEmpty()) << Shown.join(u'|').toStdString();
+  }
+  // Both start today: the OverTime one moves on two days to be saved beside the other.
+  Exception(tool, 4, 1, QDate(2027, 4, 26));
+  Exception(tool, 2, 1, QDate(2027, 4, 25));
+  Window->btnCommit->click();
+  Activate(tool);
+  ASSERT_TRUE(Saved()) << Shown.join(u'|').toStdString();
+  EXPECT_EQ(tool->edtLastModUser->Text(), QStringLiteral("admin"));  // shown at once, not after a reselect
+  const auto read = OtherReads(Clash);
+  ASSERT_GE(read.size(), 13u);
+  ASSERT_EQ(read.at(9).Size(), 4u);
+  EXPECT_EQ(read.at(9).At(2).Int(), NonWorkingCategory);
+  EXPECT_EQ(read.at(12).At(2).Text(), "Stocktake");
+  EXPECT_EQ(read.at(9).At(3).Int(), OverTimeCategory);
+  EXPECT_EQ(read.at(12).At(3).Text(), "Year end");
 }
 
 TEST_F(CalendarToolTest, NamesOfNewCalendarsAndCopiesAndARefusedLabel) {
