@@ -2,8 +2,6 @@
 
 #include <QPainter>
 #include <QScopedValueRollback>
-#include <QScreen>
-#include <QScrollBar>
 #include <algorithm>
 
 #include "src/data/RDataMan.h"
@@ -179,18 +177,6 @@ void TRASVSearch::ResizeScrollBox() {
     right = std::max(right, g.Left + FGroups[i]->width());
   }
   FContents->resize(std::max(right + 5, viewport()->width()), std::max(places.Height, viewport()->height()));
-  // A clause row shows whole: the editor asks for its width, and the window
-  // widens where the screen has room (a half of it at most).
-  const int whole = right + 5 + 2 * frameWidth() + verticalScrollBar()->sizeHint().width();
-  const int most = screen() ? screen()->availableGeometry().width() / 2 : whole;
-  if (minimumWidth() == std::min(whole, most)) return;
-  setMinimumWidth(std::min(whole, most));
-  QWidget* form = window();
-  if (!form->isVisible() || !form->screen()) return;
-  const int room = form->screen()->availableGeometry().width() - (form->frameGeometry().width() - form->width());
-  // What the splitter holding the editor cuts off at its right.
-  const int lack = std::max(minimumWidth() - width(), parentWidget() ? x() + width() - parentWidget()->width() : 0);
-  if (lack > 0 && form->width() < room) form->resize(std::min(form->width() + lack, room), form->height());
 }
 
 QString TRASVSearch::SearchOperatorText() {
