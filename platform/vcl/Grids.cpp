@@ -331,12 +331,15 @@ void TStringGrid::ApplySizes() {
 }
 
 int TStringGrid::ShownColWidth(int ACol) const {
-  // A column shown is never narrower than its heading, whatever width it was given.
+  // A column shown is never narrower than its heading, whatever width it was
+  // given, and leaves a gap wider than a word space before the next heading,
+  // so that two headings do not read as one.
   const int width = FColWidths[size_t(ACol)];
   if (width <= 0 || HeaderRows() == 0 || FCells[size_t(ACol)].isEmpty()) return width;
   const QHeaderView* header = horizontalHeader();
   const int margin = 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
-  return std::max(width, header->fontMetrics().horizontalAdvance(FCells[size_t(ACol)]) + margin);
+  const int gap = header->fontMetrics().averageCharWidth();
+  return std::max(width, header->fontMetrics().horizontalAdvance(FCells[size_t(ACol)]) + margin + gap);
 }
 
 void TStringGrid::InitialCell() {

@@ -187,7 +187,8 @@ int GridLackDownwards(const QTableView* grid, const QWidget* form) {
 
 // What the shown window's shown page lacks: sideways what a scroll area needs
 // and what a grid's columns need (a grid in scrolled content too: the area
-// widens with the window); downwards what a grid needs to show three rows.
+// widens with the window); downwards what a grid needs to show three rows and
+// what a page or grid that scrolls down lacks of its content.
 // The caller grows the window as far as its screen allows: a grid wider than
 // the screen scrolls through what the screen leaves it. Otherwise the window
 // keeps its own height, and its areas scroll.
@@ -196,11 +197,19 @@ QSize Lacking(const QWidget* form) {
   for (const QScrollArea* area : form->findChildren<QScrollArea*>()) {
     if (!area->widget() || !area->isVisible() || ScrollsSideways(area)) continue;
     lacking.setWidth(std::max(lacking.width(), WholeSize(area).width() - area->width()));
+    // A page that scrolls down where the screen has room below.
+    if (area->verticalScrollBar()->isVisible())
+      lacking.setHeight(std::max(lacking.height(), area->verticalScrollBar()->maximum()));
   }
   for (const QTableView* grid : form->findChildren<QTableView*>()) {
     if (!grid->isVisible() || ScrollsSideways(grid)) continue;
     lacking.setWidth(std::max(lacking.width(), GridLack(grid)));
     lacking.setHeight(std::max(lacking.height(), GridLackDownwards(grid, form)));
+    if (grid->verticalScrollBar()->isVisible())
+      lacking.setHeight(std::max(lacking.height(), grid->verticalScrollBar()->maximum() *
+                                                       (grid->verticalScrollMode() == QAbstractItemView::ScrollPerItem
+                                                            ? grid->verticalHeader()->defaultSectionSize()
+                                                            : 1)));
   }
   return lacking;
 }

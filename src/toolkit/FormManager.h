@@ -66,7 +66,7 @@ bool RestoreToolFormBounds(QWidget* form);
 // Where the screen has the room, the shown window shows its pages whole: it
 // grows by what the page shown lacks (sideways a scroll area's content, a
 // grid's columns where they fit on the screen; downwards the room for three
-// rows of each grid, as far as the screen allows), each scroll area's least width
+// rows of each grid and what a page or grid scrolls, as far as the screen allows), each scroll area's least width
 // becomes its content's (pages not shown included), and a page shown later
 // grows it again. A part that scrolls sideways by design carries the
 // property "scrollsSideways". Answers whether the window's size changed.

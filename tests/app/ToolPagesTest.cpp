@@ -147,16 +147,18 @@ bool Squeezed(const QWidget* w) {
   return false;
 }
 
-// Grid headings narrower than their captions.
+// Grid headings narrower than their captions and a gap that tells them from
+// the next: a gap no wider than a word space runs two headings together.
 QStringList CutHeadings(const QTableView* grid) {
   QStringList cut;
   const QHeaderView* header = grid->horizontalHeader();
   if (!header->isVisible()) return cut;
   const int margin = 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+  const int gap = header->fontMetrics().averageCharWidth();
   for (int c = 0; c < header->count(); ++c) {
     if (grid->isColumnHidden(c)) continue;
     const QString text = grid->model()->headerData(c, Qt::Horizontal).toString();
-    if (header->sectionSize(c) < header->fontMetrics().horizontalAdvance(text) + margin)
+    if (!text.isEmpty() && header->sectionSize(c) < header->fontMetrics().horizontalAdvance(text) + margin + gap)
       cut << QStringLiteral("heading cut: %1 \"%2\" %3 wide").arg(grid->objectName(), text).arg(header->sectionSize(c));
   }
   return cut;
@@ -206,9 +208,9 @@ int ShownHeight(const QWidget* w, const QWidget* window) {
 // What the window cuts of its named controls: one cut off by the widget that
 // holds it, a caption, heading, tab, tree node, choice or value squeezed below
 // what it needs, a pane or grid that scrolls sideways though the window could
-// be wider, a grid that shows under three rows though the window could grow to
-// roomHeight. What a scroll area holds scrolls: it is not cut off, only its
-// captions, values and grids are checked.
+// be wider, a page or grid that scrolls down or shows under three rows though
+// the window could grow to roomHeight. What a scroll area holds scrolls: it is
+// not cut off, only its captions, values and grids are checked.
 QStringList CutControls(QWidget* window, int roomHeight) {
   QStringList cut;
   for (QWidget* w : window->findChildren<QWidget*>()) {
@@ -224,10 +226,16 @@ QStringList CutControls(QWidget* window, int roomHeight) {
       const int room = window->screen()->availableGeometry().width() - (window->frameGeometry().width() - window->width());
       if (grid->horizontalScrollBar()->isVisible() && window->width() < room)
         cut << QStringLiteral("scrolls sideways: %1 lacks %2").arg(Where(w)).arg(GridWidth(grid) - grid->viewport()->width());
+      if (grid->verticalScrollBar()->isVisible() && window->height() < roomHeight)
+        cut << QStringLiteral("scrolls down: %1 with %2 px to spare below").arg(Where(w)).arg(roomHeight - window->height());
       const int rows = ShownHeight(grid->viewport(), window) / grid->verticalHeader()->defaultSectionSize();
       if (rows < 3 && grid->maximumHeight() > grid->minimumHeight() && window->height() < roomHeight)
         cut << QStringLiteral("%1 rows shown: %2 with %3 px to spare below").arg(rows).arg(Where(w)).arg(roomHeight - window->height());
     }
+    // A page that scrolls though the window could grow to show it.
+    if (auto* area = qobject_cast<QScrollArea*>(w);
+        area && area->verticalScrollBar()->isVisible() && window->height() < roomHeight)
+      cut << QStringLiteral("scrolls down: %1 with %2 px to spare below").arg(Where(w)).arg(roomHeight - window->height());
     if (Scrolled(w, window)) continue;
     if (!w->parentWidget()->rect().contains(w->geometry())) cut << QStringLiteral("cut off: ") + Where(w);
     if (auto* area = qobject_cast<QScrollArea*>(w); area && area->widget() && area->widget()->isVisible() &&
@@ -529,6 +537,101 @@ TEST_F(ToolPagesTest, EveryPageOfEveryToolShowsWholeOnTheScreen) {
     // Still so once objects were selected and their pages shown (a page may grow the window).
     EXPECT_LE(std::max(tool->height(), tool->minimumHeight()), RoomBelowMainWindow(tool))
         << "taller than the work area below the main window after objects were selected";
+    tool->Close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+}
+
+// Grids and pages that scrolled though the screen had room for them, each
+// with the object that shows it: the pages of that object pass every check of
+// the walk above, and the named part shows whole in its window, not clipped
+// by what holds it and with no scroll bar, but downwards in a window as tall
+// as the work area lets it be.
+TEST_F(ToolPagesTest, NamedGridsAndPagesShowWholeWhereThereIsRoom) {
+  const struct {
+    int Key;
+    const char* Name;
+    QStringList Path;  // the tree nodes down to the object
+    QStringList Pages;  // the captions of its tabs, outermost first
+    const char* Part;
+  } cases[] = {
+      // The window kept the height it opened with and the page scrolled.
+      {1, "class-data", {"Address"}, {"Detail"}, "scbDetailView"},
+      {2, "fact", {"Address", "AddressLine"}, {}, "scbDetailView"},
+      {7, "search", {"Public", "Customer", "CustomersActive"}, {"Attributes"}, "scbDetailView"},
+      {9, "calendar", {"Clash"}, {"Detail"}, "grdRoster"},
+      {9, "calendar", {"Clash"}, {"Detail"}, "grdExp"},
+      // A grid of many columns left a third of the window to the tree beside it.
+      {28, "workflow", {"Action Groups", "Approval"}, {"Action Groups"}, "grdActionGroups"},
+      {171, "auditing", {"Profiles", "Customer Audit"}, {"Detail", "Profile"}, "grdAuditGroups"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.Name) + " " + c.Part);
+    TfrmBaseMaint* tool = Open(c.Key);
+    ASSERT_NE(tool, nullptr);
+    // The object's page first (its tree may be on it), the object, then its page again.
+    const auto choosePages = [&] {
+      for (const QString& caption : c.Pages) {
+        bool chosen = false;
+        for (QTabWidget* pages : tool->findChildren<QTabWidget*>())
+          for (int i = 0; i < pages->count() && !chosen; ++i)
+            if (pages->isVisible() && pages->tabText(i).remove(QLatin1Char('&')) == caption) {
+              Choose(pages, i);
+              chosen = true;
+            }
+        if (!chosen) return caption;
+      }
+      return QString();
+    };
+    choosePages();
+    TTreeView* tree = nullptr;
+    for (TTreeView* t : tool->findChildren<TTreeView*>())
+      if (!tree && t->isVisible() && t->objectName().startsWith(QLatin1String("tvCurrent"))) tree = t;
+    if (!tree) tree = CurrentTree(tool);
+    ASSERT_NE(tree, nullptr);
+    TTreeNode* node = nullptr;
+    for (const QString& text : c.Path) {
+      TTreeNode* n = node ? node->GetFirstChild() : tree->Items().GetFirstNode();
+      while (n && n->Text() != text) n = n->GetNextSibling();
+      ASSERT_NE(n, nullptr) << text.toStdString();
+      node = n;
+      tree->SetSelected(node);
+      QCoreApplication::processEvents();
+      if (text != c.Path.last()) node->SetExpanded(true);
+      QCoreApplication::processEvents();
+    }
+    const QString missing = choosePages();
+    ASSERT_TRUE(missing.isEmpty()) << missing.toStdString();
+    const int room = RoomBelowMainWindow(tool);
+    QStringList cut = CutControls(tool, room);
+    tool->grab().save(ScreenshotPath(QStringLiteral("whole-%1-%2.png").arg(QLatin1String(c.Name), QLatin1String(c.Part))));
+    auto* part = tool->findChild<QWidget*>(QLatin1String(c.Part));
+    ASSERT_TRUE(part && part->isVisible());
+    QRect shown = part->rect();
+    for (const QWidget* p = part; p != tool; p = p->parentWidget()) {
+      shown.translate(p->pos());
+      shown &= p->parentWidget()->rect();
+    }
+    if (shown.size() != part->size())
+      cut << QStringLiteral("clipped to %1x%2: %3").arg(shown.width()).arg(shown.height()).arg(Where(part));
+    if (auto* area = qobject_cast<QAbstractScrollArea*>(part)) {
+      if (area->horizontalScrollBar()->isVisible()) cut << QStringLiteral("scrolls sideways: ") + Where(part);
+      if (area->verticalScrollBar()->isVisible() && tool->height() < room)
+        cut << QStringLiteral("scrolls down: %1 with %2 px to spare").arg(Where(part)).arg(room - tool->height());
+    }
+    // What the part holds lies inside what it shows (a clause row cut at the right).
+    for (QWidget* inner : part->findChildren<QWidget*>()) {
+      if (!inner->isVisible() || inner->objectName().startsWith(QLatin1String("qt_")) || inner->objectName().isEmpty()) continue;
+      QRect at(inner->mapTo(part, QPoint()), inner->size());
+      if (auto* area = qobject_cast<QAbstractScrollArea*>(part); area && area->viewport()->isAncestorOf(inner))
+        at = QRect(inner->mapTo(area->viewport(), QPoint()), inner->size()), shown = area->viewport()->rect();
+      else
+        shown = part->rect();
+      // Downwards a page scrolls where the window is as tall as it may be.
+      if (tool->height() >= room) at = QRect(at.x(), shown.top(), at.width(), 1);
+      if (!shown.contains(at)) cut << QStringLiteral("%1 cut at %2,%3 %4x%5").arg(inner->objectName()).arg(at.x()).arg(at.y()).arg(at.width()).arg(at.height());
+    }
+    EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
     tool->Close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }

@@ -67,6 +67,8 @@ TfrmAudit::TfrmAudit(QObject* owner) : TfrmMaint(owner) {
   tsGroup = Named(new TTabSheet(pgcProfileDetail), "tsGroup");
   tsGroup->SetCaption(QStringLiteral("Group"));
   tsGroup->SetPageControl(pgcProfileDetail);
+  // The groups' grid takes what the tree's short names leave.
+  if (auto* split = qobject_cast<QBoxLayout*>(TabSheet1->layout())) split->setStretch(1, 8);
   auto* detailBox = new QVBoxLayout(DetailPanel);
   detailBox->setContentsMargins(0, 0, 0, 0);
   detailBox->addWidget(pgcProfileDetail);
@@ -670,7 +672,7 @@ void TfrmAudit::SetUpGroupsGrid() {
   const struct {
     const char* Title;
     int Width;
-  } columns[] = {{"Name", 100},    {"Display Name", 100}, {"Description", 250}, {"Class", 120},
+  } columns[] = {{"Name", 100},    {"Display Name", 100}, {"Description", 150}, {"Class", 120},
                  {"Context", 120}, {"Create", 50},        {"Retrieve", 50},     {"Update", 50},
                  {"Obsolete", 50}, {"Security Group", 120}};
   for (int c = 0; c < 10; ++c) {

@@ -91,7 +91,8 @@ void TfrmCalendar::BuildGrids() {
   for (int c = 1; c <= 7; ++c) grdRoster->SetCells(c, 0, DayHeading(c));
   grdRoster->RightAligned = [](int c, int r) { return c > 0 && r > 0; };
   grdRoster->Grey = [](int c, int r) { return c > 0 && r > 0 && (r - 1) % 3 == 2; };
-  grdRoster->setMinimumHeight(220);
+  // A heading and three periods show without scrolling; more scroll.
+  grdRoster->setMinimumHeight(10 * grdRoster->DefaultRowHeight() + 2 * grdRoster->frameWidth());
   dtpGridRoster = picker(grdRoster, "dtpGridRoster", false, tacfRosterTimeStart);
   for (int c = 1; c <= 7; ++c) columns(grdRoster, {{c, dtpGridRoster}});
 

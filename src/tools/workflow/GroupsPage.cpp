@@ -187,9 +187,10 @@ void TfrmWorkflow::BuildGroupPage() {
   panel->setContentsMargins(0, 0, 0, 0);
   panel->addLayout(grid);
   panel->addWidget(grdActionGroups, 1);
+  // The grid's ten columns take what the short names of the tree leave.
   auto* split = new QHBoxLayout(tsActionGroups);
   split->addWidget(pgcListViewActionGroup, 1);
-  split->addWidget(pnlGroupPanel, 3);
+  split->addWidget(pnlGroupPanel, 4);
 
   // ---- Tags and events of the details.
   const std::pair<TControl*, int> tags[] = {
