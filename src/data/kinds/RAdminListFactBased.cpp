@@ -170,6 +170,9 @@ int TRAdminList_FactBased::CopyObject(int key) {
   if (TRAdminObject* copy = copyKey > 0 ? FindObject(copyKey) : nullptr) {
     copy->Locked = true;
     copy->Modified = false;
+    // The copy starts with empty reference subsets: the source's members are its own, and the tool
+    // adds copies of them where it copies them.
+    if (auto* made = dynamic_cast<TRAdminObj_FactBased*>(copy)) made->ClearBinRefs();
   }
   return copyKey;
 }

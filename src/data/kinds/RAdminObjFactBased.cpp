@@ -460,6 +460,10 @@ bool TRAdminObj_FactBased::SetNull2(int factKey, bool flag) {
 
 void TRAdminObj_FactBased::Cancel() {
   TRAdminObject::Cancel();
+  ClearBinRefs();
+}
+
+void TRAdminObj_FactBased::ClearBinRefs() {
   for (int i = 0; i < FactVals.Count(); ++i) {
     auto* v = static_cast<TRAdminFactVal*>(FactVals.GetObject(i));
     if (v->SubsetKeys) v->ClearBinRefKeys();

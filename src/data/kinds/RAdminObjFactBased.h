@@ -127,6 +127,8 @@ class TRAdminObj_FactBased : public TRAdminObject {
   void BinRefGetKeys(int factKey, QList<int>* keys, bool reload);
   void BinRefAddKey(int factKey, int key);
   void BinRefDeleteKey(int factKey, int key);
+  // Every reference subset emptied, its keys to be read again (none for a made object).
+  void ClearBinRefs();
   bool IsLoadedFromSearch() const { return AdminList && AdminList->FromSearch(); }
 
   TALIntegerList FactVals;

@@ -259,8 +259,11 @@ TEST_F(IdtTabsTest, TheTabSectionShowsAReadOnlyGridWhoseRowsMoveTheTabs) {
       EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
     EXPECT_EQ(grid->ResGridOptions().Contains(goAllowMoveRows), locked);
   }
-  EXPECT_EQ(positions(), (QList<int>{1, 2, 3})) << "2, 5, 7 renumbered in update mode";
+  // Slip: showing the section under the lock renumbering the starter positions 2, 5, 7.
+  EXPECT_EQ(positions(), (QList<int>{2, 5, 7}));
+  for (int t : {1, 2, 3}) EXPECT_FALSE(DM->IsModified(ClsTab, t)) << t;
 
+  // A move numbers the tabs 1 to n in their new order.
   DragRow(grid, 3, 1);
   EXPECT_EQ(positions(), (QList<int>{2, 3, 1}));
   EXPECT_EQ(names(), (QStringList{"Tab(3)", "Tab(1)", "Tab(2)"}));
@@ -566,7 +569,7 @@ TEST_F(IdtTabsTest, ARefusedTabObsoleteLeavesTheTabOrderAsItWas) {
   Lock(tool);
   SelectTab(tool, tab);
   tool->pgcDetail->SetActivePage(tool->Pages[TfrmConfig::pgTabs]);
-  std::map<int, int> positions;  // as the lock numbered them
+  std::map<int, int> positions;
   for (int t : tabs) positions[t] = Int(ClsTab, t, f::TabPosition);
   tool->MakeObsolete();
   EXPECT_FALSE(DM->IsObsolete(ClsTab, tab));
@@ -653,8 +656,8 @@ TEST_F(IdtTabsTest, AUserSequenceStoresWhatWasTypedAndKeepsAnotherSessionsSave) 
   EXPECT_EQ(tool->edtTabsTab_Name->Text(), QStringLiteral("Group Details"));
   EXPECT_EQ(tool->edtTabsTab_Caption->Text(), QStringLiteral("Details"));
 
-  // Another administrator renames the view AuditProfileView meanwhile (this view's tabs are all held for
-  // their order); slip, Refresh overwriting a held edit. (Refresh reloads the configuration names only,
+  // Another administrator renames the view AuditProfileView meanwhile; slip, Refresh overwriting a held
+  // edit. (Refresh reloads the configuration names only,
   // so the tree may go on showing the view's old name.)
   constexpr int ProfileView = 2;
   std::string error;
@@ -674,20 +677,20 @@ TEST_F(IdtTabsTest, AUserSequenceStoresWhatWasTypedAndKeepsAnotherSessionsSave) 
   Window->btnCommit->click();
   Activate(tool);
   EXPECT_FALSE(tool->UpdateMode()) << Shown.join(u'|').toStdString();
-  // The tabs keep their order; under the lock their positions 2, 5, 7 were made 1, 2, 3.
+  // The tabs keep their order and their starter positions 2, 5, 7: no tab was moved.
   EXPECT_EQ(ServerFacts(ClsTab, 1, {f::TabName, f::TabVisibilityFact, f::TabPosition}),
             (std::map<int, std::string>{{f::TabName, "Group Details"},
                                         {f::TabVisibilityFact, std::to_string(GroupShown)},
-                                        {f::TabPosition, "1"}}));
+                                        {f::TabPosition, "2"}}));
   EXPECT_EQ(ServerFacts(ClsManager, 4, {f::MgrName, f::MgrDisplayName, f::MgrLayoutFact}),
             (std::map<int, std::string>{{f::MgrName, "Group Details"}, {f::MgrDisplayName, "Details"},
                                         {f::MgrLayoutFact, layoutFact}}));
   EXPECT_EQ(ServerFacts(ClsView, ProfileView, {f::ViewName}),
             (std::map<int, std::string>{{f::ViewName, "ProfileViewElsewhere"}}));
   EXPECT_EQ(ServerFacts(ClsTab, 3, {f::TabName, f::TabPosition}),
-            (std::map<int, std::string>{{f::TabName, "Tab(3)"}, {f::TabPosition, "3"}}));
+            (std::map<int, std::string>{{f::TabName, "Tab(3)"}, {f::TabPosition, "7"}}));
   EXPECT_EQ(ServerFacts(ClsTab, 2, {f::TabName, f::TabPosition}),
-            (std::map<int, std::string>{{f::TabName, "Tab(2)"}, {f::TabPosition, "2"}}));
+            (std::map<int, std::string>{{f::TabName, "Tab(2)"}, {f::TabPosition, "5"}}));
 }
 
 // The View page's zooms: without the full Fact Tool right 41769 names the tool and nothing opens; with it, a
