@@ -30,6 +30,19 @@ class MapNewFieldTest : public MapToolTest {
     MapToolTest::TearDown();
     QLocale::setDefault(QLocale::c());
   }
+  // Adds a decimal (Price) and a date (DateJoined) field to the Orders map, saved.
+  void AddADecimalAndADateField(TfrmMapMaint* tool) {
+    Lock(tool);
+    SelectMap(tool, Orders);
+    for (const char* fact : {"Price", "DateJoined"}) {
+      Cell(tool, colFact, 1);
+      tool->New();
+      Cell(tool, colFact, tool->grdMapFields->Row());
+      Choose(tool->cmbMapFieldFact, QString::fromLatin1(fact));
+    }
+    ASSERT_EQ(FieldFacts(Orders), (std::vector<int>{Surname, CustomerNumber, ReferredBy, Price, DateJoined}));
+    ASSERT_TRUE(Commit()) << CommitRows().join(u'|').toStdString();
+  }
   // Keys typed onto the grid's current cell: the first reaches the grid, which hands it to the cell's
   // control; the rest go to whatever then has the keyboard.
   static void TypeOntoCell(TfrmMapMaint* tool, const QString& text) {
@@ -172,19 +185,9 @@ TEST_F(MapNewFieldTest, ARefusedSkipCountKeepsItsCellAndTheNextTextIsStored) {
 // user's locale), and imported back through the same map changes no value, so that a second export
 // is the first byte for byte. Slip: a value written or read by the session's locale, a date cut.
 TEST_F(MapNewFieldTest, ADecimalAndADateFieldExportAndImportBackUnchangedInCsvAndTsv) {
-  constexpr int DateJoined = 5003;
   TfrmMapMaint* tool = Open();
   ASSERT_NE(tool, nullptr);
-  Lock(tool);
-  SelectMap(tool, Orders);
-  for (const char* fact : {"Price", "DateJoined"}) {
-    Cell(tool, colFact, 1);
-    tool->New();
-    Cell(tool, colFact, tool->grdMapFields->Row());
-    Choose(tool->cmbMapFieldFact, QString::fromLatin1(fact));
-  }
-  ASSERT_EQ(FieldFacts(Orders), (std::vector<int>{Surname, CustomerNumber, ReferredBy, Price, DateJoined}));
-  ASSERT_TRUE(Commit()) << CommitRows().join(u'|').toStdString();
+  ASSERT_NO_FATAL_FAILURE(AddADecimalAndADateField(tool));
 
   QDir().mkpath(FServer->TempPath(QStringLiteral("data")));
   auto write = [&](const QString& name, const QByteArray& content) {
@@ -419,16 +422,7 @@ class MapRoundTripTest : public MapNewFieldTest {};
 TEST_F(MapRoundTripTest, ValuesTypedInGermanExportAndImportBackExactlyInCsvAndTsv) {
   TfrmMapMaint* tool = Open();
   ASSERT_NE(tool, nullptr);
-  Lock(tool);
-  SelectMap(tool, Orders);
-  for (const char* name : {"Price", "DateJoined"}) {
-    Cell(tool, colFact, 1);
-    tool->New();
-    Cell(tool, colFact, tool->grdMapFields->Row());
-    Choose(tool->cmbMapFieldFact, QString::fromLatin1(name));
-  }
-  ASSERT_EQ(FieldFacts(Orders), (std::vector<int>{Surname, CustomerNumber, ReferredBy, Price, DateJoined}));
-  ASSERT_TRUE(Commit()) << CommitRows().join(u'|').toStdString();
+  ASSERT_NO_FATAL_FAILURE(AddADecimalAndADateField(tool));
 
   QDir().mkpath(FServer->TempPath(QStringLiteral("data")));
   const auto path = [&](const QString& name) { return FServer->TempPath(QStringLiteral("data/") + name); };
