@@ -191,8 +191,12 @@ QString UndoQuestion(IRToolCommands* tool) {
   QString text;
   dm->GetMessageText(UndoConfirmation, false, text);
   if (text.trimmed().isEmpty()) text = QStringLiteral("Undo all the changes made since the last commit?");
-  // Later commands that changed the same objects go back first: the user is told before saying yes.
+  // Undo of an object a command changed takes back that command alone (and the later
+  // ones on the same objects, which go back first): the question says so, not "all".
   const size_t commands = tool ? dm->CommandJournal().StepsBack(tool->UndoTarget()).size() : 0;
+  if (commands > 0)
+    text = QStringLiteral("Undo the command that changed this object? The other changes made since the last "
+                          "commit stay.");
   if (commands > 1)
     text += QStringLiteral("\n\nThis takes back %1 commands: the one that changed this object and the later ones "
                            "that changed the same objects.")

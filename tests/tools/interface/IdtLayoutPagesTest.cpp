@@ -407,6 +407,9 @@ TEST_F(IdtLayoutPagesTest, UndoOfALayoutsCommandTakesBackThatCommandOnly) {
   EXPECT_TRUE(UndoQuestion(tool).contains(QStringLiteral("This takes back 2 commands"))) << UndoQuestion(tool).toStdString();
   selectObsolete(ProfileLayout);
   EXPECT_FALSE(UndoQuestion(tool).contains(QStringLiteral("commands"))) << UndoQuestion(tool).toStdString();
+  // Slip: the question asks about all the changes since the commit while Undo takes back the one command.
+  EXPECT_TRUE(UndoQuestion(tool).startsWith(QStringLiteral("Undo the command that changed this object?")))
+      << UndoQuestion(tool).toStdString();
   EXPECT_TRUE(tool->Undo());
   EXPECT_FALSE(DM->IsObsolete(ClsLayout, ProfileLayout));
   EXPECT_TRUE(DM->IsObsolete(ClsLayout, SecondLayout)) << "the earlier command stays";
