@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "src/shared/global/ExprOperTable.h"
 #include "platform/rtl/TypedText.h"
+#include "src/shared/global/ExprOperTable.h"
 #include "src/data/RDataMan.h"
 #include "src/shared/global/QvgFuncs.h"
 #include "src/shared/global/QvgGlobals.h"

@@ -525,7 +525,7 @@ TEST_F(SearchDefinitionTest, ANumberTypedWithGroupSeparatorsIsSavedAsTheNumberMe
 // Operands typed as each locale writes them: a date with one or two digits for day and month and a
 // two- or four-digit year, a decimal with the locale's separator; saved and read back by a second session.
 // Slips: the date edit's sections cutting "17.12.2026" or "10/12/25" into the wrong parts, and a text
-// that is no number stored as typed, to fail only when the search runs.
+// that is no number (or a fraction for whole numbers) stored as typed, to fail only when the search runs.
 class SearchTypedOperandsTest : public SearchDefinitionTest {};  // a server of its own: the spare search is saved
 
 TEST_F(SearchTypedOperandsTest, DatesAndDecimalsTypedAsEachLocaleWritesThemAreSavedOrRefusedByName) {
@@ -552,10 +552,25 @@ TEST_F(SearchTypedOperandsTest, DatesAndDecimalsTypedAsEachLocaleWritesThemAreSa
     if (editor->GroupCount() == 0) {  // the first locale adds the clauses; the others find them saved
       DropFact(tool, FactNode(tool, {"Tonnage"}), editor->viewport(), {300, 300});
       DropFact(tool, FactNode(tool, {"Launched"}), editor->GroupPanel(0)->ClausePanel(0));
+      DropFact(tool, FactNode(tool, {"CrewSize"}), editor->GroupPanel(0)->ClausePanel(1));
     }
-    ASSERT_EQ(editor->GroupPanel(0)->ClauseCount(), 2);
+    ASSERT_EQ(editor->GroupPanel(0)->ClauseCount(), 3);
     TRASVClause* tonnage = editor->GroupPanel(0)->ClausePanel(0);
     TRASVClause* launched = editor->GroupPanel(0)->ClausePanel(1);
+    TRASVClause* crew = editor->GroupPanel(0)->ClausePanel(2);
+    // A decimal where the fact holds whole numbers: refused, not stored as a fraction.
+    Shown.clear();
+    const QString half = QLocale().toString(2.5);
+    const QString crewBefore = Text(Clause(SpareVessels, 0, 2)->Operand);
+    crew->edtValue->setFocus();
+    crew->edtValue->selectAll();
+    QTest::keyClicks(crew->edtValue, half);
+    tool->tvFacts->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(Shown, QStringList{QStringLiteral("'%1' is not a whole number.").arg(half)});
+    EXPECT_EQ(Text(Clause(SpareVessels, 0, 2)->Operand), crewBefore);
+    crew->edtValue->selectAll();
+    QTest::keyClicks(crew->edtValue, QStringLiteral("12"));
     ASSERT_NE(tonnage->edtValue, nullptr);
     ASSERT_NE(launched->dtpValue, nullptr);
     // A text that is no number: refused by name, kept in its edit with the cursor; nothing stored.
@@ -610,7 +625,8 @@ TEST_F(SearchTypedOperandsTest, DatesAndDecimalsTypedAsEachLocaleWritesThemAreSa
         << error;
     other.Logout();
     ASSERT_GT(out.size(), 19u);
-    ASSERT_EQ(out.at(19).Size(), 2u);
+    ASSERT_EQ(out.at(19).Size(), 3u);
+    EXPECT_EQ(QString::fromStdString(std::string(out.at(19).At(2).Text())), QStringLiteral("12"));
     EXPECT_EQ(QString::fromStdString(std::string(out.at(19).At(0).Text())), DayText(3.5));
     EXPECT_EQ(QString::fromStdString(std::string(out.at(19).At(1).Text())), DayText(rtl::FromQDate(c.Dates.back().second)));
     ReleaseEdits();
