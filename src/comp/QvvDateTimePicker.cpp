@@ -6,12 +6,14 @@
 #include <QFontMetrics>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTextCharFormat>
 #include <algorithm>
 #include <utility>
 
+#include "platform/rtl/TypedText.h"
 #include "src/comp/ReadOnlyLook.h"
 #include "src/shared/global/QvgFuncs.h"
 #include "src/shared/global/QvgGlobals.h"
@@ -187,7 +189,14 @@ void TQvvDateTimePicker::keyPressEvent(QKeyEvent* event) {
     QDateTimeEdit::keyPressEvent(event);
     return;
   }
-  if (std::exchange(FFreshEntry, false) && digit && !isReadOnly() && ShowsTimeOnly()) {
+  const bool fresh = std::exchange(FFreshEntry, false);
+  if (fresh && digit && !isReadOnly() && !ShowsTimeOnly()) {
+    FDateBefore = dateTime();
+    FDateTyping = true;
+    FDateTyped.clear();
+  }
+  if (FDateTyping && TypeDateKey(event)) return;
+  if (fresh && digit && !isReadOnly() && ShowsTimeOnly()) {
     FTimeBefore = time();
     FEndOfDay = false;
     setTime(QTime(0, 0));
@@ -222,6 +231,67 @@ bool TQvvDateTimePicker::TypeClockKey(const QString& text) {
   const QTime reading = ClockReading(FClockTyped);
   if (reading.isValid()) setTime(reading);
   return true;
+}
+
+bool TQvvDateTimePicker::TypeDateKey(QKeyEvent* event) {
+  const int key = event->key();
+  if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Tab || key == Qt::Key_Backtab) {
+    FinishDateTyping();  // read whole first; the key then ends the edit as ever
+    return false;
+  }
+  if (key == Qt::Key_Backspace) {
+    FDateTyped.chop(1);
+    ShowDateTyped();
+    return true;
+  }
+  const QString text = event->text();
+  if (text.size() != 1 || !text.front().isPrint()) {
+    // Another key (an arrow, Escape): the sections' own editing from the value as it was.
+    FDateTyping = false;
+    FDateTyped.clear();
+    setDateTime(FDateBefore);
+    return false;
+  }
+  FDateTyped += text;
+  ShowDateTyped();
+  return true;
+}
+
+// The text typed so far as the edit's text, which the edit itself does not read meanwhile.
+void TQvvDateTimePicker::ShowDateTyped() {
+  QLineEdit* line = lineEdit();
+  const QSignalBlocker quiet(line);
+  line->setText(FDateTyped);
+  line->setCursorPosition(int(FDateTyped.size()));
+}
+
+// The value in the edit's format again over what was typed, the same value typed included.
+void TQvvDateTimePicker::ShowValueText() {
+  QLineEdit* line = lineEdit();
+  const QSignalBlocker quiet(line);
+  line->setText(locale().toString(dateTime(), displayFormat()));
+}
+
+void TQvvDateTimePicker::FinishDateTyping() {
+  if (!std::exchange(FDateTyping, false)) return;
+  const QString typed = FDateTyped.trimmed();
+  FDateTyped.clear();
+  QDateTime read;
+  if (rtl::ReadDateTimeText(typed, read)) {
+    // The time of day typed, where the edit shows one; a date alone keeps the time the edit had.
+    const bool showsTime = displayedSections() & QDateTimeEdit::TimeSections_Mask;
+    const QTime time = showsTime ? read.time() : FDateBefore.time();
+    const QDateTime value(read.date(), time, FDateBefore.timeSpec());
+    if (value.isValid() && value >= minimumDateTime() && value <= maximumDateTime()) {
+      setDateTime(value);
+      ShowValueText();
+      return;
+    }
+  }
+  // Never another date than the one typed: the edit keeps the value it had, and says why.
+  setDateTime(FDateBefore);
+  ShowValueText();
+  qvMessageDlgText(QStringLiteral("'%1' is not a valid date.").arg(typed), mtError, {mbOK}, 0, nullptr);
 }
 
 void TQvvDateTimePicker::FinishClockTyping() {
@@ -291,11 +361,13 @@ QTime ClockReading(const QString& typed) {
 void TQvvDateTimePicker::focusOutEvent(QFocusEvent* event) {
   // Read before the edit's own focus-out reports the value to whoever takes it.
   FinishClockTyping();
+  FinishDateTyping();
   QDateTimeEdit::focusOutEvent(event);
 }
 
 void TQvvDateTimePicker::EditingDone() {
   FinishClockTyping();
+  FinishDateTyping();
   FMovedOn = false;
   // Only a year the user typed in two digits is placed by the cut-off; a
   // value set by the program keeps its century.

@@ -124,6 +124,16 @@ class TQvvDateTimePicker : public QDateTimeEdit {
   bool TypeClockKey(const QString& text);
   // Reads the keys typed as a whole; refused when they make no time.
   void FinishClockTyping();
+  // A date edit entered afresh takes what is typed as a whole, read as every
+  // date field reads it (rtl::ReadDateTimeText): its sections would put a
+  // one-digit day or a four-digit year in the wrong part.
+  QString FDateTyped;
+  bool FDateTyping = false;
+  QDateTime FDateBefore;  // kept when what is typed is refused
+  bool TypeDateKey(QKeyEvent* event);
+  void ShowDateTyped();
+  void ShowValueText();
+  void FinishDateTyping();
 };
 
 // The time a clock reading typed so far stands for: "8", "08:30", "0830",

@@ -1,8 +1,10 @@
 #include <QLocale>
 #include <QScopedValueRollback>
+#include <QTimer>
 #include <algorithm>
 #include <cmath>
 
+#include "platform/rtl/TypedText.h"
 #include "src/shared/global/ExprOperTable.h"
 #include "src/data/RDataMan.h"
 #include "src/shared/global/QvgFuncs.h"
@@ -103,12 +105,15 @@ constexpr int opIn = 14;  // a comma-separated list, as opInRecord
 // A number typed the user's way, group separators and all ("1,000" where the
 // comma groups thousands), is saved without them and with the user's decimal
 // separator, which the server reads either way: it would read the comma as a
-// decimal one. A list, or a text that is no number, is saved as typed.
-QString OperandNumberText(const QString& typed, int op) {
-  if (op == opIn || op == opInRecord) return typed;
-  bool ok = false;
-  const double n = QLocale().toDouble(typed.trimmed(), &ok);
-  return ok && std::isfinite(n) ? searchdef::DayText(n) : typed;
+// decimal one. A list, or nothing typed, is saved as typed. False for a text
+// that is no number (or no whole one where the fact holds whole numbers).
+bool OperandNumberText(const QString& typed, int op, bool whole, QString& text) {
+  text = typed;
+  if (op == opIn || op == opInRecord || typed.trimmed().isEmpty()) return true;
+  double n = 0;
+  if (!rtl::ReadFloatText(typed, n) || !std::isfinite(n) || (whole && n != std::trunc(n))) return false;
+  text = searchdef::DayText(n);
+  return true;
 }
 
 int SelectedObject(const TComboBox* combo) {
@@ -617,7 +622,16 @@ bool TRASVClause::WriteValue() {
     case ftDecimal:
     case ftPercent:
     case ftCurrency:
-      text = OperandNumberText(edtValue->Text(), SelectedOperator());
+      if (!OperandNumberText(edtValue->Text(), SelectedOperator(), FFactType == ftInteger, text)) {
+        // Refused by name; the text stays pending in its edit, the cursor with it, for the next keys to mend.
+        qvMessageDlgText(QStringLiteral("'%1' is not a %2.")
+                             .arg(edtValue->Text(), FFactType == ftInteger ? QStringLiteral("whole number")
+                                                                           : QStringLiteral("number")),
+                         mtError, {mbOK}, 0, nullptr);
+        // Queued: the refusal may come as the focus leaves for another control.
+        QTimer::singleShot(0, edtValue, [edit = edtValue] { edit->setFocus(); });
+        return false;
+      }
       break;
     case ftText:
     case ftKeyword:

@@ -1311,4 +1311,85 @@ TEST_P(CalendarKeyByKeyTest, TimesTypedKeyByKeyAreReadWholeWhenTheCellIsLeft) {
   EXPECT_TRUE(inventoryTo);
 }
 
+// Dates typed key by key into the exception grid's date cells, as each locale writes them: one or two
+// digits for day and month, a two-digit year by the cut-off. Slips: the picker's sections cut a
+// four-digit year typed where two show, a one-digit day or a two-digit year under a four-digit format
+// land in the wrong part, and a text that makes no date is stored as some other date.
+TEST_P(CalendarKeyByKeyTest, DatesTypedKeyByKeyAreReadByTheLocale) {
+  QLocale::setDefault(GetParam());
+  TfrmCalendar* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Lock(tool);
+  ASSERT_NO_FATAL_FAILURE(Select(tool, Shifts));
+  auto keys = [&](int column, int row, const QString& text) {
+    tool->grdExp->setFocus();
+    ASSERT_TRUE(tool->grdExp->FocusCell(column, row));
+    QApplication::processEvents();
+    for (QChar key : text) QTest::keyClicks(QApplication::focusWidget(), QString(key));
+  };
+  auto leave = [&] {
+    tool->edtVersion->setFocus();
+    QApplication::processEvents();
+  };
+  int founders = 0, inventory = 0;
+  for (int r = 1; r < tool->grdExp->RowCount(); ++r) {
+    if (tool->grdExp->Cells(1, r) == QStringLiteral("Founders Day")) founders = r;
+    if (tool->grdExp->Cells(1, r) == QStringLiteral("Inventory")) inventory = r;
+  }
+  ASSERT_GT(founders, 0);
+  ASSERT_GT(inventory, 0);
+  const int foundersPeriod = tool->ExceptionRowPeriod(founders), inventoryPeriod = tool->ExceptionRowPeriod(inventory);
+  const double inventoryFinish = Finish(Shifts, inventoryPeriod);
+  // Work pending first: the Founders Day ends a day later.
+  ASSERT_NO_FATAL_FAILURE(keys(4, founders, FormatPeriodDate(46390, QLocale())));
+  leave();
+  ASSERT_DOUBLE_EQ(Finish(Shifts, foundersPeriod), 46390);
+
+  struct Typed {
+    const char* Keys;
+    QDate Read;
+  };
+  const bool german = GetParam().language() == QLocale::German;
+  const bool american = GetParam().territory() == QLocale::UnitedStates;
+  const std::vector<Typed> typed =
+      german     ? std::vector<Typed>{{"1.2.26", {2026, 2, 1}}, {"17.12.2026", {2026, 12, 17}}, {"3.4.70", {1970, 4, 3}}}
+      : american ? std::vector<Typed>{{"12/10/25", {2025, 12, 10}}, {"2/1/2026", {2026, 2, 1}}, {"4/3/70", {1970, 4, 3}}}
+                 : std::vector<Typed>{{"10/12/25", {2025, 12, 10}}, {"1/2/2026", {2026, 2, 1}}, {"3/4/70", {1970, 4, 3}}};
+  for (const Typed& t : typed) {
+    SCOPED_TRACE(t.Keys);
+    ASSERT_NO_FATAL_FAILURE(keys(2, founders, QString::fromLatin1(t.Keys)));
+    leave();
+    EXPECT_EQ(tool->grdExp->Cells(2, founders), FormatPeriodDate(rtl::FromQDate(t.Read), QLocale()));
+    EXPECT_DOUBLE_EQ(std::trunc(Start(Shifts, foundersPeriod)), rtl::FromQDate(t.Read));
+  }
+  EXPECT_TRUE(Shown.isEmpty()) << Shown.join(u'|').toStdString();
+  // A text that makes no date is refused by name; the cell keeps its date.
+  for (const char* keysTyped : {"31.2.26", "12.34.5678", "1.2"}) {
+    SCOPED_TRACE(keysTyped);
+    Shown.clear();
+    QString text = QString::fromLatin1(keysTyped);
+    if (!german) text.replace(u'.', u'/');
+    ASSERT_NO_FATAL_FAILURE(keys(4, inventory, text));
+    leave();
+    ASSERT_EQ(Shown.size(), 1) << Shown.join(u'|').toStdString();
+    EXPECT_TRUE(Shown.first().startsWith(QStringLiteral("'%1' is not a valid date").arg(text))) << Shown.first().toStdString();
+    EXPECT_DOUBLE_EQ(Finish(Shifts, inventoryPeriod), inventoryFinish);
+  }
+  Shown.clear();
+  Window->btnCommit->click();
+  ASSERT_TRUE(Saved()) << Shown.join(u'|').toStdString();
+  // Another session reads the last date typed and the pending finish back.
+  const auto read = OtherReads(Shifts);
+  ASSERT_GE(read.size(), 12u);
+  bool founder = false, inventoryKept = false;
+  for (size_t n = 0; n < read.at(9).Size(); ++n) {
+    const int c = read.at(9).At(n).Int();
+    const double s = read.at(10).At(n).Real(), f = read.at(11).At(n).Real();
+    founder |= c == NonWorkingCategory && std::trunc(s) == rtl::FromQDate(typed.back().Read) && f == 46390;
+    inventoryKept |= c == OverTimeCategory && std::abs(f - inventoryFinish) < 1e-9;
+  }
+  EXPECT_TRUE(founder);
+  EXPECT_TRUE(inventoryKept);
+}
+
 }  // namespace

@@ -522,6 +522,119 @@ TEST_F(SearchDefinitionTest, ANumberTypedWithGroupSeparatorsIsSavedAsTheNumberMe
   QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
 }
 
+// Operands typed as each locale writes them: a date with one or two digits for day and month and a
+// two- or four-digit year, a decimal with the locale's separator; saved and read back by a second session.
+// Slips: the date edit's sections cutting "17.12.2026" or "10/12/25" into the wrong parts, and a text
+// that is no number (or a fraction for whole numbers) stored as typed, to fail only when the search runs.
+class SearchTypedOperandsTest : public SearchDefinitionTest {};  // a server of its own: the spare search is saved
+
+TEST_F(SearchTypedOperandsTest, DatesAndDecimalsTypedAsEachLocaleWritesThemAreSavedOrRefusedByName) {
+  struct Case {
+    QLocale Locale;
+    std::vector<std::pair<const char*, QDate>> Dates;
+    const char* Decimal;
+  };
+  const Case cases[] = {
+      {QLocale(QLocale::German, QLocale::Germany),
+       {{"1.2.26", {2026, 2, 1}}, {"3.4.70", {1970, 4, 3}}, {"17.12.2026", {2026, 12, 17}}},
+       "3,5"},
+      {QLocale(QLocale::English, QLocale::UnitedKingdom), {{"1/2/2026", {2026, 2, 1}}, {"10/12/25", {2025, 12, 10}}}, "3.5"},
+      {QLocale(QLocale::English, QLocale::UnitedStates), {{"2/1/2026", {2026, 2, 1}}, {"12/10/25", {2025, 12, 10}}}, "3.5"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Locale.name().toStdString());
+    QLocale::setDefault(c.Locale);
+    TfrmSearch* tool = Open();
+    ASSERT_NE(tool, nullptr);
+    Lock(tool);
+    Show(tool, SpareVessels);
+    TRASVSearch* editor = tool->VisualEditor();
+    if (editor->GroupCount() == 0) {  // the first locale adds the clauses; the others find them saved
+      DropFact(tool, FactNode(tool, {"Tonnage"}), editor->viewport(), {300, 300});
+      DropFact(tool, FactNode(tool, {"Launched"}), editor->GroupPanel(0)->ClausePanel(0));
+      DropFact(tool, FactNode(tool, {"CrewSize"}), editor->GroupPanel(0)->ClausePanel(1));
+    }
+    ASSERT_EQ(editor->GroupPanel(0)->ClauseCount(), 3);
+    TRASVClause* tonnage = editor->GroupPanel(0)->ClausePanel(0);
+    TRASVClause* launched = editor->GroupPanel(0)->ClausePanel(1);
+    TRASVClause* crew = editor->GroupPanel(0)->ClausePanel(2);
+    // A decimal where the fact holds whole numbers: refused, not stored as a fraction.
+    Shown.clear();
+    const QString half = QLocale().toString(2.5);
+    const QString crewBefore = Text(Clause(SpareVessels, 0, 2)->Operand);
+    crew->edtValue->setFocus();
+    crew->edtValue->selectAll();
+    QTest::keyClicks(crew->edtValue, half);
+    tool->tvFacts->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(Shown, QStringList{QStringLiteral("'%1' is not a whole number.").arg(half)});
+    EXPECT_EQ(Text(Clause(SpareVessels, 0, 2)->Operand), crewBefore);
+    crew->edtValue->selectAll();
+    QTest::keyClicks(crew->edtValue, QStringLiteral("12"));
+    ASSERT_NE(tonnage->edtValue, nullptr);
+    ASSERT_NE(launched->dtpValue, nullptr);
+    // A text that is no number: refused by name, kept in its edit with the cursor; nothing stored.
+    const QString before = Clause(SpareVessels, 0, 0)->Operand;
+    Shown.clear();
+    tonnage->edtValue->setFocus();
+    tonnage->edtValue->selectAll();
+    QTest::keyClicks(tonnage->edtValue, QStringLiteral("3,5 t"));
+    tool->tvFacts->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(Shown, QStringList{QStringLiteral("'3,5 t' is not a number.")});
+    EXPECT_EQ(Clause(SpareVessels, 0, 0)->Operand, before);
+    EXPECT_EQ(tonnage->edtValue->Text(), QStringLiteral("3,5 t"));
+    EXPECT_EQ(QApplication::focusWidget(), tonnage->edtValue);
+    // Mended by the next keys.
+    Shown.clear();
+    tonnage->edtValue->selectAll();
+    QTest::keyClicks(tonnage->edtValue, QLatin1String(c.Decimal));
+    tool->tvFacts->setFocus();
+    QApplication::processEvents();
+    EXPECT_TRUE(Shown.isEmpty()) << Shown.join(u'|').toStdString();
+    EXPECT_EQ(Clause(SpareVessels, 0, 0)->Operand, DayText(3.5));
+    for (const auto& [typed, date] : c.Dates) {
+      SCOPED_TRACE(typed);
+      launched->dtpValue->setFocus();
+      for (QChar key : QString::fromLatin1(typed)) QTest::keyClicks(launched->dtpValue, QString(key));
+      tool->tvFacts->setFocus();
+      QApplication::processEvents();
+      EXPECT_EQ(launched->dtpValue->date(), date);
+      EXPECT_EQ(Clause(SpareVessels, 0, 1)->Operand, DayText(rtl::FromQDate(date)));
+    }
+    // A text that makes no date: refused by name, the clause keeps its day.
+    Shown.clear();
+    launched->dtpValue->setFocus();
+    QTest::keyClicks(launched->dtpValue, QStringLiteral("31"));
+    QTest::keyClicks(launched->dtpValue, c.Locale.dateFormat(QLocale::ShortFormat).mid(2, 1));
+    QTest::keyClicks(launched->dtpValue, QStringLiteral("2"));
+    tool->tvFacts->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(Shown.size(), 1) << Shown.join(u'|').toStdString();
+    EXPECT_EQ(Clause(SpareVessels, 0, 1)->Operand, DayText(rtl::FromQDate(c.Dates.back().second)));
+    Shown.clear();
+    Window->btnCommit->click();
+    ASSERT_EQ(Saved(), 1) << FormText().toStdString() << Shown.join(u'|').toStdString();
+    WireSession other;
+    std::string error;
+    ASSERT_TRUE(other.Login(*FServer, "reader", error)) << error;
+    std::vector<nqw::wire::Value> out;
+    ASSERT_EQ(other.Call("KVO_GetFullSearchEx4",
+                         {W::Int(other.SessionId), W::Int(SpareVessels), W::Text("RES_NULL"), W::Int(0)}, &out, &error),
+              0)
+        << error;
+    other.Logout();
+    ASSERT_GT(out.size(), 19u);
+    ASSERT_EQ(out.at(19).Size(), 3u);
+    EXPECT_EQ(QString::fromStdString(std::string(out.at(19).At(2).Text())), QStringLiteral("12"));
+    EXPECT_EQ(QString::fromStdString(std::string(out.at(19).At(0).Text())), DayText(3.5));
+    EXPECT_EQ(QString::fromStdString(std::string(out.at(19).At(1).Text())), DayText(rtl::FromQDate(c.Dates.back().second)));
+    ReleaseEdits();
+    CloseMainWindow();
+    ASSERT_NO_FATAL_FAILURE(PrepareLogin());
+  }
+}
+
 TEST_F(SearchDefinitionTest, ASearchBuiltByDropsIsSavedAndReadBackWithItsPath) {
   TfrmSearch* tool = Open();
   ASSERT_NE(tool, nullptr);
