@@ -96,7 +96,9 @@ bool TRFormManager::ValidateForm() {
   if (!Form) return true;
   if (Form->ValidateChanges()) return true;
   Form->activateWindow();
-  Form->setFocus();
+  // The control holding the refused value keeps the focus: leaving it would
+  // write the value again and say the refusal twice.
+  if (QWidget* at = Form->focusWidget(); !at || at == Form) Form->setFocus();
   return false;
 }
 

@@ -559,6 +559,8 @@ TEST_F(ToolPagesTest, NamedGridsAndPagesShowWholeWhereThereIsRoom) {
       {1, "class-data", {"Address"}, {"Detail"}, "scbDetailView"},
       {2, "fact", {"Address", "AddressLine"}, {}, "scbDetailView"},
       {7, "search", {"Public", "Customer", "CustomersActive"}, {"Attributes"}, "scbDetailView"},
+      // The clauses of a search the walk never opened: the row scrolled sideways beside free screen.
+      {7, "search", {"Public", "Customer", "CustomersActive"}, {"Search Definition"}, "FVisualEditor"},
       {9, "calendar", {"Clash"}, {"Detail"}, "grdRoster"},
       {9, "calendar", {"Clash"}, {"Detail"}, "grdExp"},
       // A grid of many columns left a third of the window to the tree beside it.

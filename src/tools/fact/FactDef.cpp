@@ -878,6 +878,8 @@ void TfrmFactDef::tvCurrentChange(TTreeView*, TTreeNode* node) {
 }
 
 void TfrmFactDef::tvCurrentExpanding(TTreeView*, TTreeNode* node, bool& allow) {
+  // A fact node has nothing to open ("+" still asks): its key is no class.
+  if (node && node->Level() != 0) return;
   if (!ValidateChanges()) {
     allow = false;
     return;

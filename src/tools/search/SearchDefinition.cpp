@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <QScopedValueRollback>
+#include <QScreen>
 #include <algorithm>
 
 #include "src/data/RDataMan.h"
@@ -139,6 +140,7 @@ void TRASVSearch::LoadSearch() {
   }
   ResizeScrollBox();
   RefreshLabels();
+  ShowRowsWhole();
 }
 
 bool TRASVSearch::ReloadNamesOnce(int classKey) {
@@ -177,6 +179,31 @@ void TRASVSearch::ResizeScrollBox() {
     right = std::max(right, g.Left + FGroups[i]->width());
   }
   FContents->resize(std::max(right + 5, viewport()->width()), std::max(places.Height, viewport()->height()));
+}
+
+int TRASVSearch::RowsWidth() const {
+  int right = 0;
+  for (size_t i = 0; i < FGroups.size(); ++i) {
+    right = std::max(right, 5 + FLabels[i]->sizeHint().width());
+    int widest = 0;
+    for (int c = 0; c < FGroups[i]->ClauseCount(); ++c) widest = std::max(widest, FGroups[i]->ClausePanel(c)->ContentWidth());
+    // As PlaceGroups and PlaceClauses put them: the group at 5, 20 wider than its widest clause.
+    if (widest > 0) right = std::max(right, 5 + widest + 20);
+  }
+  return right > 0 ? right + 5 : 0;
+}
+
+void TRASVSearch::ShowRowsWhole() {
+  QWidget* form = window();
+  QWidget* holder = parentWidget();  // the splitter beside the fact tree
+  if (!holder || !isVisible() || !form->isVisible() || !form->screen()) return;
+  // The holder asks for the fact tree as it is and the rows whole; the editor
+  // itself asks for nothing, so the splitter still sets its width.
+  const int lack = RowsWidth() - viewport()->width();
+  const int room = std::max(0, form->screen()->availableGeometry().right() - form->frameGeometry().right());
+  const int grow = std::min(lack, room);
+  holder->setMinimumWidth(std::max(0, holder->width() + grow));
+  if (grow > 0) form->resize(form->width() + grow, form->height());
 }
 
 QString TRASVSearch::SearchOperatorText() {
@@ -425,6 +452,7 @@ void TRASVGroup::GroupDragDrop(QObject* source) {
   AddClausePanel(clause);
   FEditor->ResizeScrollBox();
   FEditor->RefreshLabels();
+  FEditor->ShowRowsWhole();
   tool->UpdateOpButtons();
 }
 

@@ -122,6 +122,12 @@ class TRASVSearch : public TWinControl<QScrollArea> {
   void LoadSearch();
   void ApplyEditable();
   void ResizeScrollBox();
+  // The width the groups of clauses take, from the clauses alone (a group
+  // without clauses takes what the editor shows).
+  int RowsWidth() const;
+  // Widens the window into free screen at its right while the editor shows
+  // less than its rows; its own width is left to the splitter.
+  void ShowRowsWhole();
   void RefreshLabels();
   bool ValidateChanges();
   int AddGroupPanel(int groupIndex);

@@ -942,6 +942,7 @@ void TfrmSearch::zmbResultFactButtonClick() {
 void TfrmSearch::pgcDetailChange() {
   TTabSheet* active = pgcDetail->ActivePage();
   FVisualEditor->ResizeScrollBox();
+  if (active == tsClauses) FVisualEditor->ShowRowsWhole();
   pgcDetail->HelpContext = active == tabSQLPage     ? 10080
                            : active == tsClauses    ? 10081
                            : active == pgeSortOrder ? 10093

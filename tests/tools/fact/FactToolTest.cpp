@@ -1026,3 +1026,29 @@ TEST_F(FactToolTest, ValuePickerButtonsPickColumnsAndATableChangeEmptiesThem) {
   EXPECT_TRUE(dlg.edtStringCol->Text().isEmpty());
   EXPECT_FALSE(dlg.btnQuery->Enabled());
 }
+
+// "+" on a fact node asks to expand a leaf: the tree took the fact for a class and read a class of the
+// fact's key, which the server refused.
+TEST_F(FactToolTest, ExpandingAFactNodeReadsNoClassAndLeavesTheFactShown) {
+  constexpr int Address = 2474, AddressLine = 47041;
+  Start();
+  TfrmFactDef* tool = OpenTool();
+  ASSERT_NE(tool, nullptr);
+  tool->SelectFactNode(tool->tvCurrent, Address, AddressLine);
+  TTreeNode* line = tool->tvCurrent->Selected();
+  ASSERT_TRUE(line && line->Text() == QStringLiteral("AddressLine"));
+  Window->Lock();
+  tool->edtFactDesc->setFocus();
+  QApplication::processEvents();
+  QTest::keyClicks(tool->edtFactDesc, QStringLiteral(" pending"));
+  Shown.clear();
+  tool->tvCurrent->setFocus();
+  QTest::keyClick(tool->tvCurrent, Qt::Key_Plus);
+  QApplication::processEvents();
+  EXPECT_TRUE(Shown.isEmpty()) << Shown.join(u'|').toStdString();
+  EXPECT_EQ(tool->tvCurrent->Selected(), line);
+  EXPECT_EQ(tool->GetObjectKey(), AddressLine);
+  EXPECT_EQ(tool->edtFactName->Text(), QStringLiteral("AddressLine"));
+  EXPECT_TRUE(tool->edtFactDesc->Text().endsWith(QStringLiteral(" pending")));
+  EXPECT_TRUE(GetDataMan()->IsModified(FactClass, AddressLine));
+}

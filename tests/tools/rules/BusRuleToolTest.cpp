@@ -664,3 +664,28 @@ TEST_F(BusRuleWalkTest, UndoOfARuleMadeObsoleteTakesBackItsMessageButNotAnotherW
   DM->GetFullObject(RuleClass, Credit, true, false);
   EXPECT_FALSE(DM->IsObsolete(RuleClass, Credit));
 }
+
+// Save clicked while a copy's refused name is still in the name field: the
+// refusal is said once, nothing is defined and the typed name stays (slip:
+// Save took the focus off the field, which wrote the name again and said the
+// refusal a second time).
+TEST_F(BusRuleToolTest, SaveWithADuplicateNameInTheFieldSaysWhyOnce) {
+  TfrmBusRule* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Lock(tool);
+  Select(tool, RuleNode(tool, Email));
+  tool->CopyObject();
+  const int copy = tool->GetObjectKey();
+  ASSERT_NE(copy, Email);
+  Focus(tool->edtName);
+  tool->edtName->selectAll();
+  QTest::keyClicks(tool->edtName, QStringLiteral("EmailGiven"));
+  Shown.clear();
+  Mark();
+  Window->btnCommit->click();
+  QApplication::processEvents();
+  EXPECT_EQ(Shown.join(u'|').toStdString(), "Error: Duplicated Name.");
+  EXPECT_TRUE(Sent(DefineService()).isEmpty());
+  EXPECT_EQ(tool->GetObjectKey(), copy);
+  EXPECT_EQ(tool->edtName->Text(), QStringLiteral("EmailGiven"));
+}

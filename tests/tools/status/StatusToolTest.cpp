@@ -934,3 +934,39 @@ TEST_F(StatusToolTest, Screenshot) {
 }
 
 }  // namespace
+
+// Save clicked while a copy's refused name is still in the name field: the
+// refusal is said once, nothing is stored and the name stays to be put right
+// (slip: Save took the focus off the field, which wrote the name again and
+// said the refusal a second time).
+TEST_F(StatusToolTest, SaveWithARefusedNameInTheFieldSaysWhyOnce) {
+  TfrmFactState* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Lock(tool);
+  ASSERT_NO_FATAL_FAILURE(Select(tool, Logged));
+  tool->CopyObject();
+  const int copy = tool->GetObjectKey();
+  ASSERT_NE(copy, Logged);
+  const struct {
+    const char* Name;
+    const char* Refusal;
+  } cases[] = {{"Investigating", "Error: Duplicated Name."}, {"", "Error: Invalid Name."}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Refusal);
+    tool->edtName->setFocus();
+    QApplication::processEvents();
+    tool->edtName->selectAll();
+    QTest::keyClick(tool->edtName, Qt::Key_Delete);
+    QTest::keyClicks(tool->edtName, QString::fromLatin1(c.Name));
+    Shown.clear();
+    const qsizetype mark = FServer->CallLog().size();
+    Window->btnCommit->click();
+    QApplication::processEvents();
+    EXPECT_EQ(Shown.join(u'|').toStdString(), c.Refusal);
+    EXPECT_FALSE(Saved());
+    EXPECT_TRUE(Calls(mark).filter(QStringLiteral("KVO_Define")).isEmpty()) << Calls(mark).join(u'|').toStdString();
+    EXPECT_EQ(tool->GetObjectKey(), copy);
+    EXPECT_EQ(tool->edtName->Text(), QString::fromLatin1(c.Name));
+    EXPECT_EQ(QApplication::focusWidget(), tool->edtName);
+  }
+}
