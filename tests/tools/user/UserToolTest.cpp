@@ -7,6 +7,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "platform/rtl/DateTime.h"
 #include "src/app/ConfigError.h"
 #include "src/app/ConfigLoomstead.h"
 #include "src/comp/QvStdCtrls.h"
@@ -437,6 +438,47 @@ TEST_F(UserToolTest, EditedControlsWriteTheirFactsAndRefusedValuesKeepTheFocus) 
   tool->tvCurrent->SetSelected(tool->FindUserNode(Carl));
   EXPECT_EQ(tool->CurrentUser(), Anna);
   EXPECT_EQ(Shown, QStringList{T::DuplicatedText});
+}
+
+// A date is typed as the user's locale writes it, beside an edit already pending: each locale's
+// short form is stored as the day meant, and Save keeps both. Slip: one fixed order or year form,
+// so that "1.2.26" or "10/12/25" is refused or stored as another day.
+TEST_F(UserToolTest, StartDatesTypedAsEachLocaleWritesThemAreStoredAsTheDayMeant) {
+  struct LocaleScope {
+    QLocale Before;
+    ~LocaleScope() { QLocale::setDefault(Before); }
+  } scope;
+  T* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Lock(tool);
+  ASSERT_NO_FATAL_FAILURE(Select(tool, Anna));
+  Type(tool, tool->edtJobTitle, QStringLiteral("Lead"));
+  const auto day = [](int y, int m, int d) { return rtl::FromQDateTime(QDateTime(QDate(y, m, d), QTime(0, 0))); };
+  const struct Case {
+    QLocale Locale;
+    const char* Typed;
+    double Day;
+  } cases[] = {
+      {QLocale(QLocale::German, QLocale::Germany), "1.2.26", day(2026, 2, 1)},
+      {QLocale(QLocale::German, QLocale::Germany), "17.12.2026", day(2026, 12, 17)},
+      {QLocale(QLocale::English, QLocale::UnitedKingdom), "10/12/25", day(2025, 12, 10)},
+      {QLocale(QLocale::English, QLocale::UnitedStates), "12/10/25", day(2025, 12, 10)},
+      {QLocale(QLocale::English, QLocale::UnitedStates), "2/1/2026", day(2026, 2, 1)},
+  };
+  Shown.clear();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Locale.name().toStdString() + " " + c.Typed);
+    QLocale::setDefault(c.Locale);
+    Type(tool, tool->edtStartDate, QString::fromLatin1(c.Typed));
+    EXPECT_TRUE(Shown.isEmpty()) << Shown.join(u'|').toStdString();
+    EXPECT_DOUBLE_EQ(DM->GetObjDblVal(Users, Anna, T::fStartDate), c.Day);
+  }
+  Window->btnCommit->click();
+  ASSERT_TRUE(Saved()) << Shown.join(u'|').toStdString() << ErrorRows().toStdString();
+  const auto read = OtherReads(Anna, {T::fStartDate, T::fJobTitle});
+  ASSERT_TRUE(read.count(T::fStartDate));
+  EXPECT_DOUBLE_EQ(std::stod(read.at(T::fStartDate)), std::end(cases)[-1].Day);
+  EXPECT_EQ(read.count(T::fJobTitle) ? read.at(T::fJobTitle) : "none", "Lead");
 }
 
 TEST_F(UserToolTest, ThePasswordDialogChecksCountsAndWritesOnlyOnOk) {
