@@ -463,6 +463,16 @@ bool TRDataMan::IsNameUnique(int classKey, int objKey, const QString& name) {
   return r;
 }
 
+bool TRDataMan::RestoredNamesFree(const std::vector<TRObjRef>& objects) {
+  for (const auto& [classKey, key] : objects) {
+    if (key < 1 || ObjNotFound(classKey, key) || !IsObsolete(classKey, key)) continue;
+    QString name;
+    GetObjectName(classKey, key, name);
+    if (!name.isEmpty() && !IsNameUnique(classKey, key, name)) return false;
+  }
+  return true;
+}
+
 // Base, Base2, Base3, ...: no separator and no Base1.
 void TRDataMan::MakeUniqueName(int classKey, int objKey, const QString& base, QString& name) {
   QString candidate = base;

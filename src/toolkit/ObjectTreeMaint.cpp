@@ -280,17 +280,10 @@ void TfrmObjectTreeMaint::ShowValidationError() {
 }
 
 bool TfrmObjectTreeMaint::RestoredNamesFree(const std::vector<TRObjRef>& objects) {
-  TRDataMan* dm = GetDataMan();
-  for (const auto& [classKey, key] : objects) {
-    if (key < 1 || dm->ObjNotFound(classKey, key) || !dm->IsObsolete(classKey, key)) continue;
-    QString name;
-    dm->GetObjectName(classKey, key, name);
-    if (name.isEmpty() || dm->IsNameUnique(classKey, key, name)) continue;
-    FValidationError = 1;
-    ShowValidationError();
-    return false;
-  }
-  return true;
+  if (GetDataMan()->RestoredNamesFree(objects)) return true;
+  FValidationError = 1;
+  ShowValidationError();
+  return false;
 }
 
 void TfrmObjectTreeMaint::ShowPlainAt(const QString& text, TControl* control) {

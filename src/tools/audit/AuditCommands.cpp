@@ -510,13 +510,14 @@ bool TfrmAudit::RestoredNamesFree(const std::vector<TRObjRef>& objects) {
     return cls != AuditedFactClass ||
            dm->GetObjRefKey(cls, key, fkFactGroup) == dm->GetObjRefKey(cls, other, fkFactGroup);
   };
+  if (!dm->RestoredNamesFree(objects)) return false;
+  // Two of the cascade may bring back one name between them.
   std::vector<std::pair<TRObjRef, QString>> restored;
   for (const auto& [cls, key] : objects) {
     if (dm->ObjNotFound(cls, key) || !dm->IsObsolete(cls, key)) continue;
     QString name;
     dm->GetObjectName(cls, key, name);
     if (name.isEmpty()) continue;
-    if (!dm->IsNameUnique(cls, key, name)) return false;
     for (const auto& [other, otherName] : restored)
       if (other.first == cls && otherName.compare(name, Qt::CaseInsensitive) == 0 && sameScope(cls, key, other.second))
         return false;

@@ -580,15 +580,15 @@ void TfrmClassData::ToggleObsolete() {
       dm->IsCreated(ClassClass, cls) ? std::vector<TRObjRef>{} : DependantsToTurn(cls, !wasObsolete);
   for (const auto& [depClass, key] : dependants) step.Add(depClass, key);
   // What comes back with the class brings its name back too: one a current object holds refuses the restore.
-  if (wasObsolete)
-    for (const auto& [objClass, key] : step.Objects()) {
-      if (objClass == ClassClass || dm->ObjNotFound(objClass, key) || !dm->IsObsolete(objClass, key)) continue;
-      QString name;
-      dm->GetObjectName(objClass, key, name);
-      if (name.isEmpty() || dm->IsNameUnique(objClass, key, name)) continue;
+  if (wasObsolete) {
+    std::vector<TRObjRef> restored;
+    for (const TRObjRef& object : step.Objects())
+      if (object.first != ClassClass) restored.push_back(object);
+    if (!dm->RestoredNamesFree(restored)) {
       PlainMessage(QStringLiteral("Error: Duplicated Name."));
       return;
     }
+  }
   if (!step.LockAll()) {
     ChangeRefused();
     return;

@@ -516,12 +516,9 @@ void TfrmFactDef::SetFactObsolete(int fact) {
   // A restore brings back the fact's name and its companions': one a current
   // fact of the class holds refuses it before anything changes.
   if (stored && dm->IsObsolete(FactClass, fact)) {
-    std::vector<int> restored{fact};
-    restored.insert(restored.end(), companions.begin(), companions.end());
-    for (int key : restored) {
-      QString name;
-      dm->GetObjectName(FactClass, key, name);
-      if (!dm->IsObsolete(FactClass, key) || name.isEmpty() || dm->IsNameUnique(FactClass, key, name)) continue;
+    std::vector<TRObjRef> restored{{FactClass, fact}};
+    for (int key : companions) restored.push_back({FactClass, key});
+    if (!dm->RestoredNamesFree(restored)) {
       FValidationCode = 1;
       ShowValidationError();
       return;

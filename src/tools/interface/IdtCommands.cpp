@@ -427,14 +427,10 @@ bool TfrmConfig::Restore() {
   const int kind = r->Kind, key = r->ObjectKey;
   // The name comes back with the object: held by a current one, the restore is refused before anything changes.
   if (const int cls = kind == nkObsoleteLayout ? ClsLayout : kind == nkObsoleteGroup ? ClsGroup : 0;
-      cls && !dm->ObjNotFound(cls, key) && dm->IsObsolete(cls, key)) {
-    QString name;
-    dm->GetObjectName(cls, key, name);
-    if (!name.isEmpty() && !dm->IsNameUnique(cls, key, name)) {
-      FWriter.PendingError = 21;
-      ShowValidationError();
-      return false;
-    }
+      cls && !dm->RestoredNamesFree({{cls, key}})) {
+    FWriter.PendingError = 21;
+    ShowValidationError();
+    return false;
   }
   if (kind == nkObsoleteLayout) {
     // The layout and its manager's list, as one step.

@@ -32,14 +32,9 @@ void Warn(const QString& text) { qvMessageDlgText(text, mtWarning, {mbOK}, 0, nu
 
 // Whether the obsolete ones of keys may take their names back: none held by a current object.
 bool RestoredNamesFree(int classKey, const QList<int>& keys) {
-  TRDataMan* dm = GetDataMan();
-  for (int key : keys) {
-    if (dm->ObjNotFound(classKey, key) || !dm->IsObsolete(classKey, key)) continue;
-    QString name;
-    dm->GetObjectName(classKey, key, name);
-    if (!name.isEmpty() && !dm->IsNameUnique(classKey, key, name)) return false;
-  }
-  return true;
+  std::vector<TRObjRef> objects;
+  for (int key : keys) objects.push_back({classKey, key});
+  return GetDataMan()->RestoredNamesFree(objects);
 }
 void RefuseDuplicatedName() { MessageDlg(QStringLiteral("Error: Duplicated Name."), mtCustom, {mbOK}, 0); }
 
