@@ -15,6 +15,7 @@
 #include <QTextEdit>
 
 #include "platform/vcl/StdCtrls.h"
+#include "src/comp/QvvDateTimePicker.h"
 #include "src/shared/global/QvgFuncs.h"
 
 namespace gridctl {
@@ -152,9 +153,11 @@ bool TControlWatch::eventFilter(QObject* watched, QEvent* event) {
         break;
       }
       case QEvent::KeyPress: {
-        // Tab goes back to the grid; its release there moves on to the next cell.
+        // Tab goes back to the grid; its release there moves on to the next cell. A date or time
+        // typed is read first: refused, it stays in the control for mending.
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Tab || key == Qt::Key_Backtab) {
+          if (auto* picker = qobject_cast<TQvvDateTimePicker*>(FControl); picker && !picker->TakeTyped()) return true;
           FGrid->setFocus(Qt::TabFocusReason);
           return true;
         }

@@ -155,6 +155,7 @@ void TQvvDateTimePicker::UpdateDropDownWidth() {
 }
 
 void TQvvDateTimePicker::CalendarPicked(QDate date) {
+  DropTyping();  // a day picked replaces whatever was being typed
   if (CalendarRetainTime || isReadOnly()) return;
   setDateTime(QDateTime(date, QTime(0, 0)));
 }
@@ -165,6 +166,8 @@ bool TQvvDateTimePicker::ShowsTimeOnly() const {
 
 void TQvvDateTimePicker::focusInEvent(QFocusEvent* event) {
   QDateTimeEdit::focusInEvent(event);
+  // Back from a message or another window, typing goes on where it was.
+  if (Typing()) return;
   FEndOfDay = false;
   FFreshEntry = event->reason() != Qt::MouseFocusReason && event->reason() != Qt::PopupFocusReason &&
                 event->reason() != Qt::ActiveWindowFocusReason;
@@ -175,12 +178,28 @@ void TQvvDateTimePicker::mousePressEvent(QMouseEvent* event) {
   QDateTimeEdit::mousePressEvent(event);
 }
 
+bool TQvvDateTimePicker::TakeTyped() {
+  if (!Typing()) return true;
+  return FClockTyping ? FinishClockTyping(true) : FinishDateTyping(true);
+}
+
+// Tab in an edit of a form: what was typed is read first, and a refused text keeps the keyboard.
+bool TQvvDateTimePicker::focusNextPrevChild(bool next) {
+  if (!TakeTyped()) return true;
+  return QDateTimeEdit::focusNextPrevChild(next);
+}
+
+void TQvvDateTimePicker::DropTyping() {
+  if (!Typing()) return;
+  FDateTyping = FClockTyping = false;
+  FDateTyped.clear();
+  FClockTyped.clear();
+  ShowValueText();
+}
+
 void TQvvDateTimePicker::keyPressEvent(QKeyEvent* event) {
   const QString text = event->text();
   const bool digit = !text.isEmpty() && text.front().isDigit();
-  // A time typed into a time edit just entered replaces the whole time, as on
-  // a clock: from the hours on, the parts not typed zero (8:30 over 17:45:10
-  // is 08:30:00, not 08:30:10).
   const int key = event->key();
   const bool modifier = key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt || key == Qt::Key_Meta ||
                         key == Qt::Key_AltGr;
@@ -189,6 +208,17 @@ void TQvvDateTimePicker::keyPressEvent(QKeyEvent* event) {
     QDateTimeEdit::keyPressEvent(event);
     return;
   }
+  // Return reads what was typed; a refused text stays for mending and the key goes no further
+  // (in a grid it would end the cell's edit).
+  const bool ends = key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Tab || key == Qt::Key_Backtab;
+  if (ends && !TakeTyped()) {
+    event->accept();
+    return;
+  }
+  // A date or time typed into an edit just entered replaces the whole value
+  // and is read as a whole when the edit ends: the sections would put a
+  // one-digit day or a four-digit year in the wrong part, and a clock reading
+  // "930" in none.
   const bool fresh = std::exchange(FFreshEntry, false);
   if (fresh && digit && !isReadOnly() && !ShowsTimeOnly()) {
     FDateBefore = dateTime();
@@ -199,17 +229,17 @@ void TQvvDateTimePicker::keyPressEvent(QKeyEvent* event) {
   if (fresh && digit && !isReadOnly() && ShowsTimeOnly()) {
     FTimeBefore = time();
     FEndOfDay = false;
-    setTime(QTime(0, 0));
-    setSelectedSection(sectionAt(0));
     FClockTyping = true;
     FClockTyped.clear();
   }
   if (FClockTyping) {
-    if (TypeClockKey(text)) return;
-    // Return, Enter or Tab end the edit: what was typed is read whole first.
-    if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Tab || key == Qt::Key_Backtab)
-      FinishClockTyping();
-    FClockTyping = false;  // another key (an arrow, Backspace): the sections' own editing from here
+    if (TypeClockKey(event)) return;
+    // Another key (an arrow): the sections' own editing from the reading so far; Escape takes the time it had back.
+    const QTime reading = ClockReading(FClockTyped);
+    FClockTyping = false;
+    FClockTyped.clear();
+    setTime(reading.isValid() && key != Qt::Key_Escape ? reading : FTimeBefore);
+    ShowValueText();
   }
   // A part filled up by its digits moves on by itself; the separator the user
   // types after it must not move on once more (08:30 would become 08:00:30).
@@ -221,15 +251,19 @@ void TQvvDateTimePicker::keyPressEvent(QKeyEvent* event) {
   FMovedOn = digit && currentSection() != before;
 }
 
-bool TQvvDateTimePicker::TypeClockKey(const QString& text) {
+bool TQvvDateTimePicker::TypeClockKey(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Backspace) {
+    FClockTyped.chop(1);
+    ShowTyped(FClockTyped);
+    return true;
+  }
+  const QString text = event->text();
   if (text.size() != 1) return false;
   const QChar c = text.front();
   if (!c.isDigit() && c != u':' && c != u'.' && c != u' ' && !QStringLiteral("aApPmM").contains(c)) return false;
-  // Every key is kept: "93" is no time yet, "930" is 09:30. The edit shows
-  // the reading so far where there is one; the whole is read when it ends.
+  // Every key is kept as typed: "93" is no time yet, "930" is 09:30. The whole is read when the edit ends.
   FClockTyped += c;
-  const QTime reading = ClockReading(FClockTyped);
-  if (reading.isValid()) setTime(reading);
+  ShowTyped(FClockTyped);
   return true;
 }
 
@@ -241,7 +275,7 @@ bool TQvvDateTimePicker::TypeDateKey(QKeyEvent* event) {
   }
   if (key == Qt::Key_Backspace) {
     FDateTyped.chop(1);
-    ShowDateTyped();
+    ShowTyped(FDateTyped);
     return true;
   }
   const QString text = event->text();
@@ -250,19 +284,24 @@ bool TQvvDateTimePicker::TypeDateKey(QKeyEvent* event) {
     FDateTyping = false;
     FDateTyped.clear();
     setDateTime(FDateBefore);
+    ShowValueText();
     return false;
   }
   FDateTyped += text;
-  ShowDateTyped();
+  ShowTyped(FDateTyped);
   return true;
 }
 
-// The text typed so far as the edit's text, which the edit itself does not read meanwhile.
-void TQvvDateTimePicker::ShowDateTyped() {
+// The text typed so far as the edit's text, which the edit itself does not read meanwhile
+// (nor mend: its validator would pad "1.2.26" to "01.02.26").
+void TQvvDateTimePicker::ShowTyped(const QString& typed) {
   QLineEdit* line = lineEdit();
   const QSignalBlocker quiet(line);
-  line->setText(FDateTyped);
-  line->setCursorPosition(int(FDateTyped.size()));
+  const QValidator* validator = line->validator();
+  line->setValidator(nullptr);
+  line->setText(typed);
+  line->setCursorPosition(int(typed.size()));
+  line->setValidator(validator);
 }
 
 // The value in the edit's format again over what was typed, the same value typed included.
@@ -272,10 +311,9 @@ void TQvvDateTimePicker::ShowValueText() {
   line->setText(locale().toString(dateTime(), displayFormat()));
 }
 
-void TQvvDateTimePicker::FinishDateTyping() {
-  if (!std::exchange(FDateTyping, false)) return;
+bool TQvvDateTimePicker::FinishDateTyping(bool keep) {
+  if (!FDateTyping) return true;
   const QString typed = FDateTyped.trimmed();
-  FDateTyped.clear();
   QDateTime read;
   if (rtl::ReadDateTimeText(typed, read)) {
     // The time of day typed, where the edit shows one; a date alone keeps the time the edit had.
@@ -283,37 +321,53 @@ void TQvvDateTimePicker::FinishDateTyping() {
     const QTime time = showsTime ? read.time() : FDateBefore.time();
     const QDateTime value(read.date(), time, FDateBefore.timeSpec());
     if (value.isValid() && value >= minimumDateTime() && value <= maximumDateTime()) {
+      FDateTyping = false;
+      FDateTyped.clear();
       setDateTime(value);
       ShowValueText();
-      return;
+      return true;
     }
   }
-  // Never another date than the one typed: the edit keeps the value it had, and says why.
-  setDateTime(FDateBefore);
-  ShowValueText();
+  // Never another date than the one typed: the edit says why, and keeps the
+  // text for mending or the value it had.
+  if (!keep) {
+    FDateTyping = false;
+    FDateTyped.clear();
+    setDateTime(FDateBefore);
+    ShowValueText();
+  }
   qvMessageDlgText(QStringLiteral("'%1' is not a valid date.").arg(typed), mtError, {mbOK}, 0, nullptr);
+  if (keep) ShowTyped(FDateTyped);
+  return false;
 }
 
-void TQvvDateTimePicker::FinishClockTyping() {
-  if (!std::exchange(FClockTyping, false)) return;
+bool TQvvDateTimePicker::FinishClockTyping(bool keep) {
+  if (!FClockTyping) return true;
   const QString typed = FClockTyped.trimmed();
-  FClockTyped.clear();
   const QTime reading = ClockReading(typed);
-  if (reading.isValid()) {
-    setTime(reading);
-    return;
+  const bool endOfDay = IsEndOfDay(typed);
+  if (reading.isValid() || (endOfDay && EndOfDayAllowed)) {
+    FClockTyping = false;
+    FClockTyped.clear();
+    setTime(reading.isValid() ? reading : QTime(0, 0));
+    FEndOfDay = !reading.isValid();
+    ShowValueText();
+    return true;
   }
-  if (IsEndOfDay(typed) && EndOfDayAllowed) {
-    FEndOfDay = true;
-    setTime(QTime(0, 0));
-    return;
+  // Never another time than the one typed: the edit says why, and keeps the
+  // text for mending or the time it had.
+  if (!keep) {
+    FClockTyping = false;
+    FClockTyped.clear();
+    setTime(FTimeBefore);
+    ShowValueText();
   }
-  // Never another time than the one typed: the edit keeps the time it had, and says why.
-  setTime(FTimeBefore);
-  const QString why = IsEndOfDay(typed)
+  const QString why = endOfDay
                           ? QStringLiteral("'%1' is the end of the day; this time ends at 23:59:59 at the latest.").arg(typed)
                           : QStringLiteral("'%1' is not a valid time.").arg(typed);
   qvMessageDlgText(why, mtError, {mbOK}, 0, nullptr);
+  if (keep) ShowTyped(FClockTyped);
+  return false;
 }
 
 bool IsEndOfDay(const QString& typed) {
@@ -359,6 +413,14 @@ QTime ClockReading(const QString& typed) {
 }
 
 void TQvvDateTimePicker::focusOutEvent(QFocusEvent* event) {
+  // A message or another window taking the keyboard ends nothing: the typing
+  // goes on when it is back. The edit's own focus-out (and its line's) would
+  // put the value, or a text mended to its format, over the text typed.
+  const Qt::FocusReason reason = event->reason();
+  if (Typing() && (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)) {
+    QWidget::focusOutEvent(event);
+    return;
+  }
   // Read before the edit's own focus-out reports the value to whoever takes it.
   FinishClockTyping();
   FinishDateTyping();
@@ -366,8 +428,7 @@ void TQvvDateTimePicker::focusOutEvent(QFocusEvent* event) {
 }
 
 void TQvvDateTimePicker::EditingDone() {
-  FinishClockTyping();
-  FinishDateTyping();
+  if (Typing()) return;  // a refused text being mended
   FMovedOn = false;
   // Only a year the user typed in two digits is placed by the cut-off; a
   // value set by the program keeps its century.

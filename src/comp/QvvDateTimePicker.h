@@ -93,12 +93,19 @@ class TQvvDateTimePicker : public QDateTimeEdit {
   int DropDownMinWidth() const;
   QSize sizeHint() const override;
 
+  // Reads what was typed since the edit was entered, as Return or Tab do
+  // before they move on: false when it makes no date or time. Then the
+  // refusal is said, and the edit keeps the text typed and the keyboard, so
+  // the user mends it (Esc takes the value it had back).
+  bool TakeTyped();
+
  protected:
   void changeEvent(QEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  bool focusNextPrevChild(bool next) override;
 
  private:
   bool ShowsTimeOnly() const;
@@ -121,9 +128,10 @@ class TQvvDateTimePicker : public QDateTimeEdit {
   bool FClockTyping = false;
   QTime FTimeBefore;  // the time before the typing began, kept when what is typed is refused
   bool FEndOfDay = false;
-  bool TypeClockKey(const QString& text);
-  // Reads the keys typed as a whole; refused when they make no time.
-  void FinishClockTyping();
+  bool TypeClockKey(QKeyEvent* event);
+  // Reads the keys typed as a whole; refused when they make no time. A refused
+  // text is kept for mending (keep) or gives the value it had back.
+  bool FinishClockTyping(bool keep = false);
   // A date edit entered afresh takes what is typed as a whole, read as every
   // date field reads it (rtl::ReadDateTimeText): its sections would put a
   // one-digit day or a four-digit year in the wrong part.
@@ -131,9 +139,11 @@ class TQvvDateTimePicker : public QDateTimeEdit {
   bool FDateTyping = false;
   QDateTime FDateBefore;  // kept when what is typed is refused
   bool TypeDateKey(QKeyEvent* event);
-  void ShowDateTyped();
+  void ShowTyped(const QString& typed);
   void ShowValueText();
-  void FinishDateTyping();
+  bool FinishDateTyping(bool keep = false);
+  bool Typing() const { return FDateTyping || FClockTyping; }
+  void DropTyping();
 };
 
 // The time a clock reading typed so far stands for: "8", "08:30", "0830",

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QLocale>
 #include <QRegularExpression>
 #include <QTest>
@@ -1390,6 +1391,97 @@ TEST_P(CalendarKeyByKeyTest, DatesTypedKeyByKeyAreReadByTheLocale) {
   }
   EXPECT_TRUE(founder);
   EXPECT_TRUE(inventoryKept);
+}
+
+// A date or time typed that makes none, ended by Return or Tab: refused by name, and the editor keeps the
+// text and the keyboard so the user mends it. Slips: the grid moving on to the next cell (the next keys
+// land there), the editor showing its old value over the text the message names, the message given twice
+// (once for the key, once for the focus the message takes), the mended text read from the old value.
+TEST_P(CalendarKeyByKeyTest, ARefusedDateOrTimeKeepsItsTextAndTheKeyboard) {
+  QLocale::setDefault(GetParam());
+  TfrmCalendar* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Lock(tool);
+  ASSERT_NO_FATAL_FAILURE(Select(tool, Shifts));
+  auto type = [](const QString& text) {
+    for (QChar key : text) QTest::keyClicks(QApplication::focusWidget(), QString(key));
+  };
+  auto start = [&](int column, int row, const QString& text) {
+    tool->grdExp->setFocus();
+    ASSERT_TRUE(tool->grdExp->FocusCell(column, row));
+    QApplication::processEvents();
+    type(text);
+  };
+  auto text = [](TCalendarPicker* picker) { return picker->findChild<QLineEdit*>()->text(); };
+  int founders = 0, inventory = 0;
+  for (int r = 1; r < tool->grdExp->RowCount(); ++r) {
+    if (tool->grdExp->Cells(1, r) == QStringLiteral("Founders Day")) founders = r;
+    if (tool->grdExp->Cells(1, r) == QStringLiteral("Inventory")) inventory = r;
+  }
+  ASSERT_GT(founders, 0);
+  ASSERT_GT(inventory, 0);
+  const int foundersPeriod = tool->ExceptionRowPeriod(founders), inventoryPeriod = tool->ExceptionRowPeriod(inventory);
+  // Work pending first: the Founders Day ends a day later.
+  ASSERT_NO_FATAL_FAILURE(start(4, founders, FormatPeriodDate(46390, QLocale())));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  ASSERT_DOUBLE_EQ(Finish(Shifts, foundersPeriod), 46390);
+  const bool german = GetParam().language() == QLocale::German;
+  const bool american = GetParam().territory() == QLocale::UnitedStates;
+  const QString bad = german ? QStringLiteral("31.2.27") : QStringLiteral("31/2/27");
+  const QString mended = german ? QStringLiteral("1.3.27") : american ? QStringLiteral("3/1/27") : QStringLiteral("1/3/27");
+
+  for (Qt::Key end : {Qt::Key_Tab, Qt::Key_Return}) {
+    SCOPED_TRACE(end == Qt::Key_Tab ? "Tab" : "Return");
+    Shown.clear();
+    ASSERT_NO_FATAL_FAILURE(start(4, inventory, bad));
+    QTest::keyClick(QApplication::focusWidget(), end);
+    QApplication::processEvents();
+    ASSERT_EQ(Shown, QStringList{QStringLiteral("'%1' is not a valid date.").arg(bad)});
+    EXPECT_EQ(QApplication::focusWidget(), tool->dtpGridDate2);
+    EXPECT_EQ(text(tool->dtpGridDate2), bad);
+    EXPECT_EQ(tool->grdExp->Col(), 4);
+    // Mended: the typed text less its last keys, the day meant, and the key again.
+    for (int n = 0; n < bad.size(); ++n) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
+    type(mended);
+    QTest::keyClick(QApplication::focusWidget(), end);
+    QApplication::processEvents();
+    EXPECT_EQ(Shown.size(), 1) << Shown.join(u'|').toStdString();
+    EXPECT_EQ(tool->grdExp->Cells(4, inventory), FormatPeriodDate(rtl::FromQDate({2027, 3, 1}), QLocale()));
+    EXPECT_EQ(std::trunc(Finish(Shifts, inventoryPeriod)), rtl::FromQDate({2027, 3, 1}));
+  }
+  // A time: "93" refused on Return, mended to "930"; then Esc on a refused text takes the old time back.
+  Shown.clear();
+  ASSERT_NO_FATAL_FAILURE(start(3, founders, QStringLiteral("93")));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  ASSERT_EQ(Shown, QStringList{QStringLiteral("'93' is not a valid time.")});
+  EXPECT_EQ(text(tool->dtpGridTime1), QStringLiteral("93"));
+  EXPECT_TRUE(tool->dtpGridTime1->isVisible());
+  type(QStringLiteral("0"));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  QApplication::processEvents();
+  const double foundersDay = std::trunc(Start(Shifts, foundersPeriod));
+  EXPECT_DOUBLE_EQ(Start(Shifts, foundersPeriod), foundersDay + 9.5 * Hour);
+  ASSERT_NO_FATAL_FAILURE(start(3, founders, QStringLiteral("77")));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+  tool->edtVersion->setFocus();
+  QApplication::processEvents();
+  EXPECT_EQ(Shown.size(), 2) << Shown.join(u'|').toStdString();
+  EXPECT_DOUBLE_EQ(Start(Shifts, foundersPeriod), foundersDay + 9.5 * Hour);
+
+  Shown.clear();
+  Window->btnCommit->click();
+  ASSERT_TRUE(Saved()) << Shown.join(u'|').toStdString();
+  const auto read = OtherReads(Shifts);
+  ASSERT_GE(read.size(), 12u);
+  bool founder = false, inventoryTo = false;
+  for (size_t n = 0; n < read.at(9).Size(); ++n) {
+    const double s = read.at(10).At(n).Real(), f = read.at(11).At(n).Real();
+    founder |= std::abs(s - (foundersDay + 9.5 * Hour)) < 1e-9 && f == 46390;
+    inventoryTo |= std::trunc(f) == rtl::FromQDate({2027, 3, 1});
+  }
+  EXPECT_TRUE(founder);
+  EXPECT_TRUE(inventoryTo);
 }
 
 }  // namespace
