@@ -50,6 +50,7 @@
 #include "src/tools/parameter/ParamTool.h"
 #include "src/tools/prompt/PromptTool.h"
 #include "src/tools/scripting/ScriptingTool.h"
+#include "src/tools/search/SearchDefinition.h"
 #include "src/tools/search/SearchTool.h"
 #include "src/tools/workflow/WorkflowTool.h"
 #include "src/tools/icon/IconTool.h"
@@ -63,6 +64,7 @@
 #include "src/toolkit/FrameMaint.h"
 #include "src/toolkit/Maint.h"
 #include "support/MainWindowEnvironment.h"
+#include "support/MouseDrag.h"
 #include "stubs/StubTestSupport.h"
 #include "support/WireSession.h"
 #include "support/Screenshots.h"
@@ -637,6 +639,52 @@ TEST_F(ToolPagesTest, NamedGridsAndPagesShowWholeWhereThereIsRoom) {
     tool->Close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
+}
+
+// A clause dropped on a search without clauses, shown after a search whose rows were wide: the row shows
+// whole, the object tree giving back the width it took while the empty search showed. Slip: only free
+// screen at the window's right is taken, and the window already reaches the screen's edge.
+TEST_F(ToolPagesTest, AClauseAddedToASearchWithoutClausesShowsWhole) {
+  auto* tool = dynamic_cast<TfrmSearch*>(Open(7));
+  ASSERT_NE(tool, nullptr);
+  // The window put against the screen's right edge: no free screen beside it.
+  tool->move(Screen().right() - tool->frameGeometry().width() + 1, tool->y());
+  QCoreApplication::processEvents();
+  TTreeView* tree = CurrentTree(tool);
+  ASSERT_NE(tree, nullptr);
+  auto select = [&](const QStringList& path) {
+    TTreeNode* node = nullptr;
+    for (const QString& text : path) {
+      TTreeNode* n = node ? node->GetFirstChild() : tree->Items().GetFirstNode();
+      while (n && n->Text() != text) n = n->GetNextSibling();
+      ASSERT_NE(n, nullptr) << text.toStdString();
+      node = n;
+      if (text != path.last()) node->SetExpanded(true);
+    }
+    tree->SetSelected(node);
+    tool->pgcDetail->SetActivePage(tool->tsClauses);
+    QCoreApplication::processEvents();
+  };
+  ASSERT_NO_FATAL_FAILURE(select({"Public", "Voyage", "VoyagesBetween"}));
+  ASSERT_NO_FATAL_FAILURE(select({"Public", "Vessel", "SpareVessels"}));
+  Window->btnLock->click();
+  QApplication::setActiveWindow(tool);
+  QCoreApplication::processEvents();
+  TTreeNode* launched = tool->tvFacts->Items().GetFirstNode();
+  while (launched && launched->Text() != QStringLiteral("Launched")) launched = launched->GetNextSibling();
+  ASSERT_NE(launched, nullptr);
+  TRASVSearch* editor = tool->VisualEditor();
+  tool->tvFacts->scrollToItem(launched);
+  QCoreApplication::processEvents();
+  MouseDrag(tool->tvFacts->viewport(), tool->tvFacts->visualItemRect(launched).center(), editor->viewport(), editor->viewport()->rect().center());
+  QCoreApplication::processEvents();
+  tool->grab().save(ScreenshotPath(QStringLiteral("whole-search-clause-added.png")));
+  ASSERT_EQ(editor->GroupCount(), 1) << Shown.join(u'|').toStdString();
+  EXPECT_TRUE(Screen().contains(tool->frameGeometry()));
+  EXPECT_FALSE(editor->horizontalScrollBar()->isVisible());
+  QWidget* row = editor->GroupPanel(0)->ClausePanel(0);
+  const QRect at(row->mapTo(editor->viewport(), QPoint()), row->size());
+  EXPECT_TRUE(editor->viewport()->rect().contains(at)) << at.x() << "+" << at.width() << " in " << editor->viewport()->width();
 }
 
 TEST_F(ToolPagesTest, TheLayoutBuilderShowsWholeOnTheScreen) {

@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <QScopedValueRollback>
 #include <QScreen>
+#include <QBoxLayout>
 #include <algorithm>
 
 #include "src/data/RDataMan.h"
@@ -193,17 +194,48 @@ int TRASVSearch::RowsWidth() const {
   return right > 0 ? right + 5 : 0;
 }
 
+namespace {
+// The width the widgets beside w or beside one of its ancestors in a row of
+// their parent's layout can give up (the object tree beside the detail pages).
+int WidthBesideToGive(QWidget* w) {
+  int slack = 0;
+  for (QWidget* p = w; p && !p->isWindow(); p = p->parentWidget()) {
+    auto* row = p->parentWidget() ? qobject_cast<QBoxLayout*>(p->parentWidget()->layout()) : nullptr;
+    if (!row || (row->direction() != QBoxLayout::LeftToRight && row->direction() != QBoxLayout::RightToLeft)) continue;
+    bool shared = false;
+    for (int i = 0; i < row->count(); ++i) {
+      QWidget* other = row->itemAt(i)->widget();
+      if (!other || other == p || !other->isVisible()) continue;
+      shared = true;
+      slack += std::max(0, other->width() - std::max(other->minimumWidth(), other->minimumSizeHint().width()));
+    }
+    if (shared) return slack;
+  }
+  return 0;
+}
+}  // namespace
+
 void TRASVSearch::ShowRowsWhole() {
   QWidget* form = window();
   QWidget* holder = parentWidget();  // the splitter beside the fact tree
   if (!holder || !isVisible() || !form->isVisible() || !form->screen()) return;
   // The holder asks for the fact tree as it is and the rows whole; the editor
-  // itself asks for nothing, so the splitter still sets its width.
+  // itself asks for nothing, so the splitter still sets its width. What the
+  // rows lack comes from free screen beside the window first (the window
+  // moving left where it meets the screen's right edge), then from the
+  // object tree beside the pages.
   const int lack = RowsWidth() - viewport()->width();
-  const int room = std::max(0, form->screen()->availableGeometry().right() - form->frameGeometry().right());
-  const int grow = std::min(lack, room);
+  const QRect screen = form->screen()->availableGeometry();
+  const int room = std::max(0, screen.width() - form->frameGeometry().width());
+  const int taken = std::clamp(lack - room, 0, WidthBesideToGive(holder));
+  const int grow = std::min(lack, room + taken);
+  // The holder's least width reaches the row of panes through the layouts between: the tree gives way.
   holder->setMinimumWidth(std::max(0, holder->width() + grow));
-  if (grow > 0) form->resize(form->width() + grow, form->height());
+  if (const int wider = grow - taken; wider > 0) {
+    const int over = form->frameGeometry().right() + wider - screen.right();
+    form->resize(form->width() + wider, form->height());
+    if (over > 0) form->move(form->x() - over, form->y());
+  }
 }
 
 QString TRASVSearch::SearchOperatorText() {
