@@ -959,15 +959,15 @@ TEST_F(SearchDefinitionTest, BadOperandsAreRefusedWithAMessageAndLoseNothing) {
   EXPECT_EQ(Clause(Fleet, 0, 3)->Operand, QStringLiteral("46024"));
   EXPECT_EQ(Clause(Fleet, 0, 3)->Operand2, QStringLiteral("46024.9999884259"));
   EXPECT_TRUE(tool->ValidateChanges());
-  // A clause whose fact is gone says so and shows nothing else, whole in the editor as narrow as the window
-  // opens it on a 1280 x 800 screen (the editor some 270 px wide beside the fact tree).
+  // A clause whose fact is gone says so and shows nothing else, whole in the editor the user narrows to
+  // some 270 px beside the fact tree.
   Numbers.clear();
   tool->pgcDetail->SetActivePage(tool->tsClauses);
   QApplication::processEvents();
+  Show(tool, GhostVessels);
   const int splitterWidth = tool->splSearchDefinition->width();
   tool->splSearchDefinition->setSizes({splitterWidth - 275, 275});
   QApplication::processEvents();
-  Show(tool, GhostVessels);
   ASSERT_LE(editor->viewport()->width(), 275);
   EXPECT_TRUE(Numbers.isEmpty()) << Numbers.size() << " " << Shown.join(u'|').toStdString();
   TRASVClause* ghost = editor->GroupPanel(0)->ClausePanel(0);
