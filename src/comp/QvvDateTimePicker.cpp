@@ -169,12 +169,14 @@ void TQvvDateTimePicker::focusInEvent(QFocusEvent* event) {
   // Back from a message or another window, typing goes on where it was.
   if (Typing()) return;
   FEndOfDay = false;
-  FFreshEntry = event->reason() != Qt::MouseFocusReason && event->reason() != Qt::PopupFocusReason &&
-                event->reason() != Qt::ActiveWindowFocusReason;
+  FFreshEntry = event->reason() != Qt::PopupFocusReason && event->reason() != Qt::ActiveWindowFocusReason;
 }
 
 void TQvvDateTimePicker::mousePressEvent(QMouseEvent* event) {
-  FFreshEntry = false;  // a click picks the part to change
+  // A click and digits typed after it give a whole date or time as well: the
+  // clicked part alone would take "1.2.26" typed at the time as 00:22:06.
+  // An arrow key after the click goes to the parts' own editing.
+  if (!Typing()) FFreshEntry = true;
   QDateTimeEdit::mousePressEvent(event);
 }
 

@@ -121,7 +121,7 @@ class TQvvDateTimePicker : public QDateTimeEdit {
   int FDateTimeGap = 2;
   bool FYearTyped = false;
   bool FMovedOn = false;  // the last digit filled its part and moved on
-  bool FFreshEntry = false;  // entered by the keyboard, nothing typed yet
+  bool FFreshEntry = false;  // entered or clicked, nothing typed yet
   // A time-only edit entered afresh takes what is typed as a clock reading,
   // whatever its display format (24 hours or AM/PM): the keys typed so far.
   QString FClockTyped;

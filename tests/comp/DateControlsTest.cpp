@@ -62,6 +62,45 @@ TEST_F(DateControlsTest, TypedTwoDigitYearIsPlacedByTheCutOffButAProgramValueKee
   EXPECT_EQ(picker.date(), QDate(1950, 6, 8));
 }
 
+// A date typed after a click anywhere in the edit is read whole, as each locale writes it. Slip: the
+// clicked part takes the digits ("1.2.26" clicked at the time became 00:22:06, the date unchanged). An
+// arrow key after the click still edits the part it is on.
+TEST_F(DateControlsTest, ADateTypedAfterAClickIsReadWhole) {
+  const struct {
+    QLocale Locale;
+    const char* Typed;
+  } cases[] = {{kUS, "2/1/26"}, {QLocale(QLocale::English, QLocale::UnitedKingdom), "1/2/26"},
+               {QLocale(QLocale::German, QLocale::Germany), "1.2.26"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Typed);
+    QLocale::setDefault(c.Locale);
+    QWidget form;
+    auto* picker = new TQvvDateTimePicker(&form);
+    auto* other = new QLineEdit(&form);
+    auto* box = new QVBoxLayout(&form);
+    box->addWidget(picker);
+    box->addWidget(other);
+    picker->setDateTime(QDateTime(QDate(2026, 12, 17), QTime(10, 11, 12)));
+    form.show();
+    QApplication::setActiveWindow(&form);
+    other->setFocus();
+    // The click at the right end, on the time; the focus comes by the click.
+    QTest::mouseClick(picker->findChild<QLineEdit*>(), Qt::LeftButton, {}, QPoint(picker->width() - 30, picker->height() / 2));
+    picker->setFocus(Qt::MouseFocusReason);
+    QTest::keyClicks(picker, QString::fromLatin1(c.Typed));
+    other->setFocus();
+    EXPECT_EQ(picker->dateTime(), QDateTime(QDate(2026, 2, 1), QTime(0, 0)));  // a date alone is that day's start
+    // Clicked, then an arrow: the part's own editing.
+    picker->setFocus(Qt::MouseFocusReason);
+    QTest::mouseClick(picker->findChild<QLineEdit*>(), Qt::LeftButton, {}, QPoint(5, picker->height() / 2));
+    picker->setSelectedSection(QDateTimeEdit::YearSection);
+    QTest::keyClick(picker, Qt::Key_Up);
+    other->setFocus();
+    EXPECT_EQ(picker->date(), QDate(2027, 2, 1));
+  }
+  QLocale::setDefault(QLocale::c());
+}
+
 TEST_F(DateControlsTest, NewPickerIs175WideAndTakesADateFollowedByATime) {
   TQvvDateTimePicker picker;
   picker.setLocale(kUS);
