@@ -112,6 +112,7 @@ TQvvDateTimePicker::TQvvDateTimePicker(QWidget* parent)
   connect(FCalendar, &QCalendarWidget::clicked, this, &TQvvDateTimePicker::CalendarPicked);
   connect(FCalendar, &QCalendarWidget::activated, this, &TQvvDateTimePicker::CalendarPicked);
   connect(this, &QAbstractSpinBox::editingFinished, this, &TQvvDateTimePicker::EditingDone);
+  lineEdit()->installEventFilter(this);
   connect(this, &QDateTimeEdit::timeChanged, this, [this](QTime t) {
     if (t != QTime(0, 0)) FEndOfDay = false;
   });
@@ -173,11 +174,16 @@ void TQvvDateTimePicker::focusInEvent(QFocusEvent* event) {
 }
 
 void TQvvDateTimePicker::mousePressEvent(QMouseEvent* event) {
-  // A click and digits typed after it give a whole date or time as well: the
-  // clicked part alone would take "1.2.26" typed at the time as 00:22:06.
-  // An arrow key after the click goes to the parts' own editing.
-  if (!Typing()) FFreshEntry = true;
+  FFreshEntry = false;  // the drop-down button
   QDateTimeEdit::mousePressEvent(event);
+}
+
+// A click on the text and digits typed after it give a whole date or time,
+// as on entering: the clicked part alone would take "1.2.26" typed at the
+// time as 00:22:06. An arrow key after the click goes to the parts' own editing.
+bool TQvvDateTimePicker::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == lineEdit() && event->type() == QEvent::MouseButtonPress && !Typing()) FFreshEntry = true;
+  return QDateTimeEdit::eventFilter(watched, event);
 }
 
 bool TQvvDateTimePicker::TakeTyped() {

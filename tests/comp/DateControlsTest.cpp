@@ -95,8 +95,12 @@ TEST_F(DateControlsTest, ADateTypedAfterAClickIsReadWhole) {
     QTest::mouseClick(picker->findChild<QLineEdit*>(), Qt::LeftButton, {}, QPoint(5, picker->height() / 2));
     picker->setSelectedSection(QDateTimeEdit::YearSection);
     QTest::keyClick(picker, Qt::Key_Up);
-    other->setFocus();
     EXPECT_EQ(picker->date(), QDate(2027, 2, 1));
+    // A click into the edit that has the keyboard already: the whole date again.
+    QTest::mouseClick(picker->findChild<QLineEdit*>(), Qt::LeftButton, {}, QPoint(picker->width() - 30, picker->height() / 2));
+    QTest::keyClicks(picker, QString::fromLatin1(c.Typed));
+    QTest::keyClick(picker, Qt::Key_Return);
+    EXPECT_EQ(picker->date(), QDate(2026, 2, 1));
   }
   QLocale::setDefault(QLocale::c());
 }
