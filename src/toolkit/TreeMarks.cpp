@@ -103,7 +103,8 @@ TNodeMarks NodeMarksOf(const TTreeView* tree, const TTreeNode* node) {
 TNodeMarks ObjectMarks(int classKey, int objKey) {
   TNodeMarks marks;
   if (const TRAdminObjList* list = classKey > 0 && objKey > 0 ? toolhost::GetAdminList(classKey) : nullptr) {
-    marks.Locked = list->IsLocked(objKey);
+    // A lock of the whole class (the tools whose Lock takes every object of theirs) holds each object.
+    marks.Locked = list->IsLocked(objKey) || list->ClassLocked();
     // A made object is a change until Save, though no write has marked it modified yet.
     marks.Changed = list->IsModified(objKey) || list->IsCreated(objKey);
   }

@@ -232,7 +232,8 @@ TEST_F(ListFramesTest, ANewObjectIsMarkedChangedBeforeAnyWrite) {
   ASSERT_FALSE(GetDataMan()->IsModified(CategoryClass, made));
   TTreeNode* node = Trees->AddToCurrentTree(QStringLiteral("Unsaved"), made);
   EXPECT_EQ(NodeMarksOf(Trees->tvCurrentTree, node), (TNodeMarks{true, true}));
-  EXPECT_EQ(NodeMarksOf(Trees->tvCurrentTree, Trees->FindNode(CategoryClass, General)), TNodeMarks{});
+  // The Lock holds the class: the others are marked locked, not changed.
+  EXPECT_EQ(NodeMarksOf(Trees->tvCurrentTree, Trees->FindNode(CategoryClass, General)), (TNodeMarks{true, false}));
 }
 
 TEST_F(ListFramesTest, UndoOfANewObjectDeletesItAndReleasesItsLock) {

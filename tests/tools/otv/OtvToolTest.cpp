@@ -766,7 +766,7 @@ TEST_F(OtvMarksTest, TheTreeIsRepaintedWhenAnEditOrASaveChangesItsMarks) {
   Lock(tool);
   Select(tree->tvCurrentTree, QStringLiteral("CheckCreditLimit&"));
   TTreeNode* node = tree->tvCurrentTree->Selected();
-  ASSERT_EQ(NodeMarksOf(tree->tvCurrentTree, node), TNodeMarks{});
+  ASSERT_EQ(NodeMarksOf(tree->tvCurrentTree, node), (TNodeMarks{true, false}));  // the tool's Lock holds them all
   Focus(d->edtDescription);  // the tree's own repaint as it loses the focus is not counted
   PaintCounter paints(tree->tvCurrentTree->viewport());
 

@@ -20,6 +20,7 @@
 #include "src/shared/global/QvgFuncs.h"
 #include "src/shared/global/QvgTrace.h"
 #include "src/stubs/DiagnosticStubs.h"
+#include "src/toolkit/TreeMarks.h"
 #include "src/tools/prompt/PromptTool.h"
 #include "stubs/StubTestSupport.h"
 #include "support/MainWindowEnvironment.h"
@@ -243,6 +244,23 @@ TEST_F(PromptToolTest, ANewPromptIsWrittenSavedAndReadBackAndARefusedDefineKeeps
   int vanished = 99999;
   tool->FocusOnError(PromptClass, 0, vanished, {});
   EXPECT_EQ(Shown, QStringList{QStringLiteral("Object 99999 is invalid.")});
+}
+
+// The tool's Lock holds every prompt: the tree marks each as locked at once, with nothing changed yet.
+// Slip: only an object locked by itself is marked, so the lock shows first when a change locks the object.
+TEST_F(PromptToolTest, ALockIsMarkedInTheTreeAtOnce) {
+  TfrmPrompt* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  ASSERT_NO_FATAL_FAILURE(Select(tool, FreightRate));
+  auto marks = [&](int key) {
+    const QRect row = tool->tvCurrent->visualItemRect(tool->FindNode(PromptClass, key));
+    return tool->tvCurrent->viewport()->grab(QRect(row.right() - 40, row.top(), 40, row.height())).toImage();
+  };
+  const QImage selected = marks(FreightRate), other = marks(SailingDate);
+  Lock(tool);
+  EXPECT_NE(marks(FreightRate), selected);
+  EXPECT_NE(marks(SailingDate), other);
+  EXPECT_TRUE(NodeMarksOf(tool->tvCurrent, tool->FindNode(PromptClass, SailingDate)).Locked);
 }
 
 TEST_F(PromptToolTest, NewAndCopiedPromptsAreNamedByTheirPatternsAndARenameCarriesAnEqualDisplayName) {

@@ -1102,7 +1102,7 @@ TEST_F(SearchToolTest, ASearchSavedElsewhereMeanwhileIsReadAgainOnTheFirstChange
 
 class SearchMarksTest : public SearchToolTest {};
 
-// The tree marks the search this session locked and changed, and the tree is
+// The tree marks the searches this session holds (the Lock holds them all) and changed, and the tree is
 // drawn again at the edit and at the Save (slip: the marks are drawn only at
 // the tree's next repaint, so the tree shows the state before the change).
 TEST_F(SearchMarksTest, TheTreeIsRepaintedWhenAnEditOrASaveChangesItsMarks) {
@@ -1110,7 +1110,7 @@ TEST_F(SearchMarksTest, TheTreeIsRepaintedWhenAnEditOrASaveChangesItsMarks) {
   ASSERT_NE(tool, nullptr);
   Select(tool, CargoSorted);
   Lock(tool);
-  ASSERT_EQ(NodeMarksOf(tool->tvCurrent, tool->FindSearchNode(CargoSorted)), TNodeMarks{});
+  ASSERT_EQ(NodeMarksOf(tool->tvCurrent, tool->FindSearchNode(CargoSorted)), (TNodeMarks{true, false}));
   Focus(tool->edtDesc);  // the tree's own repaint as it loses the focus is not counted
   PaintCounter paints(tool->tvCurrent->viewport());
   TypeAndLeave(tool, tool->edtDesc, QStringLiteral("Marked"));
