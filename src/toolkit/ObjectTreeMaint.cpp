@@ -329,6 +329,12 @@ TfrmClassObjectsMaint::TfrmClassObjectsMaint(QObject* owner, const Facts& facts,
     Traced trace(this, "tvCurrentEdited");
     FLabelEditing = false;
     FPendingTag = 0;
+    QString before;  // the name as it was: nothing to write, nothing pending
+    GetDataMan()->GetObjStrVal(GetClassKey(), static_cast<int>(node->Data()), FFacts.Name, before);
+    if (text == before) {
+      UpdateOpButtons();
+      return;
+    }
     if (SetObjectText(FNameTag, text, 0)) {
       FNameEdit->SetText(text);
     } else {
@@ -539,6 +545,14 @@ void TfrmObjectTreeMaint::UseNameLabelEdits(TEdit* nameEdit, int nameTag, int na
     FPendingTag = 0;
     // As typed into the name field, a name never grows past that field's length.
     const QString name = nameEdit ? rtl::LeftCharacters(text.trimmed(), nameEdit->MaxLength()).trimmed() : text.trimmed();
+    // The name as it was: nothing to write, nothing pending.
+    QString before;
+    if (node) GetDataMan()->GetObjStrVal(GetClassKey(), static_cast<int>(node->Data()), nameFact, before);
+    if (node && name == before) {
+      text = name;
+      UpdateOpButtons();
+      return;
+    }
     if (SetObjectText(nameTag, name, 0)) {
       text = name;
       const QScopedValueRollback displaying(FDisplaying, true);

@@ -263,6 +263,35 @@ TEST_F(PromptToolTest, ALockIsMarkedInTheTreeAtOnce) {
   EXPECT_TRUE(NodeMarksOf(tool->tvCurrent, tool->FindNode(PromptClass, SailingDate)).Locked);
 }
 
+// Rename ended with the name as it was (Return, or a click elsewhere) changes nothing: the object is not
+// pending, beside an edit of another prompt that is. Slip: the unchanged name written back marks the
+// object changed, and Save would store it.
+TEST_F(PromptToolTest, ARenameEndedWithTheSameNameChangesNothing) {
+  TfrmPrompt* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  ASSERT_NO_FATAL_FAILURE(Select(tool, FreightRate));
+  Lock(tool);
+  TypeAndLeave(tool, tool->edtDesc, QStringLiteral("Per tonne"));
+  ASSERT_TRUE(DM->IsModified(PromptClass, FreightRate));
+  ASSERT_NO_FATAL_FAILURE(Select(tool, SailingDate));
+  for (const bool byReturn : {true, false}) {
+    SCOPED_TRACE(byReturn ? "Return" : "click elsewhere");
+    tool->Rename();
+    QLineEdit* editor = nullptr;
+    for (QLineEdit* e : tool->tvCurrent->findChildren<QLineEdit*>())
+      if (e->isVisible()) editor = e;
+    ASSERT_NE(editor, nullptr);
+    if (byReturn) QTest::keyClick(editor, Qt::Key_Return);
+    else Focus(tool->edtDesc);
+    QApplication::processEvents();
+    EXPECT_FALSE(tool->tvCurrent->IsEditing());
+    EXPECT_EQ(tool->FindNode(PromptClass, SailingDate)->Text(), QStringLiteral("SailingDate"));
+    EXPECT_FALSE(DM->IsModified(PromptClass, SailingDate));
+    EXPECT_FALSE(NodeMarksOf(tool->tvCurrent, tool->FindNode(PromptClass, SailingDate)).Changed);
+  }
+  EXPECT_TRUE(DM->IsModified(PromptClass, FreightRate));
+}
+
 TEST_F(PromptToolTest, NewAndCopiedPromptsAreNamedByTheirPatternsAndARenameCarriesAnEqualDisplayName) {
   TfrmPrompt* tool = Open();
   ASSERT_NE(tool, nullptr);
