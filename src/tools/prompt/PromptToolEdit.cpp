@@ -37,6 +37,34 @@ QDateTime ReadTyped(const QString& text) {
   return rtl::ReadDateTimeText(text, typed) ? typed : QDateTime();
 }
 
+// A Double default is stored with a point, as the data-entry dialog writes
+// the values it takes, so that a session in any locale reads it alike; it is
+// shown and typed with the user's own decimal separator.
+QString DoubleShown(const QString& stored) {
+  const QLocale locale;
+  bool ok = false;
+  QLocale::c().toDouble(stored.trimmed(), &ok);
+  if (!ok || locale.decimalPoint() == QLatin1String(".")) return stored;  // a value kept as once typed stays
+  QString shown = stored.trimmed();
+  shown.replace(QLatin1Char('.'), locale.decimalPoint());
+  return shown;
+}
+
+QString DoubleStored(const QString& typed) {
+  double value = 0;
+  if (!rtl::ReadFloatText(typed, value)) return typed;
+  const QLocale locale;
+  QString stored = typed.trimmed();
+  stored.remove(locale.groupSeparator());
+  stored.replace(locale.decimalPoint(), QLatin1String("."));
+  stored.replace(locale.negativeSign(), QLatin1String("-"));
+  stored.replace(locale.positiveSign(), QLatin1String("+"));
+  bool ok = false;
+  const double read = QLocale::c().toDouble(stored, &ok);
+  // The digits as typed where they read back alike ("12,50" keeps its last zero), else the value's own.
+  return ok && read == value ? stored : QString::number(value, 'g', QLocale::FloatingPointShortest);
+}
+
 int IntegerOrError(const QString& text, bool& ok) {
   if (text.trimmed().isEmpty()) {
     ok = true;
@@ -49,6 +77,10 @@ int IntegerOrError(const QString& text, bool& ok) {
 // ---- Conversions and checks of the default value
 
 bool TfrmPrompt::DefaultToDisplay(const QString& stored, int dataType, QString& shown) {
+  if (dataType == pdtDouble && !stored.isEmpty()) {
+    shown = DoubleShown(stored);
+    return true;
+  }
   if (dataType != pdtDateTime || stored.isEmpty()) {
     shown = stored;
     return true;
@@ -63,6 +95,7 @@ bool TfrmPrompt::DefaultToDisplay(const QString& stored, int dataType, QString& 
 }
 
 QString TfrmPrompt::DefaultToStorage(const QString& typed, int dataType) {
+  if (dataType == pdtDouble) return DoubleStored(typed);
   if (dataType != pdtDateTime) return typed;
   const QDateTime dt = ReadTyped(typed);
   return dt.isValid() ? dt.toString(TQvafrmResolvePrompt::PromptDateTimeFormat) : typed;
@@ -110,7 +143,7 @@ int TfrmPrompt::DefaultValueError(const QString& stored, int dataType, int place
       return ok ? 0 : ErrInteger;
     }
     case pdtDouble: {
-      const QString t = stored.trimmed();
+      const QString t = DoubleShown(stored).trimmed();
       if (!IsFloatText(t)) return ErrFloat;
       return HasDecimalPlaces(t, places) ? 0 : ErrDecimals;
     }

@@ -633,8 +633,13 @@ TEST_F(PromptToolTest, DefaultsTypedAsEachLocaleWritesThemAreTaken) {
     Leave(tool);
     Window->btnCommit->click();
     ASSERT_TRUE(Saved()) << Shown.join(u'|').toStdString();
-    EXPECT_EQ(ReadElsewhere(FreightRate).at(4).Text, c.Decimal.toStdString());
+    // Stored with a point in every locale (slip: "3,5" stored as typed, which a session in English
+    // reads as no number), shown again with the user's separator.
+    EXPECT_EQ(ReadElsewhere(FreightRate).at(4).Text, "3.5");
     EXPECT_EQ(ReadElsewhere(SailingDate).at(4).Text, c.StoredDate);
+    ASSERT_NO_FATAL_FAILURE(Select(tool, SailingDate));
+    ASSERT_NO_FATAL_FAILURE(Select(tool, FreightRate));
+    EXPECT_EQ(tool->edtPDefault->Text(), c.Decimal);
     ReleaseEdits();
     CloseMainWindow();
     Shown.clear();
