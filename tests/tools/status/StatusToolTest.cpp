@@ -15,6 +15,7 @@
 #include "src/data/RDataMan.h"
 #include "src/stubs/DiagnosticStubs.h"
 #include "src/toolkit/QvaCategories.h"
+#include "src/toolkit/TreeMarks.h"
 #include "src/tools/status/StatusTool.h"
 #include "stubs/StubTestSupport.h"
 #include "support/MainWindowEnvironment.h"
@@ -412,6 +413,35 @@ TEST_F(StatusToolTest, CopyObsoleteAndUndoCarryTheRows) {
   tool->Undo();
   EXPECT_EQ(Rows(Resolved).size(), 2u);
   EXPECT_FALSE(DM->IsModified(StatusClass, Resolved));
+}
+
+// The tree's lock mark follows the lock after Undo: while the window still holds the statuses (Lock off on
+// the bar) the undone status is marked locked, and not changed. Slip: the mark came from the status's own
+// lock alone, which Undo gives back while the tool's Lock stays.
+TEST_F(StatusToolTest, AfterUndoTheLockMarkFollowsTheLockStillHeld) {
+  TfrmFactState* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Lock(tool);
+  ASSERT_NO_FATAL_FAILURE(Select(tool, Investigating));
+  tool->edtDescription->setFocus();
+  QTest::keyClicks(tool->edtDescription, QStringLiteral(" (pending)"));
+  tool->edtVersion->setFocus();
+  QApplication::processEvents();
+  ASSERT_NO_FATAL_FAILURE(Select(tool, Logged));
+  tool->edtDescription->setFocus();
+  QTest::keyClicks(tool->edtDescription, QStringLiteral(" (undone)"));
+  tool->edtVersion->setFocus();
+  QApplication::processEvents();
+  ASSERT_TRUE(DM->IsModified(StatusClass, Logged));
+  tool->Undo();
+  QApplication::processEvents();
+  EXPECT_FALSE(DM->IsModified(StatusClass, Logged));
+  EXPECT_TRUE(DM->IsModified(StatusClass, Investigating));
+  const bool held = !Window->btnLock->isEnabled();
+  const TNodeMarks marks = NodeMarksOf(tool->tvCurrent, tool->FindNode(StatusClass, Logged));
+  EXPECT_EQ(marks.Locked, held);
+  EXPECT_FALSE(marks.Changed);
+  EXPECT_TRUE(held);
 }
 
 // Undo after a fact was chosen (on the blank row, or in place of a row's
