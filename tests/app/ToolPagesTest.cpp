@@ -556,9 +556,11 @@ TEST_F(ToolPagesTest, NamedGridsAndPagesShowWholeWhereThereIsRoom) {
     QStringList Path;  // the tree nodes down to the object
     QStringList Pages;  // the captions of its tabs, outermost first
     const char* Part;
+    bool NoScrollAtAll = false;  // whole even where the window is as tall as the work area lets it be
   } cases[] = {
-      // The window kept the height it opened with and the page scrolled.
-      {1, "class-data", {"Address"}, {"Detail"}, "scbDetailView"},
+      // The window kept the height it opened with and the page scrolled; the class page has rows of two
+      // pairs where one left half the width empty, and fits below the main window.
+      {1, "class-data", {"Address"}, {"Detail"}, "scbDetailView", true},
       {2, "fact", {"Address", "AddressLine"}, {}, "scbDetailView"},
       {7, "search", {"Public", "Customer", "CustomersActive"}, {"Attributes"}, "scbDetailView"},
       // The clauses of a search the walk never opened: the row scrolled sideways beside free screen.
@@ -620,7 +622,7 @@ TEST_F(ToolPagesTest, NamedGridsAndPagesShowWholeWhereThereIsRoom) {
       cut << QStringLiteral("clipped to %1x%2: %3").arg(shown.width()).arg(shown.height()).arg(Where(part));
     if (auto* area = qobject_cast<QAbstractScrollArea*>(part)) {
       if (area->horizontalScrollBar()->isVisible()) cut << QStringLiteral("scrolls sideways: ") + Where(part);
-      if (area->verticalScrollBar()->isVisible() && tool->height() < room)
+      if (area->verticalScrollBar()->isVisible() && (tool->height() < room || c.NoScrollAtAll))
         cut << QStringLiteral("scrolls down: %1 with %2 px to spare").arg(Where(part)).arg(room - tool->height());
     }
     // What the part holds lies inside what it shows (a clause row cut at the right).

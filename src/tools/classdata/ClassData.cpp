@@ -137,15 +137,16 @@ void TfrmClassData::BuildControls() {
     z->SetSorted(sorted);
     return z;
   };
-  auto group = [&](const QString& caption, std::initializer_list<QWidget*> widgets) {
-    auto* g = new TGroupBox(DetailPanel);
-    g->SetCaption(caption);
-    auto* h = new QHBoxLayout(g);
-    for (QWidget* w : widgets) {
-      w->setParent(g);
-      h->addWidget(w, dynamic_cast<tZoomButton*>(w) ? 1 : 0);
-    }
-    return g;
+  // A check box and the picker it switches, side by side in one cell.
+  auto switched = [&](QWidget* check, QWidget* picker) {
+    auto* box = new QWidget(DetailPanel);
+    auto* h = new QHBoxLayout(box);
+    h->setContentsMargins(0, 0, 0, 0);
+    check->setParent(box);
+    picker->setParent(box);
+    h->addWidget(check);
+    h->addWidget(picker, 1);
+    return box;
   };
 
   edtClassName = edit(DetailPanel, "edtClassName");
@@ -157,10 +158,11 @@ void TfrmClassData::BuildControls() {
   cmbSecurityGroup->SetStyle(csDropDownList);
   detail.Put(label(DetailPanel, QStringLiteral("Display Name")), edtDisplayName,
              label(DetailPanel, QStringLiteral("Security Group")), cmbSecurityGroup);
+  // Rows of two pairs where one would leave half the width empty: the page shows whole at 1280 x 800.
   edtClassDesc = edit(DetailPanel, "edtClassDesc");
-  detail.Put(label(DetailPanel, QStringLiteral("Description")), edtClassDesc);
   zbtDispNameFact = zoom(DetailPanel, "zbtDispNameFact", false);
-  detail.Put(label(DetailPanel, QStringLiteral("Display Name Fact")), zbtDispNameFact);
+  detail.Put(label(DetailPanel, QStringLiteral("Description")), edtClassDesc,
+             label(DetailPanel, QStringLiteral("Display Name Fact")), zbtDispNameFact);
 
   auto* flags = new TGroupBox(DetailPanel);
   flags->SetCaption(QStringLiteral("Class Usage"));
@@ -186,15 +188,14 @@ void TfrmClassData::BuildControls() {
   chkClassTypeF = detail.Check(DetailPanel, "chkClassTypeF", QStringLiteral("Use Type Fact"));
   zbtClassTypeF = zoom(DetailPanel, "zbtClassTypeF", false);
   zbtClassStatusF = zoom(DetailPanel, "zbtClassStatusF", true);
-  auto* typeGroup = group(QStringLiteral("Type Fact"), {chkClassTypeF, zbtClassTypeF});
-  auto* statusGroup = group(QStringLiteral("Status Fact"), {zbtClassStatusF});
-  detail.PutHalves(typeGroup, statusGroup);
+  detail.Put(label(DetailPanel, QStringLiteral("Type Fact")), switched(chkClassTypeF, zbtClassTypeF),
+             label(DetailPanel, QStringLiteral("Status Fact")), zbtClassStatusF);
   chkCategF = detail.Check(DetailPanel, "chkCategF", QStringLiteral("Use Categories Fact"));
   zbtCategF = zoom(DetailPanel, "zbtCategF", true);
   chkVersionF = detail.Check(DetailPanel, "chkVersionF", QStringLiteral("Use Version Fact"));
   zbtVersionF = zoom(DetailPanel, "zbtVersionF", true);
-  detail.PutHalves(group(QStringLiteral("Categories Fact"), {chkCategF, zbtCategF}),
-                   group(QStringLiteral("Version Fact"), {chkVersionF, zbtVersionF}));
+  detail.Put(label(DetailPanel, QStringLiteral("Categories Fact")), switched(chkCategF, zbtCategF),
+             label(DetailPanel, QStringLiteral("Version Fact")), switched(chkVersionF, zbtVersionF));
 
   auto* naming = new TGroupBox(DetailPanel);
   naming->SetCaption(QStringLiteral("Naming Method"));
@@ -203,11 +204,13 @@ void TfrmClassData::BuildControls() {
   memClassNExpr = Named(new TQvMemo(naming), "memClassNExpr");
   memClassNExpr->setFixedHeight(40);
   edtClassNPad = edit(naming, "edtClassNPad");
+  edtClassNPad->setMaximumWidth(80);
   namingBox->addWidget(chkClassNSysG, 0, 0);
   namingBox->addWidget(label(naming, QStringLiteral("Integer Padding")), 0, 1);
   namingBox->addWidget(edtClassNPad, 0, 2);
-  namingBox->addWidget(label(naming, QStringLiteral("String Expression")), 1, 0);
-  namingBox->addWidget(memClassNExpr, 1, 1, 1, 2);
+  namingBox->addWidget(label(naming, QStringLiteral("String Expression")), 0, 3);
+  namingBox->addWidget(memClassNExpr, 0, 4);
+  namingBox->setColumnStretch(4, 1);
   detail.PutWide(naming);
 
   edtClassTableName = edit(DetailPanel, "edtClassTableName");
