@@ -158,6 +158,7 @@ void TQvvDateTimePicker::UpdateDropDownWidth() {
 void TQvvDateTimePicker::CalendarPicked(QDate date) {
   DropTyping();  // a day picked replaces whatever was being typed
   if (CalendarRetainTime || isReadOnly()) return;
+  FEdited = true;
   setDateTime(QDateTime(date, QTime(0, 0)));
 }
 
@@ -255,8 +256,14 @@ void TQvvDateTimePicker::keyPressEvent(QKeyEvent* event) {
   if (separator && std::exchange(FMovedOn, false)) return;
   if (digit && !isReadOnly() && currentSection() == QDateTimeEdit::YearSection) FYearTyped = true;
   const Section before = currentSection();
+  if (digit && !isReadOnly()) FEdited = true;
   QDateTimeEdit::keyPressEvent(event);
   FMovedOn = digit && currentSection() != before;
+}
+
+void TQvvDateTimePicker::stepBy(int steps) {
+  if (!isReadOnly()) FEdited = true;
+  QDateTimeEdit::stepBy(steps);
 }
 
 bool TQvvDateTimePicker::TypeClockKey(QKeyEvent* event) {
@@ -329,6 +336,7 @@ bool TQvvDateTimePicker::FinishDateTyping(bool keep) {
     const QTime time = showsTime ? read.time() : FDateBefore.time();
     const QDateTime value(read.date(), time, FDateBefore.timeSpec());
     if (value.isValid() && value >= minimumDateTime() && value <= maximumDateTime()) {
+      FEdited = true;
       FDateTyping = false;
       FDateTyped.clear();
       setDateTime(value);
@@ -355,6 +363,7 @@ bool TQvvDateTimePicker::FinishClockTyping(bool keep) {
   const QTime reading = ClockReading(typed);
   const bool endOfDay = IsEndOfDay(typed);
   if (reading.isValid() || (endOfDay && EndOfDayAllowed)) {
+    FEdited = true;
     FClockTyping = false;
     FClockTyped.clear();
     setTime(reading.isValid() ? reading : QTime(0, 0));

@@ -99,6 +99,13 @@ class TQvvDateTimePicker : public QDateTimeEdit {
   // the user mends it (Esc takes the value it had back).
   bool TakeTyped();
 
+  // Whether the user gave the edit a value since ClearEdited (typed and
+  // taken, picked in the calendar, a part stepped or typed): a grid cell
+  // entered and left untouched writes nothing.
+  bool Edited() const { return FEdited; }
+  void ClearEdited() { FEdited = false; }
+  void stepBy(int steps) override;
+
  protected:
   void changeEvent(QEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
@@ -129,6 +136,7 @@ class TQvvDateTimePicker : public QDateTimeEdit {
   bool FClockTyping = false;
   QTime FTimeBefore;  // the time before the typing began, kept when what is typed is refused
   bool FEndOfDay = false;
+  bool FEdited = false;
   bool TypeClockKey(QKeyEvent* event);
   // Reads the keys typed as a whole; refused when they make no time. A refused
   // text is kept for mending (keep) or gives the value it had back.

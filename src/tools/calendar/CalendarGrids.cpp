@@ -180,6 +180,7 @@ void TfrmCalendar::BuildGrids() {
         return;
       }
       auto* d = dynamic_cast<TCalendarPicker*>(control);
+      if (d) d->ClearEdited();
       if (d && !(d->displayedSections() & QDateTimeEdit::DateSections_Mask) && g->Cells(g->Col(), g->Row()).isEmpty()) {
         const QSignalBlocker quiet(d);
         d->setTime(QTime(0, 0));
@@ -456,6 +457,10 @@ bool TfrmCalendar::WriteRosterCell() {
   const bool isStart = kind == 1;
   const int startRow = isStart ? r : r - 1;
   int p = RosterCellPeriod(c, r);
+  // An empty cell entered and left with nothing given (its editor still at the midnight it was shown
+  // with) makes no period.
+  if (p < 1 && grdRoster->Cells(c, r).isEmpty() && !dtpGridRoster->Edited() && dtpGridRoster->time() == QTime(0, 0))
+    return true;
   if (p < 1) {
     p = dm->AddCalendarPeriod(CalendarClass, key, reinterpret_cast<TObject*>(static_cast<quintptr>(c)));
     if (p < 1) {

@@ -84,6 +84,12 @@ class CalendarToolTest : public MainWindowServerTest {
     QApplication::setActiveWindow(w);
     QApplication::processEvents();
   }
+  // What a message box does to the window below while it is up (takes the keyboard and gives it back).
+  std::function<void()> WhileShown;
+  int Answer(const DialogRequest& r) override {
+    if (WhileShown && r.Kind == QLatin1String("MessageDlg")) WhileShown();
+    return MainWindowServerTest::Answer(r);
+  }
   void Lock(TfrmCalendar* tool) {
     Window->btnLock->click();
     Activate(tool);
@@ -1468,6 +1474,37 @@ TEST_P(CalendarKeyByKeyTest, ARefusedDateOrTimeKeepsItsTextAndTheKeyboard) {
   QApplication::processEvents();
   EXPECT_EQ(Shown.size(), 2) << Shown.join(u'|').toStdString();
   EXPECT_DOUBLE_EQ(Start(Shifts, foundersPeriod), foundersDay + 9.5 * Hour);
+
+  // An empty roster cell, the message a window of its own that takes the keyboard while it is up: the
+  // refusal makes no period (slip: the editor closed as the window came back and its midnight was written).
+  WhileShown = [&] {
+    QApplication::setActiveWindow(Window.get());
+    QApplication::processEvents();
+    QApplication::setActiveWindow(tool);
+    QApplication::processEvents();
+  };
+  const int periods = DM->GetObjIntVal(Cal, Shifts, fkPeriodCount);
+  int day = 1;  // a day whose first start cell is empty (the other tests of the suite fill some)
+  while (day < 7 && !tool->grdRoster->Cells(day, 1).isEmpty()) ++day;
+  ASSERT_TRUE(tool->grdRoster->Cells(day, 1).isEmpty());
+  Shown.clear();
+  tool->grdRoster->setFocus();
+  ASSERT_TRUE(tool->grdRoster->FocusCell(day, 1));
+  QApplication::processEvents();
+  type(QStringLiteral("93"));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  QApplication::processEvents();
+  WhileShown = nullptr;
+  EXPECT_EQ(Shown, QStringList{QStringLiteral("'93' is not a valid time.")});
+  EXPECT_TRUE(tool->dtpGridRoster->isVisible());
+  EXPECT_EQ(text(tool->dtpGridRoster), QStringLiteral("93"));
+  EXPECT_EQ(DM->GetObjIntVal(Cal, Shifts, fkPeriodCount), periods);
+  // Esc takes the typing back; the cell left untouched makes no period.
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+  tool->edtVersion->setFocus();
+  QApplication::processEvents();
+  EXPECT_EQ(DM->GetObjIntVal(Cal, Shifts, fkPeriodCount), periods);
+  EXPECT_TRUE(tool->grdRoster->Cells(day, 1).isEmpty()) << tool->grdRoster->Cells(day, 1).toStdString();
 
   Shown.clear();
   Window->btnCommit->click();
