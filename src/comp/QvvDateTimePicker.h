@@ -98,6 +98,8 @@ class TQvvDateTimePicker : public QDateTimeEdit {
   // refusal is said, and the edit keeps the text typed and the keyboard, so
   // the user mends it (Esc takes the value it had back).
   bool TakeTyped();
+  // A date or time being typed, not yet read (a refused one being mended).
+  bool TypingInProgress() const { return Typing(); }
 
   // Whether the user gave the edit a value since ClearEdited (typed and
   // taken, picked in the calendar, a part stepped or typed): a grid cell

@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "platform/rtl/Exception.h"
+#include "src/comp/QvvDateTimePicker.h"
 #include "src/comp/QvStdCtrls.h"
 #include "src/comp/ReadOnlyLook.h"
 #include "src/data/RAdminObjList.h"
@@ -602,9 +603,14 @@ void TfrmMaint::FormActivate() {
 void TfrmMaint::FormDeactivate() {
   // A pending change is written through the exit handler of its control.
   QWidget* active = ActiveControl();
-  if (!active || FReporting) return;
+  if (!active || FReporting || MendingTypedValue()) return;
   if (auto* zoom = dynamic_cast<tZoomButton*>(active->parentWidget())) active = zoom;
   if (auto* control = dynamic_cast<TControl*>(active)) control->DoExit();
+}
+
+bool TfrmMaint::MendingTypedValue() {
+  auto* picker = qobject_cast<TQvvDateTimePicker*>(ActiveControl());
+  return picker && picker->TypingInProgress();
 }
 
 TraceContext ContextOf(const TfrmMaint* w) {

@@ -159,6 +159,9 @@ class TfrmMaint : public TfrmBaseMaint, public TObject {
   void FormCreate();
   void FormActivate();
   void FormDeactivate();
+  // A date or time typed into a grid's or the page's edit and refused, being mended: the window's
+  // activation by its own message box neither writes nor redisplays it.
+  bool MendingTypedValue();
   void FormClose(TCloseAction& action);
   void FormResize();
   void btnOKClick();

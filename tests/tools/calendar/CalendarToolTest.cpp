@@ -1480,8 +1480,6 @@ TEST_P(CalendarKeyByKeyTest, ARefusedDateOrTimeKeepsItsTextAndTheKeyboard) {
   WhileShown = [&] {
     QApplication::setActiveWindow(Window.get());
     QApplication::processEvents();
-    QApplication::setActiveWindow(tool);
-    QApplication::processEvents();
   };
   const int periods = DM->GetObjIntVal(Cal, Shifts, fkPeriodCount);
   int day = 1;  // a day whose first start cell is empty (the other tests of the suite fill some)
@@ -1493,8 +1491,12 @@ TEST_P(CalendarKeyByKeyTest, ARefusedDateOrTimeKeepsItsTextAndTheKeyboard) {
   QApplication::processEvents();
   type(QStringLiteral("93"));
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-  QApplication::processEvents();
   WhileShown = nullptr;
+  // The message closed: the window is activated again (as the window manager does it, after the key).
+  Activate(tool);
+  QEvent activated(QEvent::WindowActivate);
+  QApplication::sendEvent(tool, &activated);
+  QApplication::processEvents();
   EXPECT_EQ(Shown, QStringList{QStringLiteral("'93' is not a valid time.")});
   EXPECT_TRUE(tool->dtpGridRoster->isVisible());
   EXPECT_EQ(text(tool->dtpGridRoster), QStringLiteral("93"));
