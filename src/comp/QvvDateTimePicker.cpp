@@ -319,6 +319,15 @@ void TQvvDateTimePicker::ShowTyped(const QString& typed) {
   line->setValidator(validator);
 }
 
+// Typing ends with this value, shown in the edit's format.
+void TQvvDateTimePicker::EndTyping(const QDateTime& value) {
+  FDateTyping = FClockTyping = false;
+  FDateTyped.clear();
+  FClockTyped.clear();
+  setDateTime(value);
+  ShowValueText();
+}
+
 // The value in the edit's format again over what was typed, the same value typed included.
 void TQvvDateTimePicker::ShowValueText() {
   QLineEdit* line = lineEdit();
@@ -337,21 +346,13 @@ bool TQvvDateTimePicker::FinishDateTyping(bool keep) {
     const QDateTime value(read.date(), time, FDateBefore.timeSpec());
     if (value.isValid() && value >= minimumDateTime() && value <= maximumDateTime()) {
       FEdited = true;
-      FDateTyping = false;
-      FDateTyped.clear();
-      setDateTime(value);
-      ShowValueText();
+      EndTyping(value);
       return true;
     }
   }
   // Never another date than the one typed: the edit says why, and keeps the
   // text for mending or the value it had.
-  if (!keep) {
-    FDateTyping = false;
-    FDateTyped.clear();
-    setDateTime(FDateBefore);
-    ShowValueText();
-  }
+  if (!keep) EndTyping(FDateBefore);
   qvMessageDlgText(QStringLiteral("'%1' is not a valid date.").arg(typed), mtError, {mbOK}, 0, nullptr);
   if (keep) ShowTyped(FDateTyped);
   return false;
@@ -364,21 +365,13 @@ bool TQvvDateTimePicker::FinishClockTyping(bool keep) {
   const bool endOfDay = IsEndOfDay(typed);
   if (reading.isValid() || (endOfDay && EndOfDayAllowed)) {
     FEdited = true;
-    FClockTyping = false;
-    FClockTyped.clear();
-    setTime(reading.isValid() ? reading : QTime(0, 0));
+    EndTyping(QDateTime(date(), reading.isValid() ? reading : QTime(0, 0), dateTime().timeSpec()));
     FEndOfDay = !reading.isValid();
-    ShowValueText();
     return true;
   }
   // Never another time than the one typed: the edit says why, and keeps the
   // text for mending or the time it had.
-  if (!keep) {
-    FClockTyping = false;
-    FClockTyped.clear();
-    setTime(FTimeBefore);
-    ShowValueText();
-  }
+  if (!keep) EndTyping(QDateTime(date(), FTimeBefore, dateTime().timeSpec()));
   const QString why = endOfDay
                           ? QStringLiteral("'%1' is the end of the day; this time ends at 23:59:59 at the latest.").arg(typed)
                           : QStringLiteral("'%1' is not a valid time.").arg(typed);

@@ -152,6 +152,7 @@ class TQvvDateTimePicker : public QDateTimeEdit {
   bool TypeDateKey(QKeyEvent* event);
   void ShowTyped(const QString& typed);
   void ShowValueText();
+  void EndTyping(const QDateTime& value);
   bool FinishDateTyping(bool keep = false);
   bool Typing() const { return FDateTyping || FClockTyping; }
   void DropTyping();

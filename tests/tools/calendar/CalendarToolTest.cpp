@@ -94,6 +94,12 @@ class CalendarToolTest : public MainWindowServerTest {
     Window->btnLock->click();
     Activate(tool);
   }
+  // The exception row with this description; 0 where there is none.
+  static int ExceptionRow(TfrmCalendar* tool, const QString& description) {
+    for (int r = 1; r < tool->grdExp->RowCount(); ++r)
+      if (tool->grdExp->Cells(1, r) == description) return r;
+    return 0;
+  }
   static void Select(TfrmCalendar* tool, int key) {
     TTreeNode* node = tool->FindNode(Cal, key);
     ASSERT_NE(node, nullptr) << key;
@@ -1273,11 +1279,8 @@ TEST_P(CalendarKeyByKeyTest, TimesTypedKeyByKeyAreReadWholeWhenTheCellIsLeft) {
   Shown.clear();
 
   // Exceptions: "Founders Day" from 09:30 of its day, "Inventory" to the end of its day.
-  int founders = 0, inventory = 0;
-  for (int r = 1; r < tool->grdExp->RowCount(); ++r) {
-    if (tool->grdExp->Cells(1, r) == QStringLiteral("Founders Day")) founders = r;
-    if (tool->grdExp->Cells(1, r) == QStringLiteral("Inventory")) inventory = r;
-  }
+  const int founders = ExceptionRow(tool, QStringLiteral("Founders Day"));
+  const int inventory = ExceptionRow(tool, QStringLiteral("Inventory"));
   ASSERT_GT(founders, 0);
   ASSERT_GT(inventory, 0);
   const int foundersPeriod = tool->ExceptionRowPeriod(founders), inventoryPeriod = tool->ExceptionRowPeriod(inventory);
@@ -1338,11 +1341,8 @@ TEST_P(CalendarKeyByKeyTest, DatesTypedKeyByKeyAreReadByTheLocale) {
     tool->edtVersion->setFocus();
     QApplication::processEvents();
   };
-  int founders = 0, inventory = 0;
-  for (int r = 1; r < tool->grdExp->RowCount(); ++r) {
-    if (tool->grdExp->Cells(1, r) == QStringLiteral("Founders Day")) founders = r;
-    if (tool->grdExp->Cells(1, r) == QStringLiteral("Inventory")) inventory = r;
-  }
+  const int founders = ExceptionRow(tool, QStringLiteral("Founders Day"));
+  const int inventory = ExceptionRow(tool, QStringLiteral("Inventory"));
   ASSERT_GT(founders, 0);
   ASSERT_GT(inventory, 0);
   const int foundersPeriod = tool->ExceptionRowPeriod(founders), inventoryPeriod = tool->ExceptionRowPeriod(inventory);
@@ -1419,11 +1419,8 @@ TEST_P(CalendarKeyByKeyTest, ARefusedDateOrTimeKeepsItsTextAndTheKeyboard) {
     type(text);
   };
   auto text = [](TCalendarPicker* picker) { return picker->findChild<QLineEdit*>()->text(); };
-  int founders = 0, inventory = 0;
-  for (int r = 1; r < tool->grdExp->RowCount(); ++r) {
-    if (tool->grdExp->Cells(1, r) == QStringLiteral("Founders Day")) founders = r;
-    if (tool->grdExp->Cells(1, r) == QStringLiteral("Inventory")) inventory = r;
-  }
+  const int founders = ExceptionRow(tool, QStringLiteral("Founders Day"));
+  const int inventory = ExceptionRow(tool, QStringLiteral("Inventory"));
   ASSERT_GT(founders, 0);
   ASSERT_GT(inventory, 0);
   const int foundersPeriod = tool->ExceptionRowPeriod(founders), inventoryPeriod = tool->ExceptionRowPeriod(inventory);
