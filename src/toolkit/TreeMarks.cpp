@@ -104,7 +104,7 @@ TNodeMarks ObjectMarks(int classKey, int objKey) {
   TNodeMarks marks;
   if (const TRAdminObjList* list = classKey > 0 && objKey > 0 ? toolhost::GetAdminList(classKey) : nullptr) {
     // A lock of the whole class (the tools whose Lock takes every object of theirs) holds each object.
-    marks.Locked = list->IsLocked(objKey) || list->ClassLocked();
+    marks.Locked = list->IsLocked(objKey) || (list->ClassLocked() && list->FindObject(objKey));
     // A made object is a change until Save, though no write has marked it modified yet.
     marks.Changed = list->IsModified(objKey) || list->IsCreated(objKey);
   }

@@ -1111,6 +1111,9 @@ TEST_F(SearchMarksTest, TheTreeIsRepaintedWhenAnEditOrASaveChangesItsMarks) {
   Select(tool, CargoSorted);
   Lock(tool);
   ASSERT_EQ(NodeMarksOf(tool->tvCurrent, tool->FindSearchNode(CargoSorted)), (TNodeMarks{true, false}));
+  // The folders of the classes and of Private and Public are no searches: no mark.
+  for (TTreeNode* folder = tool->FindSearchNode(CargoSorted)->Parent(); folder; folder = folder->Parent())
+    EXPECT_EQ(NodeMarksOf(tool->tvCurrent, folder), TNodeMarks{}) << folder->Text().toStdString();
   Focus(tool->edtDesc);  // the tree's own repaint as it loses the focus is not counted
   PaintCounter paints(tool->tvCurrent->viewport());
   TypeAndLeave(tool, tool->edtDesc, QStringLiteral("Marked"));
