@@ -647,6 +647,43 @@ TEST_F(PromptToolTest, DefaultsTypedAsEachLocaleWritesThemAreTaken) {
   }
 }
 
+// Refresh in a German session with work pending (a decimal default typed and left, a new prompt, the
+// lock) while a date default is still being typed: the typed date is written first and shown as the
+// locale writes it, the pending work stays, and Save stores each default in the form every session reads.
+// Slips: the stored text shown over the date being typed; the decimal shown again as stored ("3.5").
+TEST_F(PromptToolTest, RefreshInAGermanSessionKeepsWhatIsPendingAndTheDefaultBeingTyped) {
+  QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+  TfrmPrompt* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Lock(tool);
+  ASSERT_NO_FATAL_FAILURE(Select(tool, FreightRate));
+  TypeAndLeave(tool, tool->edtPDefault, QStringLiteral("3,5"));
+  tool->New();
+  const int made = tool->GetObjectKey();
+  ASSERT_GT(made, 0);
+  Leave(tool);
+  ASSERT_NO_FATAL_FAILURE(Select(tool, SailingDate));
+  Type(tool->edtPDefault, QStringLiteral("1.2.26"));
+  ASSERT_TRUE(tool->edtPDefault->hasFocus());
+
+  Shown.clear();
+  Window->btnRefresh->click();
+  Activate(tool);
+  EXPECT_TRUE(Shown.isEmpty()) << Shown.join(u'|').toStdString();
+  EXPECT_EQ(tool->GetObjectKey(), SailingDate);
+  EXPECT_EQ(tool->edtPDefault->Text(), QStringLiteral("01.02.2026"));
+  EXPECT_EQ(Str(SailingDate, DefaultValue), QStringLiteral("2026/02/01 00:00:00"));
+  ASSERT_NE(tool->FindNode(PromptClass, made), nullptr);
+  ASSERT_NO_FATAL_FAILURE(Select(tool, FreightRate));
+  EXPECT_EQ(tool->edtPDefault->Text(), QStringLiteral("3,5"));
+  EXPECT_EQ(Str(FreightRate, DefaultValue), QStringLiteral("3.5"));
+
+  Window->btnCommit->click();
+  ASSERT_TRUE(Saved()) << Shown.join(u'|').toStdString();
+  EXPECT_EQ(ReadElsewhere(FreightRate).at(4).Text, "3.5");
+  EXPECT_EQ(ReadElsewhere(SailingDate).at(4).Text, "2026/02/01 00:00:00");
+}
+
 // Cancel drops a new prompt and an edit; an invalid default keeps the window from closing.
 TEST_F(PromptToolTest, CancelDropsTheEditsAndAnInvalidDefaultKeepsTheWindowOpen) {
   TfrmPrompt* tool = Open();
