@@ -651,7 +651,9 @@ TEST_F(PromptToolTest, DefaultsTypedAsEachLocaleWritesThemAreTaken) {
 // lock) while a date default is still being typed: the typed date is written first and shown as the
 // locale writes it, the pending work stays, and Save stores each default in the form every session reads.
 // Slips: the stored text shown over the date being typed; the decimal shown again as stored ("3.5").
-TEST_F(PromptToolTest, RefreshInAGermanSessionKeepsWhatIsPendingAndTheDefaultBeingTyped) {
+class PromptRefreshTest : public PromptToolTest {};  // a server of its own: the new prompt is saved
+
+TEST_F(PromptRefreshTest, InAGermanSessionItKeepsWhatIsPendingAndTheDefaultBeingTyped) {
   QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
   TfrmPrompt* tool = Open();
   ASSERT_NE(tool, nullptr);
