@@ -236,6 +236,55 @@ TEST_F(FactEditTest, LockEditNewAndSaveReadBackInASecondSessionOrCancelSendsNoth
   EXPECT_EQ(tool->edtFactDesc->Text(), QStringLiteral("The customer's number"));
 }
 
+class FactGermanTest : public FactEditTest {};  // a server of its own: the edits are saved
+
+// The Fact Tool's typed numbers are whole (the length here): in a German session, with an edit of another
+// fact, the lock and a new fact pending, a decimal with a comma and a number with a thousands point are
+// refused on the status line and change nothing; a whole number is stored as typed. Slips: "3,5" read as 3 or 35,
+// "1.000" read as 1, a refusal that takes the pending work with it.
+TEST_F(FactGermanTest, WholeNumbersTypedInAGermanSessionAreStoredAsTypedOrRefused) {
+  QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+  struct Restore {
+    ~Restore() { QLocale::setDefault(QLocale::c()); }
+  } restore;
+  TfrmFactDef* tool = Start();
+  ASSERT_NE(tool, nullptr);
+  SelectFact(tool, CustomerClass, CustomerNumber);
+  Window->Lock();
+  Enter(tool, tool->edtFactDesc, QStringLiteral("Kundennummer"));
+  tool->New();
+  const int fresh = tool->GetObjectKey();
+  ASSERT_GT(fresh, 0);
+  SelectFact(tool, CustomerClass, Surname);
+  const int length = Int(Surname, fkLength);
+  ASSERT_GT(length, 0);
+  for (const char* typed : {"3,5", "1.000"}) {
+    SCOPED_TRACE(typed);
+    Enter(tool, tool->edtFactLength, QString::fromLatin1(typed));
+    EXPECT_EQ(tool->sbMaintForm->currentMessage(), QStringLiteral("Length takes a whole number"));
+    EXPECT_EQ(Int(Surname, fkLength), length);
+  }
+  Shown.clear();
+  Enter(tool, tool->edtFactLength, QStringLiteral("60"));
+  EXPECT_TRUE(Shown.isEmpty()) << Shown.join(u'|').toStdString();
+  EXPECT_TRUE(tool->sbMaintForm->currentMessage().isEmpty());
+  EXPECT_EQ(Int(Surname, fkLength), 60);
+  EXPECT_EQ(Str(CustomerNumber, fkDescription), QStringLiteral("Kundennummer"));
+  EXPECT_TRUE(DM->IsCreated(FactClass, fresh));
+
+  Window->Commit();
+  W other;
+  std::string error;
+  ASSERT_TRUE(other.Login(*FServer, "factlocker", error)) << error;
+  auto typedIn = ReadFact(other, Surname);
+  ASSERT_GT(typedIn.size(), 13u);
+  EXPECT_EQ(typedIn.at(13).At(0).Int(), 60);
+  auto described = ReadFact(other, CustomerNumber);
+  ASSERT_GT(described.size(), 5u);
+  EXPECT_EQ(described.at(5).At(0).Text(), "Kundennummer");
+  other.Logout();
+}
+
 TEST_F(FactEditTest, EveryRefusedOrCorrectedValueByItsCodeAndMessage) {
   TfrmFactDef* tool = Start();
   ASSERT_NE(tool, nullptr);
