@@ -1189,26 +1189,19 @@ namespace {
 // refused where it cannot (the roster's day). Slips: a key that makes no time
 // yet dropped (930 stored as 09:00, 24:00 as 02:00), Return leaving the
 // editor open, a refused text stored as another time.
-class CalendarKeyByKeyTest : public CalendarToolTest, public ::testing::WithParamInterface<QLocale> {};
-
-INSTANTIATE_TEST_SUITE_P(Locales, CalendarKeyByKeyTest,
-                         ::testing::Values(QLocale(QLocale::English, QLocale::UnitedStates),
-                                           QLocale(QLocale::English, QLocale::UnitedKingdom),
-                                           QLocale(QLocale::German, QLocale::Germany)),
-                         [](const auto& info) { return info.param.name().toStdString(); });
-
-TEST_P(CalendarKeyByKeyTest, TimesTypedKeyByKeyAreReadWholeWhenTheCellIsLeft) {
-  QLocale::setDefault(GetParam());
-  TfrmCalendar* tool = Open();
-  ASSERT_NE(tool, nullptr);
-  Lock(tool);
-  ASSERT_NO_FATAL_FAILURE(Select(tool, Shifts));
-  // Keys one by one into whatever has the focus, the first into the grid, which opens the editor;
-  // ":" with Shift held, as a keyboard sends it.
-  auto keys = [&](TDunmoreStringGrid* grid, int column, int row, const QString& text) {
-    grid->setFocus();
-    ASSERT_TRUE(grid->FocusCell(column, row));
-    QApplication::processEvents();
+class CalendarKeyByKeyTest : public CalendarToolTest, public ::testing::WithParamInterface<QLocale> {
+ protected:
+  // The window in the test's locale, locked, with Shifts shown.
+  TfrmCalendar* OpenShifts() {
+    QLocale::setDefault(GetParam());
+    TfrmCalendar* tool = Open();
+    if (!tool) return nullptr;
+    Lock(tool);
+    Select(tool, Shifts);
+    return HasFatalFailure() ? nullptr : tool;
+  }
+  // Keys one by one into whatever has the focus; ":" with Shift held, as a keyboard sends it.
+  static void Keys(const QString& text) {
     for (QChar key : text) {
       QWidget* to = QApplication::focusWidget();
       if (key == u':') {
@@ -1219,11 +1212,34 @@ TEST_P(CalendarKeyByKeyTest, TimesTypedKeyByKeyAreReadWholeWhenTheCellIsLeft) {
         QTest::keyClicks(to, QString(key));
       }
     }
-  };
-  auto leave = [&] {
+  }
+  // A grid cell focused and keys typed onto it: the first opens its editor.
+  static void KeysIntoCell(TDunmoreStringGrid* grid, int column, int row, const QString& text) {
+    grid->setFocus();
+    ASSERT_TRUE(grid->FocusCell(column, row));
+    QApplication::processEvents();
+    Keys(text);
+  }
+  // The focus to another control of the window: the cell's editor is left.
+  static void Leave(TfrmCalendar* tool) {
     tool->edtVersion->setFocus();
     QApplication::processEvents();
+  }
+};
+
+INSTANTIATE_TEST_SUITE_P(Locales, CalendarKeyByKeyTest,
+                         ::testing::Values(QLocale(QLocale::English, QLocale::UnitedStates),
+                                           QLocale(QLocale::English, QLocale::UnitedKingdom),
+                                           QLocale(QLocale::German, QLocale::Germany)),
+                         [](const auto& info) { return info.param.name().toStdString(); });
+
+TEST_P(CalendarKeyByKeyTest, TimesTypedKeyByKeyAreReadWholeWhenTheCellIsLeft) {
+  TfrmCalendar* tool = OpenShifts();
+  ASSERT_NE(tool, nullptr);
+  auto keys = [](TDunmoreStringGrid* grid, int column, int row, const QString& text) {
+    KeysIntoCell(grid, column, row, text);
   };
+  auto leave = [tool] { Leave(tool); };
   const QString format = LongTimeFormat(QLocale());
   auto shown = [&](QTime t) { return QLocale().toString(t, format); };
 
@@ -1326,21 +1342,10 @@ TEST_P(CalendarKeyByKeyTest, TimesTypedKeyByKeyAreReadWholeWhenTheCellIsLeft) {
 // four-digit year typed where two show, a one-digit day or a two-digit year under a four-digit format
 // land in the wrong part, and a text that makes no date is stored as some other date.
 TEST_P(CalendarKeyByKeyTest, DatesTypedKeyByKeyAreReadByTheLocale) {
-  QLocale::setDefault(GetParam());
-  TfrmCalendar* tool = Open();
+  TfrmCalendar* tool = OpenShifts();
   ASSERT_NE(tool, nullptr);
-  Lock(tool);
-  ASSERT_NO_FATAL_FAILURE(Select(tool, Shifts));
-  auto keys = [&](int column, int row, const QString& text) {
-    tool->grdExp->setFocus();
-    ASSERT_TRUE(tool->grdExp->FocusCell(column, row));
-    QApplication::processEvents();
-    for (QChar key : text) QTest::keyClicks(QApplication::focusWidget(), QString(key));
-  };
-  auto leave = [&] {
-    tool->edtVersion->setFocus();
-    QApplication::processEvents();
-  };
+  auto keys = [tool](int column, int row, const QString& text) { KeysIntoCell(tool->grdExp, column, row, text); };
+  auto leave = [tool] { Leave(tool); };
   const int founders = ExceptionRow(tool, QStringLiteral("Founders Day"));
   const int inventory = ExceptionRow(tool, QStringLiteral("Inventory"));
   ASSERT_GT(founders, 0);
@@ -1404,20 +1409,10 @@ TEST_P(CalendarKeyByKeyTest, DatesTypedKeyByKeyAreReadByTheLocale) {
 // land there), the editor showing its old value over the text the message names, the message given twice
 // (once for the key, once for the focus the message takes), the mended text read from the old value.
 TEST_P(CalendarKeyByKeyTest, ARefusedDateOrTimeKeepsItsTextAndTheKeyboard) {
-  QLocale::setDefault(GetParam());
-  TfrmCalendar* tool = Open();
+  TfrmCalendar* tool = OpenShifts();
   ASSERT_NE(tool, nullptr);
-  Lock(tool);
-  ASSERT_NO_FATAL_FAILURE(Select(tool, Shifts));
-  auto type = [](const QString& text) {
-    for (QChar key : text) QTest::keyClicks(QApplication::focusWidget(), QString(key));
-  };
-  auto start = [&](int column, int row, const QString& text) {
-    tool->grdExp->setFocus();
-    ASSERT_TRUE(tool->grdExp->FocusCell(column, row));
-    QApplication::processEvents();
-    type(text);
-  };
+  auto type = [](const QString& text) { Keys(text); };
+  auto start = [tool](int column, int row, const QString& text) { KeysIntoCell(tool->grdExp, column, row, text); };
   auto text = [](TCalendarPicker* picker) { return picker->findChild<QLineEdit*>()->text(); };
   const int founders = ExceptionRow(tool, QStringLiteral("Founders Day"));
   const int inventory = ExceptionRow(tool, QStringLiteral("Inventory"));
@@ -1483,10 +1478,7 @@ TEST_P(CalendarKeyByKeyTest, ARefusedDateOrTimeKeepsItsTextAndTheKeyboard) {
   while (day < 7 && !tool->grdRoster->Cells(day, 1).isEmpty()) ++day;
   ASSERT_TRUE(tool->grdRoster->Cells(day, 1).isEmpty());
   Shown.clear();
-  tool->grdRoster->setFocus();
-  ASSERT_TRUE(tool->grdRoster->FocusCell(day, 1));
-  QApplication::processEvents();
-  type(QStringLiteral("93"));
+  ASSERT_NO_FATAL_FAILURE(KeysIntoCell(tool->grdRoster, day, 1, QStringLiteral("93")));
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
   WhileShown = nullptr;
   // The message closed: the window is activated again (as the window manager does it, after the key).
