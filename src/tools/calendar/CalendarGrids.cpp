@@ -508,31 +508,14 @@ bool TfrmCalendar::WriteExceptionCell(int tag) {
   int p = ExceptionRowPeriod(r);
   if (tag == tacfExpType) {
     const int category = cmbType->Text() == QLatin1String("Non") ? NonWorkingCategory : OverTimeCategory;
-    if (p < 1) {
-      p = dm->AddCalendarPeriod(CalendarClass, key, reinterpret_cast<TObject*>(static_cast<quintptr>(category)));
-      if (p < 1) {
-        FValidationError = 10;
-        return false;
-      }
-      grdExp->SetObjects(0, r, AsObject(p));
-    }
-    grdExp->SetCells(0, r, cmbType->Text());
-    if (r == grdExp->RowCount() - 1) grdExp->SetRowCount(grdExp->RowCount() + 1);
-    return SetCalendarValue(tacfExpType, QString(), p, 0, category);
+    return WriteExceptionType(r, p, category) > 0;
   }
   if (p < 1 && tag == tacfExpDesc) {
     if (edtExpDesc->Text().isEmpty()) return true;  // left without typing: no row is made
     // A description typed first makes the exception as its type would: the first type the filter shows.
     const int category = !chkNon->Checked() && chkOT->Checked() ? OverTimeCategory : NonWorkingCategory;
-    p = dm->AddCalendarPeriod(CalendarClass, key, reinterpret_cast<TObject*>(static_cast<quintptr>(category)));
-    if (p < 1) {
-      FValidationError = 10;
-      return false;
-    }
-    grdExp->SetObjects(0, r, AsObject(p));
-    grdExp->SetCells(0, r, category == NonWorkingCategory ? QStringLiteral("Non") : QStringLiteral("OT"));
-    if (r == grdExp->RowCount() - 1) grdExp->SetRowCount(grdExp->RowCount() + 1);
-    if (!SetCalendarValue(tacfExpType, QString(), p, 0, category)) return false;
+    p = WriteExceptionType(r, p, category);
+    if (p < 1) return false;
     FillNewExceptionDates(r, p);
   }
   if (p < 1) {
@@ -598,6 +581,21 @@ void TfrmCalendar::cmbTypeOnExit() {
   if (p < 1) return;
   FillNewExceptionDates(r, p);
   UpdateOpButtons();
+}
+
+int TfrmCalendar::WriteExceptionType(int row, int period, int category) {
+  if (period < 1) {
+    period = GetDataMan()->AddCalendarPeriod(CalendarClass, GetObjectKey(),
+                                             reinterpret_cast<TObject*>(static_cast<quintptr>(category)));
+    if (period < 1) {
+      FValidationError = 10;
+      return 0;
+    }
+    grdExp->SetObjects(0, row, AsObject(period));
+  }
+  grdExp->SetCells(0, row, category == NonWorkingCategory ? QStringLiteral("Non") : QStringLiteral("OT"));
+  if (row == grdExp->RowCount() - 1) grdExp->SetRowCount(grdExp->RowCount() + 1);
+  return SetCalendarValue(tacfExpType, QString(), period, 0, category) ? period : 0;
 }
 
 void TfrmCalendar::FillNewExceptionDates(int row, int period) {

@@ -136,6 +136,9 @@ class TfrmCalendar : public TfrmFlatObjectsMaint {
   void grdKeyDown(TDunmoreStringGrid* grid, int& key);
   void chkClick();
   void cmbTypeOnExit();
+  // The exception's type on its row, a row without one making its period first: the period, 0 where it
+  // cannot be made or written.
+  int WriteExceptionType(int row, int period, int category);
   // The dates of an exception just made on a row: today to tomorrow where its cells are empty.
   void FillNewExceptionDates(int row, int period);
   // The exit step of the edit protocol, not entered again while it runs (its
