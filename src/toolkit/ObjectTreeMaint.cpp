@@ -286,6 +286,13 @@ bool TfrmObjectTreeMaint::RestoredNamesFree(const std::vector<TRObjRef>& objects
   return false;
 }
 
+bool TfrmObjectTreeMaint::NameAsItWas(const TTreeNode* node, int nameFact, const QString& name) {
+  if (!node) return false;
+  QString stored;
+  GetDataMan()->GetObjStrVal(GetClassKey(), static_cast<int>(node->Data()), nameFact, stored);
+  return name == stored;
+}
+
 void TfrmObjectTreeMaint::ShowPlainAt(const QString& text, TControl* control) {
   treetool::ShowPlain(text);
   if (control->CanFocus()) control->SetFocus();
@@ -329,9 +336,7 @@ TfrmClassObjectsMaint::TfrmClassObjectsMaint(QObject* owner, const Facts& facts,
     Traced trace(this, "tvCurrentEdited");
     FLabelEditing = false;
     FPendingTag = 0;
-    QString before;  // the name as it was: nothing to write, nothing pending
-    GetDataMan()->GetObjStrVal(GetClassKey(), static_cast<int>(node->Data()), FFacts.Name, before);
-    if (text == before) {
+    if (NameAsItWas(node, FFacts.Name, text)) {
       UpdateOpButtons();
       return;
     }
@@ -545,10 +550,7 @@ void TfrmObjectTreeMaint::UseNameLabelEdits(TEdit* nameEdit, int nameTag, int na
     FPendingTag = 0;
     // As typed into the name field, a name never grows past that field's length.
     const QString name = nameEdit ? rtl::LeftCharacters(text.trimmed(), nameEdit->MaxLength()).trimmed() : text.trimmed();
-    // The name as it was: nothing to write, nothing pending.
-    QString before;
-    if (node) GetDataMan()->GetObjStrVal(GetClassKey(), static_cast<int>(node->Data()), nameFact, before);
-    if (node && name == before) {
+    if (NameAsItWas(node, nameFact, name)) {
       text = name;
       UpdateOpButtons();
       return;

@@ -72,6 +72,8 @@ class TfrmObjectTreeMaint : public TfrmMaint {
   // among them): one a current object holds refuses it, with the message a
   // rename to that name gets, before anything changes.
   bool RestoredNamesFree(const std::vector<TRObjRef>& objects);
+  // A label rename ended with the name the object holds: nothing to write, nothing pending.
+  bool NameAsItWas(const TTreeNode* node, int nameFact, const QString& name);
   void SortTrees();
   int ValidationError() const { return FValidationError; }
 
