@@ -199,11 +199,7 @@ bool TQvvDateTimePicker::focusNextPrevChild(bool next) {
 }
 
 void TQvvDateTimePicker::DropTyping() {
-  if (!Typing()) return;
-  FDateTyping = FClockTyping = false;
-  FDateTyped.clear();
-  FClockTyped.clear();
-  ShowValueText();
+  if (Typing()) EndTyping(dateTime());
 }
 
 void TQvvDateTimePicker::keyPressEvent(QKeyEvent* event) {

@@ -99,7 +99,7 @@ class TQvvDateTimePicker : public QDateTimeEdit {
   // the user mends it (Esc takes the value it had back).
   bool TakeTyped();
   // A date or time being typed, not yet read (a refused one being mended).
-  bool TypingInProgress() const { return Typing(); }
+  bool Typing() const { return FDateTyping || FClockTyping; }
 
   // Whether the user gave the edit a value since ClearEdited (typed and
   // taken, picked in the calendar, a part stepped or typed): a grid cell
@@ -154,7 +154,6 @@ class TQvvDateTimePicker : public QDateTimeEdit {
   void ShowValueText();
   void EndTyping(const QDateTime& value);
   bool FinishDateTyping(bool keep = false);
-  bool Typing() const { return FDateTyping || FClockTyping; }
   void DropTyping();
 };
 

@@ -610,7 +610,7 @@ void TfrmMaint::FormDeactivate() {
 
 bool TfrmMaint::MendingTypedValue() {
   auto* picker = qobject_cast<TQvvDateTimePicker*>(ActiveControl());
-  return picker && picker->TypingInProgress();
+  return picker && picker->Typing();
 }
 
 TraceContext ContextOf(const TfrmMaint* w) {
