@@ -561,7 +561,8 @@ TEST_F(ToolPagesTest, NamedGridsAndPagesShowWholeWhereThereIsRoom) {
       // The window kept the height it opened with and the page scrolled; the class page has rows of two
       // pairs where one left half the width empty, and fits below the main window.
       {1, "class-data", {"Address"}, {"Detail"}, "scbDetailView", true},
-      {2, "fact", {"Address", "AddressLine"}, {}, "scbDetailView"},
+      // Sixty controls in rows down the page: the boxes of check boxes now stand in a column beside them.
+      {2, "fact", {"Address", "AddressLine"}, {}, "scbDetailView", true},
       {7, "search", {"Public", "Customer", "CustomersActive"}, {"Attributes"}, "scbDetailView"},
       // The clauses of a search the walk never opened: the row scrolled sideways beside free screen.
       {7, "search", {"Public", "Customer", "CustomersActive"}, {"Search Definition"}, "FVisualEditor"},
@@ -1000,7 +1001,9 @@ TEST_F(ToolPagesTest, EscInAGridCellEditorOfEveryToolKeepsTheCell) {
       QCoreApplication::processEvents();
       EXPECT_FALSE(grid->EditorMode());
       EXPECT_EQ(grid->Cells(col, row), was);
-      if (object.second > 0) EXPECT_EQ(dm->IsModified(object.first, object.second), modified);
+      if (object.second > 0) {
+        EXPECT_EQ(dm->IsModified(object.first, object.second), modified);
+      }
       EXPECT_TRUE(Shown.isEmpty()) << Shown.join(QStringLiteral(" | ")).toStdString();
       ++edited;
     }

@@ -63,8 +63,14 @@ TfrmFactDef::~TfrmFactDef() {
 }
 
 void TfrmFactDef::BuildControls() {
-  TDetailGrid detail(DetailPanel);
+  // The caption rows at the left, the boxes of check boxes and choices in a
+  // column beside them (the whole page shows on a screen of 800 lines), the
+  // diagnostic view below both.
+  auto* fields = Named(new QWidget(DetailPanel), "pnlFactFields");
+  auto* column = Named(new QWidget(DetailPanel), "pnlFactBoxes");
+  TDetailGrid detail(fields);
   FGrid = detail.Layout();
+  FGrid->setContentsMargins(0, 0, 0, 0);
   auto label = [&](const char* name, const QString& caption) {
     auto* l = Named(new TLabel(DetailPanel), name);
     l->SetCaption(caption);
@@ -86,12 +92,6 @@ void TfrmFactDef::BuildControls() {
     b->SetCaption(caption);
     return b;
   };
-  auto group = [&](const char* name, const QString& caption) {
-    auto* g = Named(new TGroupBox(DetailPanel), name);
-    g->SetCaption(caption);
-    new QHBoxLayout(g);
-    return g;
-  };
 
   edtFactName = edit("edtFactName");
   edtDisplayName = edit("edtDisplayName");
@@ -107,7 +107,11 @@ void TfrmFactDef::BuildControls() {
   cmbFactRefClass = combo("cmbFactRefClass");
   chkCreateRefSubsetFact = detail.Check(DetailPanel, "chkCreateRefSubsetFact",
                                         QStringLiteral("Create Ref Subset Fact"));
-  detail.Put(Label10, cmbFactRefClass, nullptr, chkCreateRefSubsetFact);
+  // The check box has no caption of its own to its left: it takes that column too.
+  FGrid->addWidget(Label10, detail.Row(), 0);
+  FGrid->addWidget(cmbFactRefClass, detail.Row(), 1);
+  FGrid->addWidget(chkCreateRefSubsetFact, detail.Row(), 2, 1, 2);
+  detail.Put(nullptr, nullptr);
   Label12 = label("Label12", QStringLiteral("Reference Fact"));
   cmbFactLocal = combo("cmbFactLocal");
   Label13 = label("Label13", QStringLiteral("Lookup Foreign Fact"));
@@ -125,7 +129,10 @@ void TfrmFactDef::BuildControls() {
   lblAttributeType = label("lblAttributeType", QStringLiteral("Encryption/Masking Attribute Type"));
   cmbAttributeType = combo("cmbAttributeType");
   FAttributeTypeRow = detail.Row();
-  detail.Put(lblAttributeType, cmbAttributeType);
+  // The long caption takes the first two columns, so it widens none of the others.
+  FGrid->addWidget(lblAttributeType, detail.Row(), 0, 1, 2);
+  FGrid->addWidget(cmbAttributeType, detail.Row(), 2, 1, 2);
+  detail.Put(nullptr, nullptr);
   lblDerivExpr = label("lblDerivExpr", QStringLiteral("Derivation Expression"));
   memFactCalc = Named(new TQvMemo(DetailPanel), "memFactCalc");
   memFactCalc->setFixedHeight(48);
@@ -146,6 +153,8 @@ void TfrmFactDef::BuildControls() {
   edtFactDispForm = edit("edtFactDispForm");
   edtEditMask = edit("edtEditMask");
   btnEditMaskTest = button("btnEditMaskTest", QStringLiteral("&Test"));
+  // As wide as its caption: the mask beside it needs the room more.
+  btnEditMaskTest->setFixedWidth(btnEditMaskTest->fontMetrics().horizontalAdvance(QStringLiteral("Test")) + 24);
   detail.Put(label("lblDispForm", QStringLiteral("Display Format")), edtFactDispForm,
              label("lblEditMask", QStringLiteral("Edit Mask")), detail.Pair(edtEditMask, btnEditMaskTest));
   cmbFactIcon = combo("cmbFactIcon");
@@ -153,55 +162,58 @@ void TfrmFactDef::BuildControls() {
   detail.Put(label("lblIcon", QStringLiteral("Icon")), cmbFactIcon, label("lblCeiling", QStringLiteral("Ceiling")),
              edtCeiling);
 
-  gbxInitialState = group("gbxInitialState", QStringLiteral("Initial State"));
-  rdbFactInitOpt = radio(gbxInitialState, "rdbFactInitOpt", QStringLiteral("Optional"));
-  rdbFactInitNotA = radio(gbxInitialState, "rdbFactInitNotA", QStringLiteral("Not Allowed"));
-  rdbFactInitMand = radio(gbxInitialState, "rdbFactInitMand", QStringLiteral("Mandatory"));
-  chkFactInitROnly = detail.Check(gbxInitialState, "chkFactInitROnly", QStringLiteral("Read Only"));
-  for (QWidget* w : std::initializer_list<QWidget*>{rdbFactInitOpt, rdbFactInitNotA, rdbFactInitMand, chkFactInitROnly})
-    gbxInitialState->layout()->addWidget(w);
-  detail.Put(gbxInitialState, nullptr);
-  FGrid->addWidget(gbxInitialState, detail.Row() - 1, 0, 1, 4);
+  auto* columnBox = new QVBoxLayout(column);
+  columnBox->setContentsMargins(0, 0, 0, 0);
+  auto boxed = [&](const char* name, const QString& caption, int across, std::initializer_list<QWidget*> items) {
+    auto* g = Named(new TGroupBox(column), name);
+    g->SetCaption(caption);
+    auto* grid = new QGridLayout(g);
+    grid->setVerticalSpacing(2);
+    int i = 0;
+    for (QWidget* w : items) {
+      w->setParent(g);
+      grid->addWidget(w, i / across, i % across);
+      ++i;
+    }
+    columnBox->addWidget(g);
+    return g;
+  };
+  rdbFactInitOpt = radio(column, "rdbFactInitOpt", QStringLiteral("Optional"));
+  rdbFactInitNotA = radio(column, "rdbFactInitNotA", QStringLiteral("Not Allowed"));
+  rdbFactInitMand = radio(column, "rdbFactInitMand", QStringLiteral("Mandatory"));
+  chkFactInitROnly = detail.Check(column, "chkFactInitROnly", QStringLiteral("Read Only"));
+  gbxInitialState = boxed("gbxInitialState", QStringLiteral("Initial State"), 2,
+                          {rdbFactInitOpt, rdbFactInitNotA, rdbFactInitMand, chkFactInitROnly});
 
-  gbxAttributes = group("gbxAttributes", QStringLiteral("Attributes"));
-  chkFactAttUniq = detail.Check(gbxAttributes, "chkFactAttUniq", QStringLiteral("Unique"));
-  chkFactAttUpper = detail.Check(gbxAttributes, "chkFactAttUpper", QStringLiteral("Upper Case"));
-  chkFactAttPassword = detail.Check(gbxAttributes, "chkFactAttPassword", QStringLiteral("Password"));
-  chkFactAttForceExpire = detail.Check(gbxAttributes, "chkFactAttForceExpire", QStringLiteral("Force Expire"));
-  chkFactAttInclSec = detail.Check(gbxAttributes, "chkFactAttInclSec", QStringLiteral("Include Security"));
-  chkFactAttDenormalised = detail.Check(gbxAttributes, "chkFactAttDenormalised", QStringLiteral("Denormalised"));
-  for (QWidget* w : std::initializer_list<QWidget*>{chkFactAttUniq, chkFactAttUpper, chkFactAttPassword,
-                                                    chkFactAttForceExpire, chkFactAttInclSec, chkFactAttDenormalised})
-    gbxAttributes->layout()->addWidget(w);
-  detail.PutWide(gbxAttributes);
+  chkFactAttUniq = detail.Check(column, "chkFactAttUniq", QStringLiteral("Unique"));
+  chkFactAttUpper = detail.Check(column, "chkFactAttUpper", QStringLiteral("Upper Case"));
+  chkFactAttPassword = detail.Check(column, "chkFactAttPassword", QStringLiteral("Password"));
+  chkFactAttForceExpire = detail.Check(column, "chkFactAttForceExpire", QStringLiteral("Force Expire"));
+  chkFactAttInclSec = detail.Check(column, "chkFactAttInclSec", QStringLiteral("Include Security"));
+  chkFactAttDenormalised = detail.Check(column, "chkFactAttDenormalised", QStringLiteral("Denormalised"));
+  gbxAttributes = boxed("gbxAttributes", QStringLiteral("Attributes"), 2,
+                        {chkFactAttUniq, chkFactAttUpper, chkFactAttPassword, chkFactAttForceExpire, chkFactAttInclSec,
+                         chkFactAttDenormalised});
 
-  gbxUsage = group("gbxUsage", QStringLiteral("Fact Usage"));
-  delete gbxUsage->layout();
-  auto* usage = new QGridLayout(gbxUsage);
-  chkFactUsaSum = detail.Check(gbxUsage, "chkFactUsaSum", QStringLiteral("Summary"));
-  chkFactUsaDet = detail.Check(gbxUsage, "chkFactUsaDet", QStringLiteral("Detail"));
-  chkFactUsaSch = detail.Check(gbxUsage, "chkFactUsaSch", QStringLiteral("Searching"));
-  chkFactUsaKwd = detail.Check(gbxUsage, "chkFactUsaKwd", QStringLiteral("Keywording"));
-  chkFactUsaSdx = detail.Check(gbxUsage, "chkFactUsaSdx", QStringLiteral("Soundex"));
-  chkFactUsaWildCard = detail.Check(gbxUsage, "chkFactUsaWildCard", QStringLiteral("WildCard"));
-  chkFactUsaCI = detail.Check(gbxUsage, "chkFactUsaCI", QStringLiteral("Case Insensitive"));
-  chkFactUsaDateOnly = detail.Check(gbxUsage, "chkFactUsaDateOnly", QStringLiteral("Date Only"));
-  chkFactUsaStorFrgnKey = detail.Check(gbxUsage, "chkFactUsaStorFrgnKey", QStringLiteral("Stored Foreign Key"));
-  chkFactUsaDefer = detail.Check(gbxUsage, "chkFactUsaDefer", QStringLiteral("Deferred"));
-  chkFactUsaFrgnKey = detail.Check(gbxUsage, "chkFactUsaFrgnKey", QStringLiteral("Fact is Remote Primary Key"));
-  int i = 0;
-  for (QWidget* w : std::initializer_list<QWidget*>{chkFactUsaSum, chkFactUsaDet, chkFactUsaSch, chkFactUsaKwd,
-                                                    chkFactUsaSdx, chkFactUsaWildCard, chkFactUsaCI,
-                                                    chkFactUsaDateOnly, chkFactUsaStorFrgnKey, chkFactUsaDefer,
-                                                    chkFactUsaFrgnKey}) {
-    usage->addWidget(w, i / 4, i % 4);
-    ++i;
-  }
-  detail.PutWide(gbxUsage);
+  chkFactUsaSum = detail.Check(column, "chkFactUsaSum", QStringLiteral("Summary"));
+  chkFactUsaDet = detail.Check(column, "chkFactUsaDet", QStringLiteral("Detail"));
+  chkFactUsaSch = detail.Check(column, "chkFactUsaSch", QStringLiteral("Searching"));
+  chkFactUsaKwd = detail.Check(column, "chkFactUsaKwd", QStringLiteral("Keywording"));
+  chkFactUsaSdx = detail.Check(column, "chkFactUsaSdx", QStringLiteral("Soundex"));
+  chkFactUsaWildCard = detail.Check(column, "chkFactUsaWildCard", QStringLiteral("WildCard"));
+  chkFactUsaCI = detail.Check(column, "chkFactUsaCI", QStringLiteral("Case Insensitive"));
+  chkFactUsaDateOnly = detail.Check(column, "chkFactUsaDateOnly", QStringLiteral("Date Only"));
+  chkFactUsaStorFrgnKey = detail.Check(column, "chkFactUsaStorFrgnKey", QStringLiteral("Stored Foreign Key"));
+  chkFactUsaDefer = detail.Check(column, "chkFactUsaDefer", QStringLiteral("Deferred"));
+  chkFactUsaFrgnKey = detail.Check(column, "chkFactUsaFrgnKey", QStringLiteral("Fact is Remote Primary Key"));
+  gbxUsage = boxed("gbxUsage", QStringLiteral("Fact Usage"), 2,
+                   {chkFactUsaSum, chkFactUsaDet, chkFactUsaSch, chkFactUsaKwd, chkFactUsaSdx, chkFactUsaWildCard,
+                    chkFactUsaCI, chkFactUsaDateOnly, chkFactUsaStorFrgnKey, chkFactUsaDefer, chkFactUsaFrgnKey});
 
-  gbxFilterSearch = group("gbxFilterSearch", QStringLiteral("Filter Search"));
-  delete gbxFilterSearch->layout();
+  gbxFilterSearch = Named(new TGroupBox(column), "gbxFilterSearch");
+  gbxFilterSearch->SetCaption(QStringLiteral("Filter Search"));
   auto* filter = new QGridLayout(gbxFilterSearch);
+  filter->setVerticalSpacing(2);
   auto* filterRadios = new QWidget(gbxFilterSearch);
   auto* filterBox = new QHBoxLayout(filterRadios);
   filterBox->setContentsMargins(0, 0, 0, 0);
@@ -227,7 +239,8 @@ void TfrmFactDef::BuildControls() {
   filter->addWidget(memFilterExpr, 2, 0);
   filter->addWidget(btnFilterExpr, 2, 1);
   filter->addWidget(sortPanel, 3, 0, 1, 2);
-  detail.PutWide(gbxFilterSearch);
+  columnBox->addWidget(gbxFilterSearch);
+  columnBox->addStretch(1);
 
   auto* checks = new QWidget(DetailPanel);
   auto* checkBox = new QHBoxLayout(checks);
@@ -326,8 +339,13 @@ void TfrmFactDef::BuildControls() {
   diag->addWidget(refClass, 0, 3);
   // The diagnostic boxes show states; nobody edits them.
   for (TQvCheckBox* c : pnlDiagnostic->findChildren<TQvCheckBox*>()) c->SetReadOnly(true);
-  detail.PutWide(pnlDiagnostic);
   detail.Finish();
+  auto* page = new QGridLayout(DetailPanel);
+  page->addWidget(fields, 0, 0);
+  page->addWidget(column, 0, 1);
+  page->addWidget(pnlDiagnostic, 1, 0, 1, 2);
+  page->setColumnStretch(0, 1);
+  page->setRowStretch(2, 1);
   // The details need the room more than the trees.
   if (auto* split = qobject_cast<QBoxLayout*>(TabSheet1->layout())) {
     split->setStretch(0, 1);
