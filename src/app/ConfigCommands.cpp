@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QLocale>
 #include <QMenu>
+#include <QPointer>
+#include <QStatusBar>
 #include <set>
 
 #include "src/app/ConfigLoomstead.h"
@@ -16,6 +18,7 @@
 #include "src/shared/global/QvgMsgFunctions.h"
 #include "src/shared/global/QvgTraceControl.h"
 #include "src/toolkit/BaseMaint.h"
+#include "src/toolkit/Maint.h"
 
 std::function<void(QWidget*, int)> ImportExportDialog;
 
@@ -138,9 +141,18 @@ void TfrmConfigLoomstead::Lock() {
     std::set<int> before;
     for (const TRAdminObjList* list : LockedLists()) before.insert(list->ClassKey());
     const QString toolName = FActiveConfigTool->windowTitle().section(QStringLiteral(" - "), 0, 0);
+    QPointer<TfrmBaseMaint> form = FActiveConfigTool;
     if (IRToolCommands* tool = Active(FActiveConfigTool)) tool->LockRequested();
+    bool locked = false;
     for (const TRAdminObjList* list : LockedLists())
-      if (!before.count(list->ClassKey())) FChangesBy[list->ClassKey()] = toolName;
+      if (!before.count(list->ClassKey())) {
+        FChangesBy[list->ClassKey()] = toolName;
+        locked = true;
+      }
+    // The advice a key typed without the lock left on the tool's status line is done with.
+    if (locked && form)
+      for (QStatusBar* status : form->findChildren<QStatusBar*>())
+        if (status->currentMessage() == LockToEditText) status->clearMessage();
     ShowPendingChanges();
   } else {
     qvMessageDlg(41768, mtError, {mbOK}, nullptr, true);

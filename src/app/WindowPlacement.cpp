@@ -44,13 +44,3 @@ QRect ToolWindowFrame(const QRect& mainFrame, const QRect& available, const QSiz
   return {origin + QPoint(step, step), size};
 }
 
-QMargins FrameMarginsOf(const QWidget* window, const QWidget* framed) {
-  for (const QWidget* w : {window, framed}) {
-    if (!w) continue;
-    const QRect frame = w->frameGeometry(), client = w->geometry();
-    if (frame != client)
-      return {client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
-              frame.bottom() - client.bottom()};
-  }
-  return {4, 28, 4, 4};
-}

@@ -4,6 +4,8 @@
 #include <QMargins>
 #include <QRect>
 
+#include "src/toolkit/WindowFrame.h"
+
 class QWidget;
 
 // The main window: centred across the available area and at its top, never
@@ -26,7 +28,3 @@ QRect ToolWindowFrame(const QRect& mainFrame, const QRect& available, const QSiz
 // The cascade step of the tool windows.
 constexpr int ToolWindowCascadeStep = 24;
 
-// The window's frame around its client area; before the window manager has
-// framed it, the frame of an already framed window (or a usual title bar and
-// border) stands in.
-QMargins FrameMarginsOf(const QWidget* window, const QWidget* framed = nullptr);

@@ -14,6 +14,7 @@
 
 #include "src/shared/global/QvgFuncs.h"
 #include "src/toolkit/BaseMaint.h"
+#include "src/toolkit/WindowFrame.h"
 
 RTL_CLASS_IMPL(TRFormManager, TObject)
 
@@ -152,12 +153,13 @@ int GridLack(const QTableView* grid) {
 // The room a window has on its screen, frame aside: the screen's width, and
 // the height from where it stands down to the screen's bottom.
 QSize Room(const QWidget* form) {
-  const QRect frame = form->frameGeometry(), client = form->geometry();
-  // A frame's borders and title, where the window has none yet.
-  const QSize borders = frame.size() != client.size() ? frame.size() - client.size() : QSize(16, 40);
+  // Right after show the window manager may not have framed the window yet: its frame then starts a title bar
+  // above the client area, not at it.
+  const QMargins margins = FrameMarginsOf(form);
+  const QRect frame = form->geometry().marginsAdded(margins);
   const QRect available = form->screen()->availableGeometry();
   const int top = std::clamp(frame.top(), available.top(), available.bottom());
-  return QSize(available.width(), available.bottom() + 1 - top) - borders;
+  return QSize(available.width(), available.bottom() + 1 - top) - (frame.size() - form->size());
 }
 
 // Back onto the screen sideways after growing.

@@ -610,6 +610,7 @@ TEST_F(ToolPagesTest, NamedGridsAndPagesShowWholeWhereThereIsRoom) {
     const QString missing = choosePages();
     ASSERT_TRUE(missing.isEmpty()) << missing.toStdString();
     const int room = RoomBelowMainWindow(tool);
+    qWarning() << "DBG" << tool->frameGeometry() << tool->geometry() << Window->frameGeometry() << Window->geometry() << room;
     QStringList cut = CutControls(tool, room);
     tool->grab().save(ScreenshotPath(QStringLiteral("whole-%1-%2.png").arg(QLatin1String(c.Name), QLatin1String(c.Part))));
     auto* part = tool->findChild<QWidget*>(QLatin1String(c.Part));

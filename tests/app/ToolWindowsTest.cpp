@@ -2,11 +2,15 @@
 // window's stored bounds come back, through a form manager without a server.
 #include <QCoreApplication>
 #include <QLabel>
+#include <QScreen>
+#include <QScrollArea>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 #include "src/app/FormManagers.h"
 #include "src/app/WindowPlacement.h"
 #include "src/toolkit/BaseMaint.h"
+#include "src/toolkit/FormManager.h"
 #include "support/AppTestEnvironment.h"
 
 namespace {
@@ -169,3 +173,30 @@ TEST(ToolWindowBoundsTest, APlaceholderSaysTheToolIsNotAvailable) {
 }
 
 }  // namespace
+
+// A window shown and fitted before the window manager has framed it: its frame is to come around it, a title bar
+// above its client area. It grows down to the work area's bottom, frame and all. Slip: the title bar is counted
+// twice, once as the frame's top taken at the client area's and once in the frame's height.
+TEST(ToolWindowFitTest, AWindowNotFramedYetGrowsDownToTheWorkAreasBottom) {
+  QWidget framed;  // a window of the program the window manager has framed
+  framed.setGeometry(10, 30, 200, 100);
+  framed.show();
+  QCoreApplication::processEvents();
+  const QMargins frame = FrameMarginsOf(&framed);
+  ASSERT_NE(frame, QMargins());
+
+  QWidget form(nullptr, Qt::FramelessWindowHint);  // no frame yet
+  auto* area = new QScrollArea(&form);
+  auto* tall = new QWidget;
+  tall->setMinimumSize(300, 2000);
+  area->setWidget(tall);
+  (new QVBoxLayout(&form))->addWidget(area);
+  form.setGeometry(10, 200, 400, 300);
+  form.show();
+  QCoreApplication::processEvents();
+  ASSERT_EQ(form.frameGeometry(), form.geometry());
+  EXPECT_TRUE(FitWindowToPages(&form));
+  const QRect available = form.screen()->availableGeometry();
+  EXPECT_EQ(form.geometry().bottom() + frame.bottom(), available.bottom());
+  EXPECT_EQ(form.y(), 200);
+}

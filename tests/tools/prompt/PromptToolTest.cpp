@@ -774,6 +774,8 @@ TEST_F(PromptToolTest, ReadOnlyFieldsLookReadOnlyAndTypingIntoThemSaysWhy) {
   EXPECT_EQ(tool->edtName->palette().color(QPalette::Base), readOnly);
   EXPECT_EQ(typeInto(tool->edtName), LockToEditText);
   Lock(tool);
+  // Once the lock is held the advice to take it is gone.
+  EXPECT_EQ(tool->sbMaintForm->currentMessage(), QString());
   const struct Case {
     const char* name;
     int key;
