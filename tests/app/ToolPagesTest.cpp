@@ -557,13 +557,16 @@ TEST_F(ToolPagesTest, NamedGridsAndPagesShowWholeWhereThereIsRoom) {
     QStringList Pages;  // the captions of its tabs, outermost first
     const char* Part;
     bool NoScrollAtAll = false;  // whole even where the window is as tall as the work area lets it be
+    std::vector<int> OpenFirst = {};  // the tools whose windows are open before, each a cascade step down
   } cases[] = {
       // The window kept the height it opened with and the page scrolled; the class page has rows of two
       // pairs where one left half the width empty, and fits below the main window.
       {1, "class-data", {"Address"}, {"Detail"}, "scbDetailView", true},
       // Sixty controls in rows down the page: the boxes of check boxes now stand in a column beside them.
       {2, "fact", {"Address", "AddressLine"}, {}, "scbDetailView", true},
-      {7, "search", {"Public", "Customer", "CustomersActive"}, {"Attributes"}, "scbDetailView"},
+      {7, "search", {"Public", "Customer", "CustomersActive"}, {"Attributes"}, "scbDetailView", true},
+      // Opened below two other tool windows, the window stood two cascade steps down and its page scrolled.
+      {7, "search", {"Public", "Customer", "CustomersActive"}, {"Attributes"}, "scbDetailView", true, {8, 31}},
       // The clauses of a search the walk never opened: the row scrolled sideways beside free screen.
       {7, "search", {"Public", "Customer", "CustomersActive"}, {"Search Definition"}, "FVisualEditor"},
       {9, "calendar", {"Clash"}, {"Detail"}, "grdRoster"},
@@ -573,7 +576,9 @@ TEST_F(ToolPagesTest, NamedGridsAndPagesShowWholeWhereThereIsRoom) {
       {171, "auditing", {"Profiles", "Customer Audit"}, {"Detail", "Profile"}, "grdAuditGroups"},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.Name) + " " + c.Part);
+    SCOPED_TRACE(std::string(c.Name) + " " + c.Part + " after " + std::to_string(c.OpenFirst.size()));
+    std::vector<TfrmBaseMaint*> first;
+    for (int key : c.OpenFirst) first.push_back(Open(key));
     TfrmBaseMaint* tool = Open(c.Key);
     ASSERT_NE(tool, nullptr);
     // The object's page first (its tree may be on it), the object, then its page again.
@@ -610,7 +615,6 @@ TEST_F(ToolPagesTest, NamedGridsAndPagesShowWholeWhereThereIsRoom) {
     const QString missing = choosePages();
     ASSERT_TRUE(missing.isEmpty()) << missing.toStdString();
     const int room = RoomBelowMainWindow(tool);
-    qWarning() << "DBG" << tool->frameGeometry() << tool->geometry() << Window->frameGeometry() << Window->geometry() << room;
     QStringList cut = CutControls(tool, room);
     tool->grab().save(ScreenshotPath(QStringLiteral("whole-%1-%2.png").arg(QLatin1String(c.Name), QLatin1String(c.Part))));
     auto* part = tool->findChild<QWidget*>(QLatin1String(c.Part));
@@ -640,7 +644,10 @@ TEST_F(ToolPagesTest, NamedGridsAndPagesShowWholeWhereThereIsRoom) {
       if (!shown.contains(at)) cut << QStringLiteral("%1 cut at %2,%3 %4x%5").arg(inner->objectName()).arg(at.x()).arg(at.y()).arg(at.width()).arg(at.height());
     }
     EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(Screen().contains(tool->frameGeometry()));
+    EXPECT_GT(tool->frameGeometry().top(), Window->frameGeometry().bottom()) << "over the main window";
     tool->Close();
+    for (TfrmBaseMaint* other : first) other->Close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
 }
