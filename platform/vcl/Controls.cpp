@@ -390,7 +390,12 @@ bool TControl::FilterKey(QKeyEvent* event, std::unique_ptr<QKeyEvent>& changed) 
   KeyDown(key, event->modifiers());
   if (key == 0) return false;
   QString text = event->text();
-  if (!text.isEmpty()) {
+  // Select all, copy, cut, undo and redo bring no character into the field: a handler that keeps out the
+  // characters a field does not take leaves them to work. Paste still goes by the handler.
+  const bool editing = event->matches(QKeySequence::SelectAll) || event->matches(QKeySequence::Copy) ||
+                       event->matches(QKeySequence::Cut) || event->matches(QKeySequence::Undo) ||
+                       event->matches(QKeySequence::Redo);
+  if (!text.isEmpty() && !editing) {
     QChar ch = text.front();
     KeyPress(ch);
     if (ch.isNull()) return false;

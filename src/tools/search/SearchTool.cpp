@@ -315,7 +315,8 @@ TfrmSearch::TfrmSearch(QObject* owner, int newSearchClass) : TfrmMaint(owner) {
 
   cmbSearchOperator->Items().AddObject(QStringLiteral("AND"), search::OperatorAnd);
   cmbSearchOperator->Items().AddObject(QStringLiteral("OR"), search::OperatorOr);
-  resize(760, 560);
+  // Wide enough for the Attributes page's two fields a row beside a tree that shows its names whole.
+  resize(1000, 560);
 }
 
 TfrmSearch::~TfrmSearch() {

@@ -441,3 +441,25 @@ TEST_F(FormTest, MemoTakesNoMoreThanItsMaxLengthFromTheUser) {
   memo->SetText(QStringLiteral("longer than five"));
   EXPECT_EQ(memo->Text(), QStringLiteral("longer than five"));
 }
+
+// A field that keeps out what it does not take (here all but digits) still
+// selects all, copies, cuts and undoes by the keyboard. Slip: the shortcut's
+// control character reaches the filter as a key typed, and is dropped.
+TEST_F(FormTest, AFieldThatTakesOnlyDigitsStillSelectsAllAndCopies) {
+  auto* edit = new TEdit(Form.get());
+  edit->OnKeyPress = [](QObject*, QChar& key) {
+    if (key != QChar(8) && !key.isDigit()) key = QChar();
+  };
+  Activate(*Form);
+  edit->setFocus();
+  QTest::keyClicks(edit, QStringLiteral("12a3"));
+  EXPECT_EQ(edit->Text(), QStringLiteral("123"));
+  QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+  EXPECT_EQ(edit->selectedText(), QStringLiteral("123"));
+  QTest::keyClick(edit, Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("123"));
+  QTest::keyClicks(edit, QStringLiteral("9"));
+  EXPECT_EQ(edit->Text(), QStringLiteral("9"));
+  QTest::keyClick(edit, Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(edit->Text(), QStringLiteral("123"));
+}
