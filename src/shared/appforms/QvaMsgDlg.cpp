@@ -122,13 +122,13 @@ void TQvaMsgDlg::BuildLayout() {
   FVertSpacing = MulDiv(10, FCharSize.height(), 8);
   FButtonWidth = MulDiv(50, FCharSize.width(), 4);
   MeasureButtons();
-  SizeToText();
   if (FDlgType == mtCustom) {
     setWindowTitle(ApplicationTitle());
   } else {
     const QString own = MsgDialogCaptions()[FDlgType];
     setWindowTitle(own.isEmpty() ? vcl::StandardDialogCaption(FDlgType) : own);
   }
+  SizeToText();
   if (FHasIcon) {
     imgDlgIcon->setPixmap(style()->standardIcon(IconOf(FDlgType)).pixmap(32, 32));
     imgDlgIcon->setGeometry(FHorzMargin, FVertMargin, 32, 32);
@@ -163,7 +163,16 @@ void TQvaMsgDlg::SizeToText() {
     FTextHeight = std::max(FTextHeight, 32);
   }
   FButtonGroupWidth = FButtonCount > 0 ? FButtonWidth * FButtonCount + (FButtonCount - 1) * FButtonSpacing : 0;
-  const int clientWidth = std::max(FButtonGroupWidth, FTextWidth) + 2 * FHorzMargin;
+  // As wide as the title bar needs for the whole title (the program's name follows the dialog's own) beside
+  // the window manager's buttons, in a bold font.
+  QFont bold = font();
+  bold.setBold(true);
+  QString title = windowTitle();
+  if (const QString program = QGuiApplication::applicationDisplayName(); !program.isEmpty() && program != title)
+    title += QStringLiteral(" \u2014 ") + program;
+  const int titleWidth = QFontMetrics(bold).horizontalAdvance(title) + 8 * FCharSize.height();
+  const int clientWidth = std::min(std::max({FButtonGroupWidth + 2 * FHorzMargin, FTextWidth + 2 * FHorzMargin, titleWidth}),
+                                   ScreenRect().width());
   const int clientHeight = FTextHeight + FButtonHeight + FVertSpacing + 2 * FVertMargin;
   setFixedSize(clientWidth, clientHeight);
   const QRect screen = ScreenRect();

@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QDir>
+#include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -130,6 +131,19 @@ TEST_F(MsgDlg, LongTextsAreCutOnScreenButKeptInTheDetail) {
   EXPECT_EQ(dlg->Details()->MessageText, dlg->DisplayText());
   auto shortDlg = TQvaMsgDlg::Create(QString(1000, 'b'), mtError, {mbOK}, 41280);
   EXPECT_EQ(shortDlg->DisplayText(), QString(1000, 'b'));
+}
+
+// A short message still shows its whole title: the window manager writes it in a bold font, the program's name
+// after the dialog's own, beside its buttons. Slip: the dialog is as wide as its text and buttons only.
+TEST_F(MsgDlg, AShortMessageShowsItsWholeTitle) {
+  const QString program = QGuiApplication::applicationDisplayName();
+  QGuiApplication::setApplicationDisplayName(QStringLiteral("Configuration Loomstead"));
+  auto dlg = TQvaMsgDlg::Create(QStringLiteral("No."), mtError, {mbOK}, 0);
+  QGuiApplication::setApplicationDisplayName(program);
+  QFont bold = dlg->font();
+  bold.setBold(true);
+  const QString title = dlg->windowTitle() + QStringLiteral(" \u2014 Configuration Loomstead");
+  EXPECT_GT(dlg->width(), QFontMetrics(bold).horizontalAdvance(title) + 100) << dlg->width();
 }
 
 TEST_F(MsgDlg, CustomTypeHasTitleAndNoIcon) {
