@@ -1,7 +1,8 @@
 #include "src/comp/MoreStdCtrls.h"
 
 #include <QRadioButton>
-#include <QVBoxLayout>
+#include <QGridLayout>
+#include <algorithm>
 
 namespace {
 constexpr int kObjectRole = Qt::UserRole + 1;
@@ -14,7 +15,7 @@ TListBox::TListBox(QObject* owner) : TWinControl(owner) {
 }
 
 TRadioGroup::TRadioGroup(QObject* owner) : TWinControl(owner), FGroup(new QButtonGroup(this)) {
-  new QVBoxLayout(this);
+  new QGridLayout(this);
   connect(FGroup, &QButtonGroup::idClicked, this, [this] {
     if (OnClick) OnClick(this);
   });
@@ -25,7 +26,23 @@ void TRadioGroup::SetItems(const QStringList& items) {
   for (int i = 0; i < items.size(); ++i) {
     auto* button = new QRadioButton(items[i], this);
     FGroup->addButton(button, i);
-    layout()->addWidget(button);
+  }
+  PlaceButtons();
+}
+
+void TRadioGroup::SetColumns(int columns) {
+  FColumns = std::max(1, columns);
+  PlaceButtons();
+}
+
+void TRadioGroup::PlaceButtons() {
+  auto* grid = static_cast<QGridLayout*>(layout());
+  const QList<QAbstractButton*> buttons = FGroup->buttons();
+  // Down the first column, then the next, as many to a column as the columns leave.
+  const int perColumn = std::max<int>(1, (buttons.size() + FColumns - 1) / FColumns);
+  for (int i = 0; i < buttons.size(); ++i) {
+    grid->removeWidget(buttons[i]);
+    grid->addWidget(buttons[i], i % perColumn, i / perColumn);
   }
 }
 

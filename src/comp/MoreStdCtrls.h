@@ -32,6 +32,8 @@ class TRadioGroup : public TWinControl<QGroupBox> {
   explicit TRadioGroup(QObject* owner = nullptr);
   void SetCaption(const QString& value) { setTitle(value); }
   void SetItems(const QStringList& items);
+  // The items in as many columns, filled downwards.
+  void SetColumns(int columns);
   int Count() const { return static_cast<int>(FGroup->buttons().size()); }
   QAbstractButton* Button(int index) const { return FGroup->button(index); }
   // -1 for no item; setting it raises nothing.
@@ -42,7 +44,9 @@ class TRadioGroup : public TWinControl<QGroupBox> {
   TNotifyEvent OnClick;
 
  private:
+  void PlaceButtons();
   QButtonGroup* FGroup;
+  int FColumns = 1;
 };
 
 class TRichEdit : public TWinControl<QTextEdit> {

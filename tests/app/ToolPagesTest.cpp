@@ -569,6 +569,12 @@ TEST_F(ToolPagesTest, NamedGridsAndPagesShowWholeWhereThereIsRoom) {
       {7, "search", {"Public", "Customer", "CustomersActive"}, {"Attributes"}, "scbDetailView", true, {8, 31}},
       // The clauses of a search the walk never opened: the row scrolled sideways beside free screen.
       {7, "search", {"Public", "Customer", "CustomersActive"}, {"Search Definition"}, "FVisualEditor"},
+      // Pages a few lines too tall: the calendar's categories list, the trigger's version on a row of its own.
+      {9, "calendar", {"Clash"}, {"Detail"}, "scbDetailView", true},
+      {25, "trigger", {"Billing Enquiry Watch"}, {"Detail"}, "scbDetailView", true},
+      // Types one to a line, fields one to a row: the rules' pages scrolled by a hundred pixels.
+      {21, "business-rule", {"Client", "CreditLimitPositive"}, {}, "scbDetailView", true},
+      {22, "validation", {"Freight", "RouteCheck"}, {}, "scbDetailView", true},
       {9, "calendar", {"Clash"}, {"Detail"}, "grdRoster"},
       {9, "calendar", {"Clash"}, {"Detail"}, "grdExp"},
       // A grid of many columns left a third of the window to the tree beside it.

@@ -38,7 +38,7 @@ TfrmCalendar::TfrmCalendar(QObject* owner) : TfrmFlatObjectsMaint(owner, {Calend
   edtVersion = Named(new TQvEdit(p), "edtVersion");
   edtVersion->SetReadOnly(true);
   lbxCategories = Named(new TQvListBox(p), "lbxCategories");
-  lbxCategories->setMaximumHeight(48);
+  lbxCategories->setMaximumHeight(40);  // two lines: the roster and exceptions below show whole at 1280 x 800
   btnEditCateg = Named(new TButton(p), "btnEditCateg");
   btnEditCateg->SetCaption(QStringLiteral("Edit categories"));
   BuildGrids();

@@ -78,7 +78,7 @@ TfrmBusRule::TfrmBusRule(QObject* owner)
   cmbObjectType = Named(new TComboBox(p), "cmbObjectType");
   cmbObjectType->SetSorted(true);
   lbxCategories = Named(new TListBox(p), "lbxCategories");
-  lbxCategories->setMaximumHeight(60);
+  lbxCategories->setMaximumHeight(40);
   btnMsgZoom = Named(new TButton(p), "btnMsgZoom");
   btnMsgZoom->SetCaption(QStringLiteral("..."));
   btnMsgZoom->setFixedWidth(28);
@@ -122,16 +122,20 @@ TfrmBusRule::TfrmBusRule(QObject* owner)
   put(QStringLiteral("Name"), edtName);
   put(QStringLiteral("Display Name"), edtDisplayName);
   putLayout(QStringLiteral("Class"), pair(edtClass, QStringLiteral("Key"), edtObjKey));
-  put(QStringLiteral("Object Type"), cmbObjectType);
+  // Fields in pairs and the types in a row: the page shows whole at 1280 x 800.
+  putLayout(QStringLiteral("Object Type"), pair(cmbObjectType, QStringLiteral("Version"), edtVersion));
   grid->addWidget(lblLastModified, row, 0);
   grid->addLayout(pair(edtLastModified, QStringLiteral("Last Modified User"), edtLastModUser), row++, 1);
-  put(QStringLiteral("Version"), edtVersion);
+  rgType->SetColumns(3);
   auto* typeLine = new QHBoxLayout;
   typeLine->addWidget(rgType);
-  typeLine->addWidget(chkTriggerOnCommit, 0, Qt::AlignBottom);
+  typeLine->addWidget(chkTriggerOnCommit);
   typeLine->addStretch(1);
   grid->addLayout(typeLine, row++, 0, 1, 2);
-  putLayout(QStringLiteral("Message Name"), pair(edtMessageName, QStringLiteral("Message ID"), edtMessageID));
+  // A message's name is often its sentence; its ID is short.
+  auto* messageLine = pair(edtMessageName, QStringLiteral("Message ID"), edtMessageID);
+  messageLine->setStretch(0, 3);
+  putLayout(QStringLiteral("Message Name"), messageLine);
   auto* message = new QHBoxLayout;
   message->addWidget(memMessage, 1);
   message->addWidget(btnMsgZoom, 0, Qt::AlignTop);
@@ -146,7 +150,7 @@ TfrmBusRule::TfrmBusRule(QObject* owner)
   grid->setRowStretch(row++, 1);
   grid->addWidget(chkZIncludeStatic, row, 0, 1, 2);
   grid->setColumnStretch(1, 1);
-  memRuleExpression->setMinimumHeight(80);
+  memRuleExpression->setMinimumHeight(72);
 
   // Tags: the fact each control edits.
   tvCurrent->SetTag(NameFact);
@@ -199,7 +203,8 @@ TfrmBusRule::TfrmBusRule(QObject* owner)
   auto* shortcut = new QShortcut(QKeySequence(QStringLiteral("Ctrl+Alt+S")), this);
   connect(shortcut, &QShortcut::activated, this, [this] { ToggleIncludeStaticVisible(); });
 
-  resize(860, 560);
+  // Wide enough for a message name that is a sentence beside its ID.
+  resize(960, 560);
   move(100, 150);
   GetDataMan()->ReloadNames(RuleClass);
   grdParamFacts->SetCellText(0, 0, QStringLiteral("Param"));

@@ -78,16 +78,18 @@ TfrmBusValidRule::TfrmBusValidRule(QObject* owner)
   put(QStringLiteral("Object Type"), cmbObjectType);
   put(QStringLiteral("Key"), edtObjKey, 2);
   ++row;
-  top->addWidget(rgType, row, 0, 2, 2);
+  // The types in a row, the message beside the categories: the page shows whole at 1280 x 800.
+  rgType->SetColumns(3);
+  top->addWidget(rgType, row, 0, 1, 2);
   put(QStringLiteral("Last Modified User"), edtLastModUser, 2);
   ++row;
+  top->addWidget(NewLabel(pnlTop, QStringLiteral("Message")), row, 0);
+  top->addWidget(memMessage, row, 1);
   auto* categories = new QHBoxLayout;
   categories->addWidget(lbxCategories, 1);
   categories->addWidget(btnEditCateg, 0, Qt::AlignTop);
   top->addWidget(NewLabel(pnlTop, QStringLiteral("Categories")), row, 2);
   top->addLayout(categories, row++, 3);
-  top->addWidget(NewLabel(pnlTop, QStringLiteral("Message")), row, 0);
-  top->addWidget(memMessage, row++, 1, 1, 3);
   top->setColumnStretch(1, 1);
   top->setColumnStretch(3, 1);
 
@@ -112,7 +114,7 @@ TfrmBusValidRule::TfrmBusValidRule(QObject* owner)
   rsgValidFacts->SetFixedRows(1);
   rsgValidFacts->SetColCount(1);
   rsgValidFacts->SetRowCount(2);
-  rsgValidFacts->setMinimumSize(320, 180);
+  rsgValidFacts->setMinimumSize(320, 130);
   rsgValidFacts->SetOptions(rsgValidFacts->Options() + TGridOptions{goColSizing});
   for (int k = 0; k < MaxCriteria; ++k) {
     edtColControl[size_t(k)] = new TEdit(rsgValidFacts);

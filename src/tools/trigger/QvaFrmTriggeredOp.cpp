@@ -75,7 +75,7 @@ TfrmTriggeredOp::TfrmTriggeredOp(QObject* owner) : TfrmObjectTreeMaint(owner) {
   cmbEvalType = Named(new TComboBox(p), "cmbEvalType");
 
   pnlCategory = Named(new TPanel(p), "pnlCategory");
-  edtVersion = edit(pnlCategory, "edtVersion");
+  edtVersion = edit(p, "edtVersion");
   lbxCategories = Named(new TListBox(pnlCategory), "lbxCategories");
   lbxCategories->setMaximumHeight(60);
   btnEditCateg = button(pnlCategory, "btnEditCateg", QStringLiteral("Edit categories"));
@@ -158,12 +158,13 @@ TfrmTriggeredOp::TfrmTriggeredOp(QObject* owner) : TfrmObjectTreeMaint(owner) {
   grid->addLayout(pair(p, edtLastModified, QStringLiteral("Key"), edtObjKey), row++, 1);
   grid->addWidget(NewLabel(p, QStringLiteral("Trigger Type")), row, 0);
   grid->addLayout(pair(p, cmbTriggerType, QStringLiteral("Eval Timing"), cmbEvalType), row++, 1);
-  put(grid, row, p, QStringLiteral("Last Modified User"), edtLastModUser);
+  // The version beside the user, as the key beside the date: the page shows whole at 1280 x 800.
+  grid->addWidget(NewLabel(p, QStringLiteral("Last Modified User")), row, 0);
+  grid->addLayout(pair(p, edtLastModUser, QStringLiteral("Version"), edtVersion), row++, 1);
   {
     auto* g = new QGridLayout(pnlCategory);
     g->setContentsMargins(0, 0, 0, 0);
     int r = 0;
-    put(g, r, pnlCategory, QStringLiteral("Version"), edtVersion);
     auto* categories = new QHBoxLayout;
     categories->addWidget(lbxCategories, 1);
     categories->addWidget(btnEditCateg, 0, Qt::AlignTop);
