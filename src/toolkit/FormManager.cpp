@@ -60,6 +60,12 @@ void TRFormManager::ShowToolForm(int classKey, int objKey, int tabClass, bool re
       Form->show();
       // Placed again at the size its pages need.
       if (FitWindowToPages(Form) && !stored) FHost->PlaceToolWindow(Form);
+      // A page that still scrolls a cascade step down: the window goes up to where the first one stands and
+      // takes all the height there is below the main window.
+      if (!stored && PageLacksHeight(Form)) {
+        Form->resize(Form->width(), Form->screen()->availableGeometry().height());
+        FHost->PlaceToolWindow(Form);
+      }
     };
     try {
       CreateToolForm(classKey, objKey, tabClass);
@@ -233,6 +239,8 @@ bool GrowToShownPage(QWidget* form) {
 }
 
 }  // namespace
+
+bool PageLacksHeight(const QWidget* form) { return form->isVisible() && form->screen() && Lacking(form).height() > 0; }
 
 bool FitWindowToPages(QWidget* form) {
   if (!form->isVisible() || !form->screen()) return false;

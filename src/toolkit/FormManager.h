@@ -71,3 +71,5 @@ bool RestoreToolFormBounds(QWidget* form);
 // grows it again. A part that scrolls sideways by design carries the
 // property "scrollsSideways". Answers whether the window's size changed.
 bool FitWindowToPages(QWidget* form);
+// Whether the shown page of the shown window still scrolls downwards, or shows a grid through a slit.
+bool PageLacksHeight(const QWidget* form);

@@ -29,6 +29,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 
+#include "src/shared/global/VantorRegistry.h"
 #include "src/app/ConfigLoomstead.h"
 #include "src/app/ConfigMenus.h"
 #include "src/app/QvaWebPage.h"
@@ -575,6 +576,8 @@ TEST_F(ToolPagesTest, NamedGridsAndPagesShowWholeWhereThereIsRoom) {
       // Types one to a line, fields one to a row: the rules' pages scrolled by a hundred pixels.
       {21, "business-rule", {"Client", "CreditLimitPositive"}, {}, "scbDetailView", true},
       {22, "validation", {"Freight", "RouteCheck"}, {}, "scbDetailView", true},
+      // A window a cascade step down below another has less height: it goes up where the first one stands.
+      {22, "validation", {"Freight", "RouteCheck"}, {}, "scbDetailView", true, {8}},
       {9, "calendar", {"Clash"}, {"Detail"}, "grdRoster"},
       {9, "calendar", {"Clash"}, {"Detail"}, "grdExp"},
       // A grid of many columns left a third of the window to the tree beside it.
@@ -583,9 +586,18 @@ TEST_F(ToolPagesTest, NamedGridsAndPagesShowWholeWhereThereIsRoom) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.Name) + " " + c.Part + " after " + std::to_string(c.OpenFirst.size()));
+    // Windows placed as on a first start: without the bounds an earlier close stored.
+    const auto openPlaced = [&](int key) {
+      TfrmBaseMaint* opened = Open(key);
+      const QString name = opened->objectName();
+      opened->Close();
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+      VantorDeleteKey(QStringLiteral("Configuration Loomstead\\") + name);
+      return Open(key);
+    };
     std::vector<TfrmBaseMaint*> first;
-    for (int key : c.OpenFirst) first.push_back(Open(key));
-    TfrmBaseMaint* tool = Open(c.Key);
+    for (int key : c.OpenFirst) first.push_back(openPlaced(key));
+    TfrmBaseMaint* tool = c.OpenFirst.empty() ? Open(c.Key) : openPlaced(c.Key);
     ASSERT_NE(tool, nullptr);
     // The object's page first (its tree may be on it), the object, then its page again.
     const auto choosePages = [&] {
