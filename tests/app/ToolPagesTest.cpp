@@ -633,6 +633,12 @@ TEST_F(ToolPagesTest, NamedGridsAndPagesShowWholeWhereThereIsRoom) {
     const QString missing = choosePages();
     ASSERT_TRUE(missing.isEmpty()) << missing.toStdString();
     const int room = RoomBelowMainWindow(tool);
+    // A desktop's title bars are taller than this screen's: the main window's and the tool's own leave a
+    // window some ten lines less there.
+    if (const int desktopRoom = room - 12; c.NoScrollAtAll && tool->height() > desktopRoom) {
+      tool->resize(tool->width(), desktopRoom);
+      QCoreApplication::processEvents();
+    }
     QStringList cut = CutControls(tool, room);
     tool->grab().save(ScreenshotPath(QStringLiteral("whole-%1-%2.png").arg(QLatin1String(c.Name), QLatin1String(c.Part))));
     auto* part = tool->findChild<QWidget*>(QLatin1String(c.Part));

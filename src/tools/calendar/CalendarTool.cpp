@@ -38,7 +38,7 @@ TfrmCalendar::TfrmCalendar(QObject* owner) : TfrmFlatObjectsMaint(owner, {Calend
   edtVersion = Named(new TQvEdit(p), "edtVersion");
   edtVersion->SetReadOnly(true);
   lbxCategories = Named(new TQvListBox(p), "lbxCategories");
-  lbxCategories->setMaximumHeight(40);  // two lines: the roster and exceptions below show whole at 1280 x 800
+  lbxCategories->setMaximumHeight(48);
   btnEditCateg = Named(new TButton(p), "btnEditCateg");
   btnEditCateg->SetCaption(QStringLiteral("Edit categories"));
   BuildGrids();
@@ -49,19 +49,25 @@ TfrmCalendar::TfrmCalendar(QObject* owner) : TfrmFlatObjectsMaint(owner, {Calend
     grid->addWidget(c == 0 ? NewLabel(p, label) : NewLabel(p, label), r, c);
     grid->addWidget(w, r, c + 1);
   };
+  // Four rows of one line, the categories beside the last two: the roster and the exceptions below show whole
+  // at 1280 x 800.
   put(row, 0, QStringLiteral("Name"), edtName);
-  put(row++, 2, QStringLiteral("Key"), edtObjKey);
+  grid->addWidget(NewLabel(p, QStringLiteral("Key")), row, 2);
+  auto* keyLine = new QHBoxLayout;
+  keyLine->addWidget(edtObjKey, 1);
+  keyLine->addWidget(NewLabel(p, QStringLiteral("Version")));
+  keyLine->addWidget(edtVersion, 1);
+  grid->addLayout(keyLine, row++, 3);
   put(row, 0, QStringLiteral("Display Name"), edtDisplayName);
   grid->addWidget(lblLastMod, row, 2);
   grid->addWidget(edtLastMod, row++, 3);
   put(row, 0, QStringLiteral("Description"), edtDesc);
-  put(row++, 2, QStringLiteral("Last Modified User"), edtLastModUser);
-  put(row, 0, QStringLiteral("Version"), edtVersion);
   grid->addWidget(NewLabel(p, QStringLiteral("Categories")), row, 2, Qt::AlignTop);
   auto* categories = new QHBoxLayout;
   categories->addWidget(lbxCategories, 1);
   categories->addWidget(btnEditCateg, 0, Qt::AlignTop);
-  grid->addLayout(categories, row++, 3);
+  grid->addLayout(categories, row++, 3, 2, 1);
+  put(row++, 0, QStringLiteral("Last Modified User"), edtLastModUser);
   grid->setColumnStretch(1, 1);
   grid->setColumnStretch(3, 1);
   auto* filters = new QHBoxLayout;

@@ -150,7 +150,7 @@ TfrmBusRule::TfrmBusRule(QObject* owner)
   grid->setRowStretch(row++, 1);
   grid->addWidget(chkZIncludeStatic, row, 0, 1, 2);
   grid->setColumnStretch(1, 1);
-  memRuleExpression->setMinimumHeight(72);
+  memRuleExpression->setMinimumHeight(56);
 
   // Tags: the fact each control edits.
   tvCurrent->SetTag(NameFact);

@@ -77,7 +77,7 @@ TfrmTriggeredOp::TfrmTriggeredOp(QObject* owner) : TfrmObjectTreeMaint(owner) {
   pnlCategory = Named(new TPanel(p), "pnlCategory");
   edtVersion = edit(p, "edtVersion");
   lbxCategories = Named(new TListBox(pnlCategory), "lbxCategories");
-  lbxCategories->setMaximumHeight(60);
+  lbxCategories->setMaximumHeight(48);
   btnEditCateg = button(pnlCategory, "btnEditCateg", QStringLiteral("Edit categories"));
 
   pnlFactGroup = Named(new TPanel(p), "pnlFactGroup");
@@ -126,7 +126,7 @@ TfrmTriggeredOp::TfrmTriggeredOp(QObject* owner) : TfrmObjectTreeMaint(owner) {
   parPreviewParser = new TQvSyntaxMemoParser(this);
   mmoScriptPreview = Named(new TQvSyntaxMemo(pnlScript), "mmoScriptPreview");
   mmoScriptPreview->SetParser1(parPreviewParser);
-  mmoScriptPreview->setMinimumHeight(90);
+  mmoScriptPreview->setMinimumHeight(72);
   btnDefinitionZoom = button(pnlScript, "btnDefinitionZoom", QStringLiteral("..."));
   btnFind = button(pnlScript, "btnFind", QStringLiteral("Find"));
 
