@@ -151,8 +151,8 @@ void TfrmUserSecurity::BuildPages() {
     form->setColumnStretch(3, 1);
     return std::pair{g, form};
   };
-  auto put = [](QGridLayout* form, int& cell, const QString& label, QWidget* w) {
-    const int row = cell / 2, col = (cell % 2) * 2;
+  auto put = [](QGridLayout* form, int& cell, const QString& label, QWidget* w, int perRow = 2) {
+    const int row = cell / perRow, col = (cell % perRow) * 2;
     if (!label.isEmpty()) form->addWidget(NewLabel(w->parentWidget(), label), row, col);
     form->addWidget(w, row, col + 1);
     ++cell;
@@ -177,7 +177,8 @@ void TfrmUserSecurity::BuildPages() {
   for (auto [label, w] : std::initializer_list<std::pair<const char*, QWidget*>>{
            {"Contact Number", edtContactNumber}, {"Extension", edtExtension}, {"Email Address", edtEmailAddress},
            {"Work Number", edtWorkPhone}, {"Home Number", edtHomePhone}, {"Fax Number", edtFax}})
-    put(g3, c, QString::fromLatin1(label), w);
+    put(g3, c, QString::fromLatin1(label), w, 1);  // one to a row: an email address needs the width
+  g3->setColumnStretch(3, 0);
   auto [position, g4] = group(QStringLiteral("Position Details"));
   c = 0;
   for (auto [label, w] : std::initializer_list<std::pair<const char*, QWidget*>>{
@@ -188,9 +189,16 @@ void TfrmUserSecurity::BuildPages() {
   auto [cti, g5] = group(QStringLiteral("CTI"));
   c = 0;
   put(g5, c, QStringLiteral("Agent Id"), edtUserCtiAgentId);
-  auto* detail = new QVBoxLayout(p);
-  for (QWidget* g : std::initializer_list<QWidget*>{general, account, contact, position, cti}) detail->addWidget(g);
-  detail->addStretch(1);
+  // Two columns of groups: the page shows whole at 1280 x 800.
+  auto* detail = new QGridLayout(p);
+  auto* left = new QVBoxLayout;
+  for (QWidget* g : std::initializer_list<QWidget*>{general, contact, cti}) left->addWidget(g);
+  left->addStretch(1);
+  auto* right = new QVBoxLayout;
+  for (QWidget* g : std::initializer_list<QWidget*>{account, position}) right->addWidget(g);
+  right->addStretch(1);
+  detail->addLayout(left, 0, 0);
+  detail->addLayout(right, 0, 1);
 
   // "General Fields"
   tbsDQGeneral = Named(new TTabSheet(pgcDetail), "tbsDQGeneral");
