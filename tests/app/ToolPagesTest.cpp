@@ -580,6 +580,7 @@ TEST_F(ToolPagesTest, NamedGridsAndPagesShowWholeWhereThereIsRoom) {
       {22, "validation", {"Freight", "RouteCheck"}, {}, "scbDetailView", true, {8}},
       // Five groups one below the other: they stand in two columns now.
       {56, "user", {"Staff", "ANNA"}, {"Detail"}, "scbDetailView", true},
+      {3, "interface-design", {"Views", "AuditGroupView"}, {"View"}, "scbViewDetails", true},
       {9, "calendar", {"Clash"}, {"Detail"}, "grdRoster"},
       {9, "calendar", {"Clash"}, {"Detail"}, "grdExp"},
       // A grid of many columns left a third of the window to the tree beside it.

@@ -166,7 +166,8 @@ void TfrmConfig::BuildPages() {
     QWidget* d = ScrolledBox(p, "scbViewDetails", box);
     pnlViewDetails->setParent(d);
     pnlViewsGrid->setMaximumHeight(150);
-    TForm2 f(d, false);
+    // Two pairs a row below the views grid: the page shows whole at 1280 x 800.
+    TForm2 f(d, true);
     f.Add(QStringLiteral("Name"), edtViewTab_Name = edit(d, "edtViewTab_Name", fact::ViewName, C::Text));
     f.Add(QStringLiteral("Caption"),
           edtViewTab_DisplayName = edit(d, "edtViewTab_DisplayName", fact::ViewCaption, C::Text));
@@ -197,6 +198,7 @@ void TfrmConfig::BuildPages() {
     rgViewTab_ResultsMode = Named(new TRadioGroup(d), "rgViewTab_ResultsMode");
     rgViewTab_ResultsMode->SetCaption(QStringLiteral("Show Results As"));
     rgViewTab_ResultsMode->SetItems({QStringLiteral("List Section"), QStringLiteral("Tree Section")});
+    rgViewTab_ResultsMode->SetColumns(2);
     rgViewTab_ResultsMode->SetTag(fact::ViewShowResultsAs);
     FConvert.insert(rgViewTab_ResultsMode, C::ResultsMode);
     f.Add(QString(), rgViewTab_ResultsMode);
