@@ -134,7 +134,7 @@ TfrmConfig::TfrmConfig(QObject* owner) : TfrmMaint(owner) {
   };
 
   // FormCreate.
-  resize(width(), 540);
+  resize(1200, 540);  // a view's details two to a row beside a tree that shows its names whole
   pgcDetail->SetActivePage(Pages[pgConfig]);
   DM()->LoadClass(ClsManager);
   DM()->LoadClassFacts(ClsManager, false);
