@@ -13,7 +13,7 @@ void TDetailGrid::Put(QWidget* l1, QWidget* c1, QWidget* l2, QWidget* c2) {
   if (l1) FGrid->addWidget(l1, FRow, 0);
   if (c1) FGrid->addWidget(c1, FRow, 1, 1, l2 || c2 ? 1 : 3);
   if (l2) FGrid->addWidget(l2, FRow, 2);
-  if (c2) FGrid->addWidget(c2, FRow, 3);
+  if (c2) FGrid->addWidget(c2, FRow, l2 ? 3 : 2, 1, l2 ? 1 : 2);
   ++FRow;
 }
 

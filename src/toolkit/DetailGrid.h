@@ -1,7 +1,7 @@
 #pragma once
 // The Detail page of a tool window built in code: a grid of four columns
 // (caption, control, caption, control) filled a row at a time. The Class and
-// Data Tool and the Fact Tool build theirs with it.
+// Data Tool, the Fact Tool and the Search Tool build theirs with it.
 #include <QString>
 
 class QGridLayout;
@@ -15,7 +15,8 @@ class TDetailGrid {
   // The row the next Put fills.
   int Row() const { return FRow; }
   // A row of captions and controls; a control without a second pair spans
-  // the three columns after its caption.
+  // the three columns after its caption, a second control without a caption
+  // takes the caption's column too (a check box).
   void Put(QWidget* l1, QWidget* c1, QWidget* l2 = nullptr, QWidget* c2 = nullptr);
   // A row of its own across all four columns (a group box, a panel).
   void PutWide(QWidget* w);

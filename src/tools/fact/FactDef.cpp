@@ -107,11 +107,7 @@ void TfrmFactDef::BuildControls() {
   cmbFactRefClass = combo("cmbFactRefClass");
   chkCreateRefSubsetFact = detail.Check(DetailPanel, "chkCreateRefSubsetFact",
                                         QStringLiteral("Create Ref Subset Fact"));
-  // The check box has no caption of its own to its left: it takes that column too.
-  FGrid->addWidget(Label10, detail.Row(), 0);
-  FGrid->addWidget(cmbFactRefClass, detail.Row(), 1);
-  FGrid->addWidget(chkCreateRefSubsetFact, detail.Row(), 2, 1, 2);
-  detail.Put(nullptr, nullptr);
+  detail.Put(Label10, cmbFactRefClass, nullptr, chkCreateRefSubsetFact);
   Label12 = label("Label12", QStringLiteral("Reference Fact"));
   cmbFactLocal = combo("cmbFactLocal");
   Label13 = label("Label13", QStringLiteral("Lookup Foreign Fact"));
@@ -130,9 +126,7 @@ void TfrmFactDef::BuildControls() {
   cmbAttributeType = combo("cmbAttributeType");
   FAttributeTypeRow = detail.Row();
   // The long caption takes the first two columns, so it widens none of the others.
-  FGrid->addWidget(lblAttributeType, detail.Row(), 0, 1, 2);
-  FGrid->addWidget(cmbAttributeType, detail.Row(), 2, 1, 2);
-  detail.Put(nullptr, nullptr);
+  detail.PutHalves(lblAttributeType, cmbAttributeType);
   lblDerivExpr = label("lblDerivExpr", QStringLiteral("Derivation Expression"));
   memFactCalc = Named(new TQvMemo(DetailPanel), "memFactCalc");
   memFactCalc->setFixedHeight(48);
@@ -171,7 +165,6 @@ void TfrmFactDef::BuildControls() {
     grid->setVerticalSpacing(2);
     int i = 0;
     for (QWidget* w : items) {
-      w->setParent(g);
       grid->addWidget(w, i / across, i % across);
       ++i;
     }

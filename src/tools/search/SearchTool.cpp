@@ -17,6 +17,7 @@
 #include "src/shared/global/QvgGlobals.h"
 #include "src/shared/global/QvgMsgFunctions.h"
 #include "src/shared/global/QvgTraceControl.h"
+#include "src/toolkit/DetailGrid.h"
 #include "src/toolkit/ObjectTreeMaint.h"
 #include "src/toolkit/QvaCategories.h"
 #include "src/tools/search/SearchDefinition.h"
@@ -124,55 +125,35 @@ TfrmSearch::TfrmSearch(QObject* owner, int newSearchClass) : TfrmMaint(owner) {
   edtAbsoluteDate = Make<TQvEdit>(p, "edtAbsoluteDate");
 
   // Two captioned fields a row, so the whole page shows on a screen of 800 lines.
-  auto* grid = new QGridLayout(p);
-  int row = 0;
-  auto caption = [&](const QString& text) { return static_cast<QWidget*>(NewLabel(p, text)); };
-  auto put = [&](QWidget* label1, QWidget* field1, QWidget* label2 = nullptr, QWidget* field2 = nullptr) {
-    grid->addWidget(label1, row, 0);
-    grid->addWidget(field1, row, 1, 1, label2 || field2 ? 1 : 3);
-    if (label2) grid->addWidget(label2, row, 2);
-    if (field2) grid->addWidget(field2, row, 3);
-    ++row;
-  };
-  put(caption(QStringLiteral("Name")), edtName, caption(QStringLiteral("Display Name")), edtDisplayName);
-  put(caption(QStringLiteral("Description")), edtDesc);
-  put(caption(QStringLiteral("Key")), edtObjKey, caption(QStringLiteral("Version")), edtVersion);
-  put(lblLastMod, edtLastMod, caption(QStringLiteral("Last Modified User")), edtLastModUser);
-  put(caption(QStringLiteral("Security Group")), cmbSecurityGroup, caption(QStringLiteral("Classification")),
-      cmbClassification);
-  put(caption(QStringLiteral("Result Fact")), zmbResultFact, caption(QStringLiteral("Search Operator")),
-      cmbSearchOperator);
-  // The check boxes have no captions to their left: each takes the caption column beside it too.
-  grid->addWidget(caption(QStringLiteral("Max Rows")), row, 0);
-  grid->addWidget(edtMaxRows, row, 1);
-  grid->addWidget(chkNoResourceLimit, row++, 2, 1, 2);
-  grid->addWidget(chkInclObs, row, 1);
-  grid->addWidget(chkShowCount, row++, 2, 1, 2);
-  grid->addWidget(chkAvailable, row++, 1, 1, 3);
+  TDetailGrid detail(p);
+  auto caption = [&](const QString& text) { return NewLabel(p, text); };
+  detail.Put(caption(QStringLiteral("Name")), edtName, caption(QStringLiteral("Display Name")), edtDisplayName);
+  detail.Put(caption(QStringLiteral("Description")), edtDesc);
+  detail.Put(caption(QStringLiteral("Key")), edtObjKey, caption(QStringLiteral("Version")), edtVersion);
+  detail.Put(lblLastMod, edtLastMod, caption(QStringLiteral("Last Modified User")), edtLastModUser);
+  detail.Put(caption(QStringLiteral("Security Group")), cmbSecurityGroup, caption(QStringLiteral("Classification")),
+             cmbClassification);
+  detail.Put(caption(QStringLiteral("Result Fact")), zmbResultFact, caption(QStringLiteral("Search Operator")),
+             cmbSearchOperator);
+  detail.Put(caption(QStringLiteral("Max Rows")), edtMaxRows, nullptr, chkNoResourceLimit);
+  detail.Put(nullptr, chkInclObs, nullptr, chkShowCount);
+  detail.Put(nullptr, chkAvailable);
   {
     auto* g = new QHBoxLayout(rdgEffectiveDateSrc);
     for (QWidget* w : std::initializer_list<QWidget*>{rdbPrompt, rdbUseNow, rdbAbsolute}) g->addWidget(w);
     g->addWidget(cmbAbsDate, 1);
   }
-  grid->addWidget(rdgEffectiveDateSrc, row++, 0, 1, 4);
-  {
-    auto* categories = new QHBoxLayout;
-    categories->addWidget(lbxCategories, 1);
-    categories->addWidget(btnEditCateg, 0, Qt::AlignTop);
-    grid->addWidget(NewLabel(p, QStringLiteral("Categories")), row, 0, Qt::AlignTop);
-    grid->addLayout(categories, row++, 1, 1, 3);
-  }
+  detail.PutWide(rdgEffectiveDateSrc);
+  detail.Put(caption(QStringLiteral("Categories")), detail.Pair(lbxCategories, btnEditCateg));
   for (QWidget* w : {static_cast<QWidget*>(chkObjLocked), static_cast<QWidget*>(chkObjModified),
                      static_cast<QWidget*>(chkUseAlphaSort), static_cast<QWidget*>(edtEffectDateSrc),
                      static_cast<QWidget*>(edtAbsoluteDate)}) {
-    grid->addWidget(w, row++, 1, 1, 3);
+    detail.Put(nullptr, w);
     w->setVisible(false);
   }
-  grid->setRowStretch(row, 1);
-  grid->setColumnStretch(1, 1);
-  grid->setColumnStretch(3, 1);
+  detail.Finish();
   // A display name of forty characters shows whole, as the name beside it does.
-  grid->setColumnMinimumWidth(3, edtDisplayName->fontMetrics().averageCharWidth() * 30);
+  detail.Layout()->setColumnMinimumWidth(3, edtDisplayName->fontMetrics().averageCharWidth() * 30);
   edtObjKey->setMaximumWidth(90);
   edtMaxRows->setMaximumWidth(90);
 
