@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QLocale>
@@ -355,6 +356,45 @@ TEST_F(SearchToolTest, EveryAttributeControlIsWrittenAndShownAgain) {
   EXPECT_EQ(DM->GetObjIntVal(SearchClass, key, fkMaxRows), 500);
   EXPECT_EQ(tool->edtMaxRows->Text(), QStringLiteral("500"));
   EXPECT_TRUE(Shown.isEmpty()) << Shown.join(u'|').toStdString();
+}
+
+// Max Rows takes digits only, and still selects all, copies and undoes its own typing by the keyboard, with a
+// new search, a description and the lock pending. Slip: the filter eats the shortcuts' control characters (Ctrl+A
+// then "7" gives "2507"), or Ctrl+Z reaches the tool's Undo and takes the user's other work with it.
+TEST_F(SearchToolTest, MaxRowsSelectsCopiesAndUndoesItsOwnTypingBesidePendingWork) {
+  TfrmSearch* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Lock(tool);
+  SelectNode(tool->FindSearchNode(MyCargo)->Parent());
+  tool->New();
+  const int fresh = tool->CurrentSearch();
+  ASSERT_GT(fresh, 0);
+  Focus(tool->edtObjKey);
+  Select(tool, CargoByPort);
+  TypeAndLeave(tool, tool->edtDesc, QStringLiteral("Cargo by its port"));
+  ASSERT_EQ(Str(CargoByPort, fkDescription), QStringLiteral("Cargo by its port"));
+  const QString rows = tool->edtMaxRows->Text();
+
+  Focus(tool->edtMaxRows);
+  tool->edtMaxRows->end(false);
+  QTest::keyClicks(tool->edtMaxRows, QStringLiteral("5x"));
+  EXPECT_EQ(tool->edtMaxRows->Text(), rows + QStringLiteral("5"));
+  QTest::keyClick(tool->edtMaxRows, Qt::Key_A, Qt::ControlModifier);
+  EXPECT_EQ(tool->edtMaxRows->selectedText(), rows + QStringLiteral("5"));
+  QTest::keyClick(tool->edtMaxRows, Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(QApplication::clipboard()->text(), rows + QStringLiteral("5"));
+  QTest::keyClicks(tool->edtMaxRows, QStringLiteral("7"));
+  EXPECT_EQ(tool->edtMaxRows->Text(), QStringLiteral("7"));
+  Shown.clear();
+  YesAnswer = mrYes;
+  for (int i = 0; i < 4; ++i) QTest::keyClick(tool->edtMaxRows, Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(tool->edtMaxRows->Text(), rows);
+  EXPECT_TRUE(Shown.isEmpty()) << Shown.join(u'|').toStdString();
+  Leave(tool);
+  // The user's other work stands.
+  EXPECT_EQ(Str(CargoByPort, fkDescription), QStringLiteral("Cargo by its port"));
+  EXPECT_TRUE(DM->IsCreated(SearchClass, fresh));
+  EXPECT_TRUE(DM->IsClassLocked(SearchClass));
 }
 
 TEST_F(SearchToolTest, ARefusedNameSaysWhyKeepsTheStoredNameAndTheFocus) {
