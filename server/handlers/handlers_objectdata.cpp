@@ -5,7 +5,6 @@
 #include <cmath>
 #include <limits>
 #include <map>
-#include <mutex>
 #include <set>
 #include <tuple>
 #include <unordered_map>
@@ -61,8 +60,27 @@ std::string Missing(int32_t classKey, int32_t key) {
 std::string NotInUpdate(int32_t classKey, int32_t key) {
   return msg::Text(msg::ObjectNotLocked, {{"Key", std::to_string(key)}, {"Number", std::to_string(classKey)}});
 }
-std::string ChangedElsewhere(int32_t classKey, int32_t key) {
-  return msg::Text(msg::ChangedUnderOtherRoot, {{"Key", std::to_string(key)}, {"Number", std::to_string(classKey)}});
+// An object as a user knows it: its class's display name and its own name,
+// where the server has them; its key otherwise.
+std::string KnownAs(CallContext& c, int32_t classKey, int32_t key, const StoredObject* as = nullptr) {
+  std::optional<StoredObject> cls = c.Objects.Load(ClassOfClasses, classKey, false);
+  std::string className = cls ? cls->Text(ClassDisplayNameAttr) : std::string();
+  if (cls && className.empty()) className = cls->Text(ClassNameAttr);
+  if (className.empty()) return "the object " + std::to_string(key) + " of class " + std::to_string(classKey);
+  const int32_t nameFact = cls->Int(ClassNameFact);
+  if (nameFact != NullInt && nameFact > 0 && !(Fact(c.Objects, nameFact).Flags & FlagPassword))
+    if (std::optional<StoredObject> o = as ? std::optional<StoredObject>(*as) : c.Objects.Load(classKey, key, true))
+      if (std::string name = o->Text(nameFact); !name.empty()) return className + " \"" + name + "\"";
+  return className + " " + std::to_string(key);
+}
+// The same, to begin a sentence.
+std::string KnownAsFirst(CallContext& c, int32_t classKey, int32_t key, const StoredObject* as = nullptr) {
+  std::string s = KnownAs(c, classKey, key, as);
+  if (!s.empty() && s[0] >= 'a' && s[0] <= 'z') s[0] = static_cast<char>(s[0] - 'a' + 'A');
+  return s;
+}
+std::string ChangedElsewhere(CallContext& c, int32_t classKey, int32_t key) {
+  return msg::Text(msg::ChangedUnderOtherRoot, {{"Name", KnownAsFirst(c, classKey, key)}});
 }
 std::string NotOfClass(int32_t factKey, int32_t classKey) {
   return msg::Text(msg::FactNotOfClass, {{"Key", std::to_string(factKey)}, {"Number", std::to_string(classKey)}});
@@ -71,105 +89,15 @@ std::string BadValue(int32_t factKey, const std::string& why) {
   return msg::Text(msg::BadFactValue, {{"Key", std::to_string(factKey)}, {"Text", why}});
 }
 
-// What each session locked (KNX_ObjUpdateMulti), created (KNX_ObjCreateMulti)
-// or removed (KNX_ObjRemove) under transaction roots; an object noted without
-// a root is its own. Two windows may hold one object under their roots (each
-// locks a line with its order): its changes belong to one of them, the last
-// to lock it, and once it holds changes no other root may lock it until they
-// are stored or taken back, so that a root's commit stores only its own. A
-// terminate of a root ends what it holds: it stores (commit) or takes back
-// the changes that are its own and releases the locks no other open root
-// holds. A created object goes back with stamp 0, the stamp it then gives to
-// remove one (the session's lock keeps others off it); that stays known
-// after a commit.
-using RootId = std::pair<int32_t, int32_t>;  // (class, key)
-struct UnderRoot {
-  int32_t RootClass = 0, RootKey = 0;  // the root its changes belong to
-  std::set<RootId> Roots;              // the open roots holding it
-  bool Created = false;
-  bool Changed = false;  // by its root, not yet stored or taken back
-};
-std::mutex gUnderRootLock;
-std::map<std::tuple<int32_t, int32_t, int32_t>, UnderRoot> gUnderRoot;  // (session, class, key)
-
-void NoteUnderRoot(int32_t session, int32_t classKey, int32_t key, int32_t rootClass, int32_t rootKey, bool created) {
-  if (rootClass <= 0 || rootKey <= 0) {
-    rootClass = classKey;
-    rootKey = key;
-  }
-  std::lock_guard<std::mutex> lock(gUnderRootLock);
-  UnderRoot& u = gUnderRoot[{session, classKey, key}];
-  u.RootClass = rootClass;
-  u.RootKey = rootKey;
-  u.Roots.emplace(rootClass, rootKey);
-  u.Created = u.Created || created;
-  u.Changed = u.Changed || created;
-}
-void NoteCreated(int32_t session, int32_t classKey, int32_t key, int32_t rootClass, int32_t rootKey) {
-  NoteUnderRoot(session, classKey, key, rootClass, rootKey, true);
-}
-// A change made by a window: its root's, to be stored or taken back with it.
-void NoteChanged(int32_t session, int32_t classKey, int32_t key) {
-  std::lock_guard<std::mutex> lock(gUnderRootLock);
-  if (auto it = gUnderRoot.find({session, classKey, key}); it != gUnderRoot.end()) it->second.Changed = true;
-}
-// The other open root whose changes an object holds, if any.
-std::optional<RootId> ChangedUnder(int32_t session, int32_t classKey, int32_t key) {
-  std::lock_guard<std::mutex> lock(gUnderRootLock);
-  auto it = gUnderRoot.find({session, classKey, key});
-  if (it == gUnderRoot.end() || !it->second.Changed || it->second.Roots.empty()) return std::nullopt;
-  return RootId{it->second.RootClass, it->second.RootKey};
-}
-bool CreatedBy(int32_t session, int32_t classKey, int32_t key) {
-  std::lock_guard<std::mutex> lock(gUnderRootLock);
-  auto it = gUnderRoot.find({session, classKey, key});
-  return it != gUnderRoot.end() && it->second.Created;
-}
-struct Noted {
-  int32_t ClassKey, Key;
-  bool Created;
-  bool Own;  // its changes are the root's
-};
-// The objects a root of the session holds; the root itself, when noted, among them.
-std::vector<Noted> NotedUnder(int32_t session, int32_t rootClass, int32_t rootKey) {
-  std::lock_guard<std::mutex> lock(gUnderRootLock);
-  std::vector<Noted> out;
-  for (const auto& [k, u] : gUnderRoot) {
-    const auto& [s, cls, key] = k;
-    if (s == session && u.Roots.count({rootClass, rootKey}))
-      out.push_back({cls, key, u.Created, u.RootClass == rootClass && u.RootKey == rootKey});
-  }
-  return out;
-}
-// Whether another open root of the session still holds the object.
-bool HeldByOtherRoot(int32_t session, int32_t classKey, int32_t key, const RootId& ending) {
-  std::lock_guard<std::mutex> lock(gUnderRootLock);
-  auto it = gUnderRoot.find({session, classKey, key});
-  if (it == gUnderRoot.end()) return false;
-  for (const RootId& r : it->second.Roots)
-    if (r != ending) return true;
-  return false;
-}
-// Ends a root's hold on the objects it held; answers those no other root
-// holds, whose locks go. Created ones stay known as created after a commit.
-std::vector<Noted> EndRoot(int32_t session, const RootId& root, const std::vector<Noted>& held, bool commit) {
-  std::lock_guard<std::mutex> lock(gUnderRootLock);
-  std::vector<Noted> free;
-  for (const Noted& n : held) {
-    auto it = gUnderRoot.find({session, n.ClassKey, n.Key});
-    if (it == gUnderRoot.end()) continue;
-    UnderRoot& u = it->second;
-    u.Roots.erase(root);
-    if (n.Own) u.Changed = false;  // stored or taken back
-    if (!u.Roots.empty()) {
-      if (n.Own) std::tie(u.RootClass, u.RootKey) = *u.Roots.begin();
-      continue;
-    }
-    free.push_back(n);
-    if (!commit || !n.Created) gUnderRoot.erase(it);
-  }
-  return free;
-}
+// The transaction roots of the caller's session (RootMarks): what each
+// locked (KNX_ObjUpdateMulti), created (KNX_ObjCreateMulti) or removed
+// (KNX_ObjRemove), and whose changes an object holds. A terminate of a root
+// ends what it holds: it stores (commit) or takes back the changes that are
+// its own and releases the locks no other open root holds. A created object
+// goes back with stamp 0, the stamp it then gives to remove one (the
+// session's lock keeps others off it); that stays known after a commit.
+using RootId = RootMarks::RootId;
+using Noted = RootMarks::Noted;
 
 // A write the checks of its class refused: an error, or a warning (4).
 int Refuse(CallContext& c, const AdminFinding& refused) {
@@ -345,21 +273,63 @@ int ObjGetData2(CallContext& c) {
   return 0;
 }
 
-// The first object a root's written references name that neither its
-// commit nor the store holds: one another open root made (its commit may
-// never come), or one taken back since.
-std::optional<RootId> NamesUnstored(CallContext& c, const StagedObjects& part, const StagedObjects& rest) {
-  std::map<int32_t, FactInfo> facts;
+// The objects a staged object's references name, with the reference facts
+// of its class looked up once a call: its values, and every row of its child
+// sets (its dated versions among them). With a stored object given, only
+// those the stored one did not name already, and of its values only those
+// the entry writes.
+class Naming {
+ public:
+  explicit Naming(CallContext& c) : FC(c) {}
+  std::set<RootId> Named(const RootId& id, const StagedObject& entry, const StoredObject* stored = nullptr) {
+    std::set<RootId> out, had;
+    if (!entry.Now) return out;
+    if (stored) Add(id.first, *stored, had, nullptr);
+    Add(id.first, *entry.Now, out, stored ? &entry : nullptr);
+    for (const RootId& r : had) out.erase(r);
+    return out;
+  }
+
+ private:
+  void Add(int32_t classKey, const StoredObject& o, std::set<RootId>& out, const StagedObject* written) {
+    for (const auto& [attr, value] : o.Values)
+      if (!written || written->Rewrite || written->Attrs.count(attr)) AddRef(classKey, attr, value, out);
+    for (const auto& [set, rows] : o.Children)
+      if (!written || written->Rewrite || written->Sets.count(set))
+        for (const ChildRow& row : rows)
+          for (const auto& [attr, value] : row.Values) AddRef(classKey, attr, value, out);
+  }
+  void AddRef(int32_t classKey, int32_t attr, const StoredValue& value, std::set<RootId>& out) {
+    const auto* ref = std::get_if<int64_t>(&value);
+    if (!ref || *ref <= 0 || *ref > INT32_MAX || attr <= 0) return;
+    auto known = FFacts.find(attr);
+    if (known == FFacts.end()) known = FFacts.emplace(attr, Fact(FC.Objects, attr)).first;
+    const FactInfo& fact = known->second;
+    if (fact.Known && fact.OwnerClass == classKey && fact.Type == TypeReference && fact.RefClass > 0)
+      out.emplace(fact.RefClass, static_cast<int32_t>(*ref));
+  }
+  CallContext& FC;
+  std::map<int32_t, FactInfo> FFacts;
+};
+
+struct NamingPair {
+  RootId Naming, Named;
+};
+
+// The first object that a root's commit would newly name (in a value or in
+// any version or child row) and that neither its commit nor the store
+// holds: one another open root made (its commit may never come), or one
+// taken back since.
+std::optional<NamingPair> NamesUnstored(CallContext& c, const StagedObjects& part, const StagedObjects& rest) {
+  Naming naming(c);
   for (const auto& [id, entry] : part.Objects()) {
     if (!entry.Now) continue;
-    for (const auto& [attr, value] : entry.Now->Values) {
-      const auto* ref = std::get_if<int64_t>(&value);
-      if (!ref || *ref <= 0 || *ref > INT32_MAX || (!entry.Rewrite && !entry.Attrs.count(attr))) continue;
-      auto known = facts.find(attr);
-      if (known == facts.end()) known = facts.emplace(attr, Fact(c.Objects, attr)).first;
-      const FactInfo& fact = known->second;
-      if (!fact.Known || fact.OwnerClass != id.first || fact.Type != TypeReference || fact.RefClass <= 0) continue;
-      const RootId named{fact.RefClass, static_cast<int32_t>(*ref)};
+    std::optional<StoredObject> before;
+    if (entry.Stored) {  // a new object names nothing yet
+      Store::PastStaged past(c.Db);
+      before = ObjectStore(c.Db).Load(id.first, id.second, true);
+    }
+    for (const RootId& named : naming.Named(id, entry, before ? &*before : nullptr)) {
       if (const StagedObject* mine = part.Find(named.first, named.second)) {
         if (mine->Now) continue;
       } else if (const StagedObject* other = rest.Find(named.first, named.second)) {
@@ -368,34 +338,27 @@ std::optional<RootId> NamesUnstored(CallContext& c, const StagedObjects& part, c
         Store::PastStaged stored(c.Db);
         if (ObjectStore(c.Db).Exists(named.first, named.second)) continue;
       }
-      return named;
+      return NamingPair{id, named};
     }
   }
   return std::nullopt;
 }
 
-// The first of the transaction's other staged objects whose reference names
-// one of the new objects a root's cancel would take back.
-std::optional<RootId> NamingTakenBack(CallContext& c, const StagedObjects& staged,
-                                      const std::vector<StagedObjects::Key>& mine) {
+// The first of the transaction's other staged objects whose reference (a
+// value, a version or a child row) names one of the new objects a root's
+// cancel would take back, and the one it names.
+std::optional<NamingPair> NamingTakenBack(CallContext& c, const StagedObjects& staged,
+                                          const std::vector<StagedObjects::Key>& mine) {
   std::set<RootId> goes;
   for (const auto& [cls, key] : mine)
     if (const StagedObject* e = staged.Find(cls, key); e && !e->Stored) goes.emplace(cls, key);
   if (goes.empty()) return std::nullopt;
   const std::set<RootId> own(mine.begin(), mine.end());
-  std::map<int32_t, FactInfo> facts;
+  Naming naming(c);
   for (const auto& [id, entry] : staged.Objects()) {
-    if (!entry.Now || own.count(id)) continue;
-    for (const auto& [attr, value] : entry.Now->Values) {
-      const auto* ref = std::get_if<int64_t>(&value);
-      if (!ref || *ref <= 0 || *ref > INT32_MAX) continue;
-      auto known = facts.find(attr);
-      if (known == facts.end()) known = facts.emplace(attr, Fact(c.Objects, attr)).first;
-      const FactInfo& fact = known->second;
-      if (fact.Known && fact.OwnerClass == id.first && fact.Type == TypeReference &&
-          goes.count({fact.RefClass, static_cast<int32_t>(*ref)}))
-        return id;
-    }
+    if (own.count(id)) continue;
+    for (const RootId& named : naming.Named(id, entry))
+      if (goes.count(named)) return NamingPair{id, named};
   }
   return std::nullopt;
 }
@@ -419,10 +382,14 @@ bool StoreRootsChanges(CallContext& c, const std::vector<StagedObjects::Key>& mi
   Owners owners;
   // Until its write is committed the part goes back to the transaction on any failure.
   try {
-    if (std::optional<RootId> named = NamesUnstored(c, part, *staged)) {
+    if (std::optional<NamingPair> refs = NamesUnstored(c, part, *staged)) {
+      // The naming object as this commit has it; the named one as the session sees it.
+      const StagedObject* naming = part.Find(refs->Naming.first, refs->Naming.second);
+      const std::string namingName = KnownAsFirst(c, refs->Naming.first, refs->Naming.second,
+                                             naming && naming->Now ? &*naming->Now : nullptr);
       staged->PutBack(std::move(part));
       c.Fail(msg::Text(msg::NamesUnstored,
-                       {{"Key", std::to_string(named->second)}, {"Number", std::to_string(named->first)}}));
+                       {{"Name", KnownAs(c, refs->Named.first, refs->Named.second)}, {"OtherName", namingName}}));
       return false;
     }
     for (const auto& [id, entry] : part.Objects()) classes.insert(id.first);
@@ -479,7 +446,7 @@ int ObjTerminate(CallContext& c) {
   const int32_t commit = c.Int(2), classKey = c.Int(3), key = c.Int(4);
   if (!ValidClass(classKey) || key <= 0) return c.Fail(msg::Text(msg::BadKey, {{"Key", std::to_string(key)}, {"Number", std::to_string(classKey)}}));
   const RootId root{classKey, key};
-  std::vector<Noted> under = NotedUnder(c.Caller.Id, classKey, key);
+  std::vector<Noted> under = c.State.Roots.Under(root);
   // Those it no longer holds (taken back, or its locks ended) are not its own any more.
   std::erase_if(under, [&](const Noted& n) { return !InUpdate(c, n.ClassKey, n.Key); });
   if (!InUpdate(c, classKey, key) && under.empty())
@@ -492,15 +459,15 @@ int ObjTerminate(CallContext& c) {
     rootNoted = rootNoted || RootId{n.ClassKey, n.Key} == root;
     if (n.Own) mine.emplace_back(n.ClassKey, n.Key);
   }
-  if (!rootNoted && !HeldByOtherRoot(c.Caller.Id, classKey, key, root)) mine.push_back(root);
+  if (!rootNoted && !c.State.Roots.HeldByOther(classKey, key, root)) mine.push_back(root);
   if (commit == 0) {
     // A new object another root's change names stays until that change is
     // stored or taken back: else the session's commit would store a
     // reference to an object that never was.
     if (const StagedObjects* staged = c.Db.Staged())
-      if (std::optional<RootId> naming = NamingTakenBack(c, *staged, mine))
-        return c.Fail(msg::Text(msg::NamesTakenBack,
-                                {{"Key", std::to_string(naming->second)}, {"Number", std::to_string(naming->first)}}));
+      if (std::optional<NamingPair> refs = NamingTakenBack(c, *staged, mine))
+        return c.Fail(msg::Text(msg::NamesTakenBack, {{"Name", KnownAs(c, refs->Named.first, refs->Named.second)},
+                                                      {"OtherName", KnownAs(c, refs->Naming.first, refs->Naming.second)}}));
     // Without commit the root's changes go; the owners they name, as staged
     // and as stored, count their members again.
     Owners owners;
@@ -514,11 +481,11 @@ int ObjTerminate(CallContext& c) {
   } else if (!StoreRootsChanges(c, mine)) {
     return 1;
   }
-  for (const Noted& n : EndRoot(c.Caller.Id, root, under, commit != 0))
+  for (const Noted& n : c.State.Roots.End(root, under, commit != 0))
     if (RootId{n.ClassKey, n.Key} != root) c.Server.Locks.Release(n.ClassKey, n.Key, c.Caller.Id);
   ObjectSet set;
   if (auto o = c.Objects.Load(classKey, key, true)) AddObject(c, set, *o, {}, EffectiveDay(c.Real(6)));
-  if (!HeldByOtherRoot(c.Caller.Id, classKey, key, root)) c.Server.Locks.Release(classKey, key, c.Caller.Id);
+  if (!c.State.Roots.HeldByOther(classKey, key, root)) c.Server.Locks.Release(classKey, key, c.Caller.Id);
   WriteSet(c, set, kTerminate);
   return 0;
 }
@@ -592,6 +559,11 @@ int FactChange(CallContext& c, bool write) {
   FactInfo fact = Fact(c.Objects, factKey);
   if (!fact.Known || fact.OwnerClass != classKey)
     return c.Fail(NotOfClass(factKey, classKey));
+  // The change names no root: it is the root's that alone holds the object.
+  // Where several windows hold it, none is guessed.
+  bool several = false;
+  const std::optional<RootId> holder = c.State.Roots.OnlyHolder(classKey, key, &several);
+  if (write && several) return c.Fail(msg::Text(msg::HeldBySeveralRoots, {{"Name", KnownAsFirst(c, classKey, key)}}));
   // A validation warns on the value the object holds, an update on the one it would get.
   const std::string value = write ? (c.Text(8) != "RES_NULL" && !c.Text(8).empty() ? c.Text(8) : std::to_string(c.Int(7)))
                                   : AsText(o->Value(factKey));
@@ -605,7 +577,7 @@ int FactChange(CallContext& c, bool write) {
     if (std::optional<AdminFinding> refused =
             SaveChecked(c.Objects, classKey, key, {{factKey, v}}, std::nullopt, day, NowAsDateTime(), c.Int(5) == 1))
       return Refuse(c, *refused);
-    NoteChanged(c.Caller.Id, classKey, key);
+    if (holder) c.State.Roots.ChangedBy(classKey, key, *holder);
     o = c.Objects.Load(classKey, key, true);
     after.SubsetsOver = std::move(before.SubsetsOver);  // the class's subsets, looked up once
     AddOwners(c, *o, after);
@@ -713,7 +685,7 @@ int ObjCreateMulti(CallContext& c) {
       // A new object: created by this call (1), never stored by a commit (stamp 0).
       set.ObjInUpdate.back() = 1;
       set.ObjStamp.back() = 0;
-      NoteCreated(c.Caller.Id, classes[i], key, c.Int(4), c.Int(5));
+      c.State.Roots.Hold(classes[i], key, {c.Int(4), c.Int(5)}, true);
     }
   }
   Recount(c, owners);
@@ -755,12 +727,12 @@ int ObjRemove(CallContext& c) {
   if (!o) return c.Fail(Missing(classKey, key));
   if (!InUpdate(c, classKey, key))
     return c.Fail(NotInUpdate(classKey, key));
-  const bool ownNew = c.Real(7) == 0 && CreatedBy(c.Caller.Id, classKey, key);
+  const bool ownNew = c.Real(7) == 0 && c.State.Roots.Created(classKey, key);
   if (c.Real(7) != o->LastUpdate && !ownNew)
     return c.Fail(msg::Text(msg::ChangedMeanwhile, {{"Key", std::to_string(key)}, {"Number", std::to_string(classKey)}}));
   const RootId root = c.Int(4) > 0 && c.Int(5) > 0 ? RootId{c.Int(4), c.Int(5)} : RootId{classKey, key};
-  if (std::optional<RootId> other = ChangedUnder(c.Caller.Id, classKey, key); other && *other != root)
-    return c.Fail(ChangedElsewhere(classKey, key));
+  if (std::optional<RootId> other = c.State.Roots.ChangedUnder(classKey, key); other && *other != root)
+    return c.Fail(ChangedElsewhere(c, classKey, key));
   ObjectSet set;
   AddObject(c, set, *o, {}, EffectiveDay(c.Real(8)));
   Owners owners;
@@ -769,8 +741,7 @@ int ObjRemove(CallContext& c) {
   Recount(c, owners);
   // The removed object stays locked under its root until the terminate, which
   // commits the removal or takes it back.
-  NoteUnderRoot(c.Caller.Id, classKey, key, root.first, root.second, false);
-  NoteChanged(c.Caller.Id, classKey, key);
+  c.State.Roots.ChangedBy(classKey, key, root);
   WriteSet(c, set, kRemove);
   c.SetInts(21, std::vector<int32_t>(set.ObjKey.size(), 1));  // removed
   return 0;
@@ -797,9 +768,9 @@ int ObjUpdateMulti(CallContext& c) {
   }
   // An object holding another open root's changes stays that root's.
   for (const StoredObject& o : objects)
-    if (std::optional<RootId> other = ChangedUnder(c.Caller.Id, o.ClassKey, o.Key);
+    if (std::optional<RootId> other = c.State.Roots.ChangedUnder(o.ClassKey, o.Key);
         other && *other != RootId{rootClass, rootKey})
-      return c.Fail(ChangedElsewhere(o.ClassKey, o.Key));
+      return c.Fail(ChangedElsewhere(c, o.ClassKey, o.Key));
   LockHolder holder{c.Caller.Id, c.Caller.OperatorId, c.Caller.User, {}};
   std::vector<std::pair<int32_t, int32_t>> taken;  // by this call: a refusal lets them go again
   for (const StoredObject& o : objects) {
@@ -812,7 +783,7 @@ int ObjUpdateMulti(CallContext& c) {
     }
     if (!held) taken.emplace_back(o.ClassKey, o.Key);
   }
-  for (const StoredObject& o : objects) NoteUnderRoot(c.Caller.Id, o.ClassKey, o.Key, rootClass, rootKey, false);
+  for (const StoredObject& o : objects) c.State.Roots.Hold(o.ClassKey, o.Key, {rootClass, rootKey}, false);
   ObjectSet set;
   for (const StoredObject& o : objects) AddObject(c, set, o, {}, day);
   WriteSet(c, set, kUpdate);

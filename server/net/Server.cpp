@@ -291,6 +291,7 @@ bool Connection::AbortIdleTransaction(Clock::time_point now) {
   if (now - FLastCall < limit) return false;
   AbortGlobal();
   FServer.Locks.ReleaseSession(FSession->Id);
+  FState.Roots.Clear();
   FServer.Sessions.Queue(FSession->Id,
                          MessageEvent("The global transaction had no call for " +
                                       std::to_string(FServer.Limits.TransactionIdleMs / 1000) +

@@ -51,7 +51,7 @@ std::span<const int> All() {
     AdminNotEnded, BadKey, ClassNoName, ClassNoDisplayName, FactNoName, FactNoClass, FactNoDisplayName,
     FactStateNoFact, NotFactBased, FactNotOfClass, BadFactValue, UnknownMode, NoTransaction, NotSubset,
     ChangedMeanwhile, SearchParamMissing, SearchOperator, SearchTooLarge, BadHandle, HandleClass, RefKeyNotFound, PathRefused,
-    FileFailed, MapClassMissing, ImportRowFailed, ChangedUnderOtherRoot, NamesUnstored, NamesTakenBack, ActionHierPairInvalid, ConfigItemUnknown,
+    FileFailed, MapClassMissing, ImportRowFailed, ChangedUnderOtherRoot, NamesUnstored, NamesTakenBack, HeldBySeveralRoots, ActionHierPairInvalid, ConfigItemUnknown,
     ValidationRowMissing, RowOperationUnknown, NoSecurityProfile, MessageNotFound, UnknownSaveType,
     TraceLineCount, UnknownTraceKind, TraceNotPermitted, NotStorageTable, NoSuchColumn, InternalError,
     RowLimitReached};

@@ -51,9 +51,10 @@ constexpr int PathRefused = 43112;            // {FileName}
 constexpr int FileFailed = 43113;             // {FileName} {Text}
 constexpr int MapClassMissing = 43114;        // {Key}
 constexpr int ImportRowFailed = 43115;        // {Number} {Text}
-constexpr int ChangedUnderOtherRoot = 43116;  // {Key} {Number}
-constexpr int NamesUnstored = 43117;          // {Key} {Number}
-constexpr int NamesTakenBack = 43118;         // {Key} {Number}
+constexpr int ChangedUnderOtherRoot = 43116;  // {Name}
+constexpr int NamesUnstored = 43117;          // {Name} {OtherName}: named, naming
+constexpr int NamesTakenBack = 43118;         // {Name} {OtherName}: taken back, naming
+constexpr int HeldBySeveralRoots = 43119;     // {Name}
 constexpr int PasswordNotSearched = 43130;    // {Key}
 constexpr int SearchTooLarge = 43131;         // {Number} {Count} {Key}
 

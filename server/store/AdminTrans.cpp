@@ -137,11 +137,15 @@ void OnGlobalRollback(Store& db, const Session& s, SessionState& state) {
   if (a.State == AdminTrans::Phase::Open || a.State == AdminTrans::Phase::Ended) a.State = AdminTrans::Phase::Failed;
   a.Defined.clear();
   state.UncheckedDefines = false;
+  state.Roots.Settle(false);
   if (a.Id != 0 && !a.Messages.empty()) WriteMessages(db, s.OperatorId, a);
 }
 
 bool MayCommitGlobal(const SessionState& state) { return !state.UncheckedDefines; }
 
-void OnGlobalCommit(SessionState& state) { state.UncheckedDefines = false; }
+void OnGlobalCommit(SessionState& state) {
+  state.UncheckedDefines = false;
+  state.Roots.Settle(true);
+}
 
 }  // namespace corvex

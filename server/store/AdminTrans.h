@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "server/store/RootMarks.h"
+
 namespace corvex {
 
 class CallContext;
@@ -39,6 +41,8 @@ struct SessionState {
   // The global transaction holds defines that no successful end has checked
   // yet; it may not commit until one has (a release does not clear this).
   bool UncheckedDefines = false;
+  // The runtime data layer's transaction roots and what they hold.
+  RootMarks Roots;
 };
 
 // Return codes of the end of an administrative transaction.

@@ -25,7 +25,8 @@ constexpr int32_t VersionSet = -1;
 constexpr int32_t UsageFactBased = 1;  // class usage flag 1: objects kept fact by fact
 
 // Class attributes and fact attributes as the class and fact definitions keep them.
-constexpr int32_t ClassUsage = 10017, ClassNameFact = 10014, ClassThisParam = 10006;
+constexpr int32_t ClassNameAttr = 10001, ClassDisplayNameAttr = 10002, ClassUsage = 10017, ClassNameFact = 10014,
+                  ClassThisParam = 10006;
 constexpr int32_t FactName = 20001, FactType = 20003, FactRefClass = 20010, FactRefFact = 20011,
                   FactOwnerClass = 20014, FactAttrFlags = 20027;
 constexpr int32_t FlagPassword = 0x08;

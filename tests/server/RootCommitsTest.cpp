@@ -21,10 +21,12 @@ namespace {
 using W = WireSession;
 using Value = nqw::wire::Value;
 
-constexpr int32_t Order = 2491, Line = 2492, Product = 2494;
+constexpr int32_t Order = 2491, Line = 2492, Term = 2493, Product = 2494;
 constexpr int32_t OrderName = 39101, OrderLines = 39102, OrderNote = 39103;
 constexpr int32_t LineName = 39111, LineOrder = 39112, LineQuantity = 39114;
+constexpr int32_t TermName = 39121, TermOrder = 39122;
 constexpr int32_t Missing = -1;
+constexpr double Later = 73051;  // 1 January 2100: a version that starts after today, whatever the clock
 
 struct Root {
   int32_t ClassKey, Key;
@@ -57,18 +59,23 @@ struct Windows {
   int Set(int32_t cls, int32_t key, int32_t fact, const std::string& text) {
     return Call("KNX_FactUpdate", {{2, W::Int(cls)}, {3, W::Int(key)}, {4, W::Int(fact)}, {8, W::Text(text)}});
   }
+  // A reference from a day on: a dated version of the object.
+  int SetFrom(double day, int32_t cls, int32_t key, int32_t fact, int32_t ref) {
+    return Call("KNX_FactUpdate", {{2, W::Int(cls)}, {3, W::Int(key)}, {4, W::Int(fact)}, {7, W::Int(ref)},
+                                   {8, W::Text(std::to_string(ref))}, {11, W::Real(day)}});
+  }
   int SetNumber(int32_t cls, int32_t key, int32_t fact, int32_t n) {
     return Call("KNX_FactUpdate", {{2, W::Int(cls)}, {3, W::Int(key)}, {4, W::Int(fact)}, {7, W::Int(n)},
                                    {8, W::Text(std::to_string(n))}});
   }
   // A new object, its own root; its key, or 0.
   int32_t Create(int32_t cls, const std::vector<int32_t>& facts, const std::vector<int32_t>& ints,
-                 const std::vector<std::string>& texts) {
+                 const std::vector<std::string>& texts, double day = 0) {
     const int32_t n = int32_t(facts.size());
     std::vector<Value> out;
     if (Call("KNX_ObjCreateMulti", {{2, W::Ints({cls})}, {3, W::Int(1)}, {7, W::Int(n)}, {8, W::Ints({n})},
                                     {9, W::Ints(facts)}, {10, W::Ints(ints)}, {11, W::Texts(texts)},
-                                    {12, W::Reals(std::vector<double>(size_t(n), 0.0))}},
+                                    {12, W::Reals(std::vector<double>(size_t(n), 0.0))}, {13, W::Real(day)}},
              &out) != 0)
       return 0;
     return out.at(3).At(0).Int();
@@ -175,7 +182,9 @@ void BLocksTheLineARenamed(Windows& w) {
   ASSERT_EQ(w.Set(Line, 47, LineName, "renamed by A"), 0) << w.Error;
   const int rc = w.Lock(LineB, LineWithOrder);
   EXPECT_NE(rc, 0) << "a line holding window A's change is not window B's to lock";
-  EXPECT_NE(w.Error.find("The object 47 of class 2492"), std::string::npos) << w.Error;
+  EXPECT_NE(w.Error.find("TxnOrderLine \"renamed by A\" holds changes of another open window"), std::string::npos)
+      << w.Error;
+  EXPECT_NE(w.Error.find("Save or cancel that window first"), std::string::npos) << w.Error;
   if (rc == 0) {
     EXPECT_EQ(w.SetNumber(Line, 47, LineQuantity, 99), 0) << w.Error;
     EXPECT_EQ(w.End(LineB, true), 0) << w.Error;
@@ -218,13 +227,17 @@ TEST(RootCommitsTest, EachRootsCommitStoresItsOwnChangesAndAnotherSessionReadsWh
          EXPECT_EQ(r.Value(Line, 47, LineQuantity, true), "47");
          EXPECT_TRUE(r.Lockable(Line, 47));
        }},
-      {"a line both windows hold, changed and committed by B: A keeps its locks until it cancels",
+      // Which window a change is for, where both hold the object, the server cannot tell: it refuses by name.
+      {"a line both windows hold: B's quantity is refused; B commits, A keeps its locks until it cancels",
        [](Windows& w, Reader& r) {
          ASSERT_EQ(w.Lock(OrderA, OrderWithLine), 0) << w.Error;
          ASSERT_EQ(w.Lock(LineB, LineWithOrder), 0) << w.Error;
-         ASSERT_EQ(w.SetNumber(Line, 47, LineQuantity, 99), 0) << w.Error;
+         EXPECT_NE(w.SetNumber(Line, 47, LineQuantity, 99), 0) << "window A holds the line too";
+         EXPECT_NE(w.Error.find("TxnOrderLine \"Line 47\" is open for changes in more than one window"),
+                   std::string::npos)
+             << w.Error;
          ASSERT_EQ(w.End(LineB, true), 0) << w.Error;
-         EXPECT_EQ(r.Value(Line, 47, LineQuantity, true), "99");
+         EXPECT_EQ(r.Value(Line, 47, LineQuantity, true), "47");
          EXPECT_FALSE(r.Lockable(Line, 47)) << "window A still holds the line";
          EXPECT_FALSE(r.Lockable(Order, 4)) << "window A still holds the order";
          EXPECT_EQ(w.Set(Order, 4, OrderNote, "noted by A"), 0) << w.Error;
@@ -233,9 +246,36 @@ TEST(RootCommitsTest, EachRootsCommitStoresItsOwnChangesAndAnotherSessionReadsWh
          EXPECT_TRUE(w.S.Tx(2));
        },
        [](Reader& r) {
-         EXPECT_EQ(r.Value(Line, 47, LineQuantity, true), "99");
+         EXPECT_EQ(r.Value(Line, 47, LineQuantity, true), "47");
          EXPECT_EQ(r.Value(Order, 4, OrderNote), "");
        }},
+      {"both windows hold order 4 unchanged: A's note is refused until B cancels, then A's commit stores it",
+       [](Windows& w, Reader& r) {
+         ASSERT_EQ(w.Lock(OrderA, OrderWithLine), 0) << w.Error;
+         ASSERT_EQ(w.Lock(LineB, LineWithOrder), 0) << w.Error;
+         EXPECT_NE(w.Set(Order, 4, OrderNote, "noted by A"), 0) << "window B holds the order too";
+         EXPECT_NE(w.Error.find("TxnOrder \"Order D\" is open for changes in more than one window"), std::string::npos)
+             << w.Error;
+         EXPECT_NE(w.Error.find("Save or cancel the other window first"), std::string::npos) << w.Error;
+         ASSERT_EQ(w.End(LineB, true), 0) << w.Error;
+         EXPECT_EQ(r.Value(Order, 4, OrderNote), "") << "window B's commit stored nothing of window A's";
+         ASSERT_EQ(w.Set(Order, 4, OrderNote, "noted by A"), 0) << w.Error;
+         ASSERT_EQ(w.End(OrderA, true), 0) << w.Error;
+         EXPECT_EQ(r.Value(Order, 4, OrderNote), "noted by A");
+         EXPECT_TRUE(w.S.Tx(3));
+       },
+       [](Reader& r) { EXPECT_EQ(r.Value(Order, 4, OrderNote), "noted by A"); }},
+      {"B locked the line first, A after it: B's quantity is refused; B commits, A cancels",
+       [](Windows& w, Reader& r) {
+         ASSERT_EQ(w.Lock(LineB, LineWithOrder), 0) << w.Error;
+         ASSERT_EQ(w.Lock(OrderA, OrderWithLine), 0) << w.Error;
+         EXPECT_NE(w.SetNumber(Line, 47, LineQuantity, 99), 0) << "window A holds the line too";
+         ASSERT_EQ(w.End(LineB, true), 0) << w.Error;
+         ASSERT_EQ(w.End(OrderA, false), 0) << w.Error;
+         EXPECT_TRUE(r.Lockable(Line, 47));
+         EXPECT_TRUE(w.S.Tx(2));
+       },
+       [](Reader& r) { EXPECT_EQ(r.Value(Line, 47, LineQuantity, true), "47"); }},
       {"a line made and committed by B while A holds its order's change; A cancels (member count)",
        [](Windows& w, Reader&) {
          ASSERT_EQ(w.Lock({Order, 2}, {{Order, 2}}), 0) << w.Error;
@@ -303,7 +343,10 @@ TEST(RootCommitsTest, EachRootsCommitStoresItsOwnChangesAndAnotherSessionReadsWh
          const int32_t line = w.NewLine(order);
          ASSERT_GT(line, 0) << w.Error;
          EXPECT_NE(w.End({Line, line}, true), 0);
-         EXPECT_NE(w.Error.find("The object " + std::to_string(order) + " of class 2491"), std::string::npos) << w.Error;
+         EXPECT_NE(w.Error.find("TxnOrderLine \"Line new\" names TxnOrder \"Order new\", which is not stored"),
+                   std::string::npos)
+             << w.Error;
+         EXPECT_NE(w.Error.find("Save that window first"), std::string::npos) << w.Error;
          EXPECT_FALSE(r.Stored(Line, line));
          EXPECT_TRUE(w.S.Tx(3));
          EXPECT_FALSE(r.Stored(Line, line));
@@ -317,13 +360,60 @@ TEST(RootCommitsTest, EachRootsCommitStoresItsOwnChangesAndAnotherSessionReadsWh
          const int32_t line = w.NewLine(order);
          ASSERT_GT(line, 0) << w.Error;
          EXPECT_NE(w.End({Order, order}, false), 0) << "the open line names the order";
-         EXPECT_NE(w.Error.find("The object " + std::to_string(line) + " of class 2492"), std::string::npos) << w.Error;
+         EXPECT_NE(w.Error.find("The cancel would take back TxnOrder \"Order new\", which TxnOrderLine \"Line new\""),
+                   std::string::npos)
+             << w.Error;
          EXPECT_NE(w.End({Line, line}, true), 0) << "the order is not stored";
          EXPECT_TRUE(w.S.Tx(2));
          EXPECT_TRUE(r.Stored(Order, order));
          EXPECT_TRUE(r.Stored(Line, line));
          EXPECT_EQ(r.Lines(order), 1);
          EXPECT_EQ(r.Count(order), 1);
+       },
+       [](Reader&) {}},
+      // A reference held only by a version from a later day, of a new object and of a stored one.
+      {"a new term whose version from a later day names the order A made: its commit and A's cancel are refused",
+       [](Windows& w, Reader& r) {
+         const int32_t order = w.NewOrder();
+         ASSERT_GT(order, 0) << w.Error;
+         const int32_t term =
+             w.Create(Term, {TermName, TermOrder}, {INT32_MIN, order}, {"Net later", std::to_string(order)}, Later);
+         ASSERT_GT(term, 0) << w.Error;
+         EXPECT_NE(w.End({Term, term}, true), 0) << "the order is not stored";
+         EXPECT_NE(w.Error.find("names TxnOrder \"Order new\", which is not stored"), std::string::npos) << w.Error;
+         EXPECT_FALSE(r.Stored(Term, term));
+         EXPECT_NE(w.End({Order, order}, false), 0) << "the open term names the order";
+         EXPECT_NE(w.Error.find("The cancel would take back TxnOrder \"Order new\", which TxnOrderTerm"),
+                   std::string::npos)
+             << w.Error;
+         EXPECT_EQ(w.End({Term, term}, false), 0) << w.Error;
+         EXPECT_EQ(w.End({Order, order}, false), 0) << w.Error;
+         EXPECT_TRUE(w.S.Tx(2));
+         EXPECT_FALSE(r.Stored(Term, term));
+         EXPECT_FALSE(r.Stored(Order, order));
+       },
+       [](Reader&) {}},
+      {"a stored term given a version from a later day naming the order A made: its commit and A's cancel are refused",
+       [](Windows& w, Reader& r) {
+         const int32_t order = w.NewOrder();
+         ASSERT_GT(order, 0) << w.Error;
+         ASSERT_EQ(w.Lock({Term, 1}, {{Term, 1}}), 0) << w.Error;
+         ASSERT_EQ(w.SetFrom(Later, Term, 1, TermOrder, order), 0) << w.Error;
+         EXPECT_NE(w.End({Term, 1}, true), 0) << "the order is not stored";
+         EXPECT_NE(w.Error.find("TxnOrderTerm \"Net 30\" names TxnOrder \"Order new\", which is not stored"),
+                   std::string::npos)
+             << w.Error;
+         EXPECT_NE(w.End({Order, order}, false), 0) << "the open term names the order";
+         EXPECT_NE(w.Error.find("The cancel would take back TxnOrder \"Order new\", which TxnOrderTerm \"Net 30\""),
+                   std::string::npos)
+             << w.Error;
+         EXPECT_EQ(w.End({Term, 1}, false), 0) << w.Error;
+         EXPECT_EQ(w.End({Order, order}, false), 0) << w.Error;
+         EXPECT_TRUE(w.S.Tx(2));
+         EXPECT_FALSE(r.Stored(Order, order));
+         EXPECT_EQ(CountRows(r.Server.DbFile(), "SELECT count(*) FROM child_values WHERE class_key = 2493 AND "
+                                                "object_key = 1 AND attr = 39122 AND value = " + std::to_string(order)),
+                   0);
        },
        [](Reader&) {}},
       {"a line of B naming the order A made, cancelled by B first: then A's cancel takes the order back",
@@ -354,6 +444,57 @@ TEST(RootCommitsTest, EachRootsCommitStoresItsOwnChangesAndAnotherSessionReadsWh
     c.Steps(w, r);
     w.S.Logout();
     c.Check(r);
+  }
+}
+
+// Window A renames line 47 and the session's transaction ends with A still
+// open: its commit stores the name, its abort or the server's idle abort
+// takes it back. Either way the line holds no change of A's any more, and
+// window B locks it (with its order and product) in the next transaction,
+// sets its quantity once A has let it go, and commits.
+TEST(RootCommitsTest, ASessionsCommitAbortOrIdleAbortClearsWhatItsRootsChanged) {
+  const struct Case {
+    const char* Name;
+    bool Idle;
+    int Operation;  // of the session's transaction: 2 commit, 3 abort; none for the idle abort
+    const char* Stored;
+  } cases[] = {
+      {"the session commits", false, 2, "renamed by A"},
+      {"the session aborts", false, 3, "Line 47"},
+      {"the server aborts the idle transaction", true, 0, "Line 47"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    CorvexServer server;
+    QString why;
+    const QStringList options = c.Idle ? QStringList{QStringLiteral("--tx-idle-limit"), QStringLiteral("1")} : QStringList{};
+    ASSERT_TRUE(server.Start(&why, options)) << why.toStdString();
+    ASSERT_TRUE(server.AddUser(QStringLiteral("reader"), {{QStringLiteral("CX_KLS"), 2}, {QStringLiteral("KLS_DAT"), 2}}));
+    Windows w;
+    std::string error;
+    ASSERT_TRUE(w.S.Login(server, "admin", error)) << error;
+    ASSERT_TRUE(w.S.Tx(1, &error)) << error;
+    ASSERT_EQ(w.Lock(OrderA, OrderWithLine), 0) << w.Error;
+    ASSERT_EQ(w.Set(Line, 47, LineName, "renamed by A"), 0) << w.Error;
+    if (c.Idle) {
+      const std::vector<nqw::wire::Event> events = w.S.AwaitEvents(1);  // the server tells of its abort
+      ASSERT_EQ(events.size(), 1u);
+      EXPECT_NE(events[0].Param.Items().At(0).Text().find("was aborted"), std::string::npos);
+    } else {
+      ASSERT_TRUE(w.S.Tx(c.Operation, &error)) << error;
+    }
+    ASSERT_TRUE(w.S.Tx(1, &error)) << error;
+    EXPECT_EQ(w.Lock(LineB, LineWithOrder), 0) << w.Error;
+    if (!c.Idle) {  // the idle abort let A's locks go
+      EXPECT_EQ(w.End(OrderA, false), 0) << w.Error;
+    }
+    EXPECT_EQ(w.SetNumber(Line, 47, LineQuantity, 99), 0) << w.Error;
+    EXPECT_EQ(w.End(LineB, true), 0) << w.Error;
+    EXPECT_TRUE(w.S.Tx(2, &error)) << error;
+    w.S.Logout();
+    Reader r{server};
+    EXPECT_EQ(r.Value(Line, 47, LineName), c.Stored);
+    EXPECT_EQ(r.Value(Line, 47, LineQuantity, true), "99");
   }
 }
 
