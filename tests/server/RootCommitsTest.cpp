@@ -416,6 +416,21 @@ TEST(RootCommitsTest, EachRootsCommitStoresItsOwnChangesAndAnotherSessionReadsWh
                    0);
        },
        [](Reader&) {}},
+      {"a term naming an order removed since: renaming it is stored, as it names nothing new",
+       [](Windows& w, Reader& r) {
+         ASSERT_EQ(w.Lock({Term, 1}, {{Term, 1}}), 0) << w.Error;
+         ASSERT_EQ(w.SetNumber(Term, 1, TermOrder, 2), 0) << w.Error;
+         ASSERT_EQ(w.End({Term, 1}, true), 0) << w.Error;
+         ASSERT_EQ(w.Lock({Order, 2}, {{Order, 2}}), 0) << w.Error;
+         ASSERT_EQ(w.Remove({Order, 2}, Order, 2), 0) << w.Error;
+         ASSERT_EQ(w.End({Order, 2}, true), 0) << w.Error;
+         ASSERT_FALSE(r.Stored(Order, 2));
+         ASSERT_EQ(w.Lock({Term, 1}, {{Term, 1}}), 0) << w.Error;
+         ASSERT_EQ(w.Set(Term, 1, TermName, "Net 31"), 0) << w.Error;
+         EXPECT_EQ(w.End({Term, 1}, true), 0) << w.Error;
+         EXPECT_TRUE(w.S.Tx(2));
+       },
+       [](Reader& r) { EXPECT_EQ(r.Value(Term, 1, TermName), "Net 31"); }},
       {"a line of B naming the order A made, cancelled by B first: then A's cancel takes the order back",
        [](Windows& w, Reader& r) {
          const int32_t order = w.NewOrder();
