@@ -140,7 +140,9 @@ void TQvdFactDataSet::LockObjects(const std::vector<TQvdBaseObj*>& objects) {
     const bool held = ContainsLockedObj(root, obj);
     const bool isRoot = obj->Owner && obj->Owner->ClassKey == rootClass && obj->Key == rootKey;
     if (obj->InUpdateMode() || held || isRoot) {
-      if (!held && !HasParentLink() && !SingleObject && !isRoot && obj->UpdateViewId() != GetRootViewId())
+      // Held by another tree, of any view: its changes would be that tree's
+      // on the server, stored or taken back with it.
+      if (!held && !HasParentLink() && !SingleObject && !isRoot)
         RaiseHeldElsewhere(this, obj);
       continue;
     }

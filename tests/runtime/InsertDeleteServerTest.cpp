@@ -411,26 +411,37 @@ TEST_F(DeleteLines, AnObsoleteRemovedLineLosesItsOtherRecords) {
   list->SkipTerminate = true;
 }
 
-// Two views of one session on order 2: the second may not edit what the first holds.
-TEST_F(InsertDelete, AnotherViewHoldingTheOrderRefusesTheEdit) {
+// Two windows of one session on order 2, of two views or of one: the second
+// may not edit what the first holds. Of one view, its edit used to go
+// through unlocked, its post said nothing, and the first's cancel took its
+// change back.
+TEST_F(InsertDelete, AnotherWindowHoldingTheOrderRefusesTheEdit) {
   Cache->GetFactObjClass(Order)->NameFactKey = OrderName;
-  Master->ViewId = 1;
-  ShowOrder(2);
-  Master->Edit();
-  auto second = MakeDataSet("Orders2", Order, {OrderName});
-  second->ViewId = 2;
-  second->AddInstance(2, 46000.0);
-  second->First();
-  try {
-    second->Edit();
-    ADD_FAILURE() << "no 40240";
-  } catch (const EQvgException& e) {
-    EXPECT_EQ(e.MsgNo, 40240);
-    EXPECT_EQ(e.ParamValues, (QStringList{QStringLiteral("TxnOrder"), QStringLiteral("Order B")}));
+  for (const int secondView : {2, 1}) {
+    SCOPED_TRACE(secondView == 1 ? "of one view" : "of two views");
+    Master->ViewId = 1;
+    ShowOrder(2);
+    Master->Edit();
+    const int locks = Count("KNX_ObjUpdateMulti");
+    auto second = MakeDataSet("Orders2", Order, {OrderName});
+    second->ViewId = secondView;
+    second->EditOptions = qvdopt::EditStamped;
+    second->AddInstance(2, 46000.0);
+    second->First();
+    try {
+      second->Edit();
+      second->FieldByFact(OrderName)->SetAsString(QStringLiteral("second window's"));
+      second->Post();
+      ADD_FAILURE() << "no 40240";
+    } catch (const EQvgException& e) {
+      EXPECT_EQ(e.MsgNo, 40240);
+      EXPECT_EQ(e.ParamValues, (QStringList{QStringLiteral("TxnOrder"), QStringLiteral("Order B")}));
+    }
+    EXPECT_EQ(Count("KNX_ObjUpdateMulti"), locks);
+    EXPECT_EQ(second->State(), dsBrowse);
+    Master->Cancel();
+    EXPECT_EQ(Read(Order, 2, {OrderName})[OrderName], "Order B");
   }
-  EXPECT_EQ(Count("KNX_ObjUpdateMulti"), 1);
-  EXPECT_EQ(second->State(), dsBrowse);
-  Master->Cancel();
 }
 
 // Terms run from their start date on: term 1 from 46000, term 2 from 46700.
@@ -1019,3 +1030,4 @@ TEST_F(LinesOfTheirOwn, CancelAfterADeleteTakesTheRemovalBack) {
 }
 
 }  // namespace
+
