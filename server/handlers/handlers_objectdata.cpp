@@ -104,53 +104,6 @@ int Refuse(CallContext& c, const AdminFinding& refused) {
   return c.Fail(refused.Text, refused.FindingKind == AdminFinding::Warning ? 4 : 1);
 }
 
-// A reference subset whose members name their owner through a reference
-// fact keeps their number as its value: the object data services send it,
-// and a client lists the members only when it is above 0. It is counted
-// again for every owner a new, changed or taken back object names.
-struct Owners {
-  std::set<std::pair<int32_t, int32_t>> Keys;           // (subset fact, owner key)
-  std::map<int32_t, std::vector<FactInfo>> SubsetsOver;  // by member class, looked up once a call
-};
-
-void AddOwners(ObjectStore& store, const StoredObject& o, Owners& owners) {
-  auto [at, fresh] = owners.SubsetsOver.try_emplace(o.ClassKey);
-  if (fresh)
-    for (const StoredObject& f : store.LoadWhere(ClassOfFacts, FactRefClass, int64_t{o.ClassKey})) {
-      FactInfo subset = Fact(store, f.Key);
-      if (subset.Type == TypeRefSubset && subset.RefFact > 0) at->second.push_back(subset);
-    }
-  for (const FactInfo& subset : at->second) {
-    const StoredValue& owner = o.Value(subset.RefFact);
-    if (std::holds_alternative<int64_t>(owner))
-      owners.Keys.emplace(subset.Key, static_cast<int32_t>(std::get<int64_t>(owner)));
-  }
-}
-void AddOwners(CallContext& c, const StoredObject& o, Owners& owners) { AddOwners(c.Objects, o, owners); }
-
-// The number is the members' now, at whatever day the owner is read: every
-// dated version of the owner holds it too.
-void Recount(ObjectStore& store, const Owners& owners, double stamp) {
-  for (const auto& [subsetKey, owner] : owners.Keys) {
-    const FactInfo subset = Fact(store, subsetKey);
-    std::optional<StoredObject> o = store.Load(subset.OwnerClass, owner, true);
-    if (!o) continue;
-    const int64_t count = static_cast<int64_t>(Members(store, subset, owner).size());
-    ObjectChange change{subset.OwnerClass, owner, {{subsetKey, count}}, {}, std::nullopt};
-    bool same = SameStoredValue(o->Value(subsetKey), count);
-    if (auto versions = o->Children.find(VersionSet); versions != o->Children.end()) {
-      std::vector<ChildRow>& rows = change.Children[VersionSet] = versions->second;
-      for (ChildRow& row : rows) {
-        auto held = row.Values.find(subsetKey);
-        same = same && held != row.Values.end() && SameStoredValue(held->second, count);
-        row.Values[subsetKey] = count;
-      }
-    }
-    if (!same) store.Save(change, stamp);
-  }
-}
-void Recount(CallContext& c, const Owners& owners) { Recount(c.Objects, owners, NowAsDateTime()); }
-
 // A warning rule of the class and fact that fires on this value (a rule
 // without a value on any); answers the warning (4) unless overridden.
 bool Warned(CallContext& c, int32_t overrideFlag, int32_t classKey, int32_t factKey, const std::string& value) {
@@ -365,9 +318,9 @@ std::optional<NamingPair> NamingTakenBack(CallContext& c, const StagedObjects& s
 
 // A root's changes are stored as its transaction ends with a commit, in a
 // write of their own: the session's other roots keep what they staged until
-// theirs end, and the global commit writes whatever is left. The counts of
-// members of the owners its objects name (as stored before and after) are
-// made those of the members stored; each class it writes gets a stamp later
+// theirs end, and the global commit writes whatever is left. The write
+// counts the members it moves (facts::KeepCountsInWrite), and the session's
+// reads count its other roots' on top; each class it writes gets a stamp later
 // than any it had and any the transaction's other changes hold, and what
 // the transaction keeps of the class gets a later one still, so that every
 // commit moves the class's stamp. False (answered) when it names an object
@@ -379,7 +332,7 @@ bool StoreRootsChanges(CallContext& c, const std::vector<StagedObjects::Key>& mi
   if (part.Empty()) return true;
   std::set<int32_t> classes;
   double stamp = NowAsDateTime();
-  Owners owners;
+  CountMoves moves;
   // Until its write is committed the part goes back to the transaction on any failure.
   try {
     if (std::optional<NamingPair> refs = NamesUnstored(c, part, *staged)) {
@@ -399,28 +352,14 @@ bool StoreRootsChanges(CallContext& c, const std::vector<StagedObjects::Key>& mi
     {
       Store::PastStaged past(c.Db);
       ObjectStore stored(c.Db);
-      for (const auto& [id, entry] : part.Objects()) {
-        if (entry.Now) AddOwners(stored, *entry.Now, owners);
-        if (std::optional<StoredObject> before = stored.Load(id.first, id.second, false))
-          AddOwners(stored, *before, owners);
-        if (entry.Now)  // an owner whose count it writes
-          for (const auto& [attr, value] : entry.Now->Values)
-            if (entry.Rewrite || entry.Attrs.count(attr))
-              if (const FactInfo f = Fact(stored, attr);
-                  f.Type == TypeRefSubset && f.RefFact > 0 && f.OwnerClass == id.first)
-                owners.Keys.emplace(attr, id.second);
-      }
+      CountedSubsets subsets(stored);
+      moves = StagedMoves(stored, subsets, part);
     }
     ObjectStore::PreparedWrite prepared(part);
     c.Objects.MergeChanged(part, prepared);  // what is stored now, with the root's changes
     c.Db.Begin();
     try {
       c.Objects.WriteStaged(part, prepared);
-      {
-        Store::PastStaged past(c.Db);
-        ObjectStore stored(c.Db);
-        Recount(stored, owners, stamp);
-      }
       if (const CommitPauses pauses = CommitPausesFor(c.Server, c.Caller.Id); pauses.BeforeCommit) pauses.BeforeCommit();
     } catch (...) {
       c.Db.Rollback();
@@ -434,7 +373,7 @@ bool StoreRootsChanges(CallContext& c, const std::vector<StagedObjects::Key>& mi
   for (int32_t cls : classes)
     if (staged->ClassStamp(cls)) staged->TouchClass(cls, std::nextafter(stamp, std::numeric_limits<double>::infinity()));
   // The session reads its other roots' members on top of what is stored now.
-  Recount(c.Objects, owners, stamp);
+  RecountViewAfter(c.Objects, part, moves);
   return true;
 }
 
@@ -468,16 +407,8 @@ int ObjTerminate(CallContext& c) {
       if (std::optional<NamingPair> refs = NamingTakenBack(c, *staged, mine))
         return c.Fail(msg::Text(msg::NamesTakenBack, {{"Name", KnownAs(c, refs->Named.first, refs->Named.second)},
                                                       {"OtherName", KnownAs(c, refs->Naming.first, refs->Naming.second)}}));
-    // Without commit the root's changes go; the owners they name, as staged
-    // and as stored, count their members again.
-    Owners owners;
-    for (const auto& [cls, k] : mine)
-      if (std::optional<StoredObject> o = c.Objects.Load(cls, k, false)) AddOwners(c, *o, owners);
-    if (StagedObjects* staged = c.Db.Staged())
-      for (const auto& [cls, k] : mine) staged->Forget(cls, k);
-    for (const auto& [cls, k] : mine)
-      if (std::optional<StoredObject> o = c.Objects.Load(cls, k, false)) AddOwners(c, *o, owners);
-    Recount(c, owners);
+    // Without commit the root's changes go, and the moves of members they made.
+    ForgetCounted(c.Objects, mine);
   } else if (!StoreRootsChanges(c, mine)) {
     return 1;
   }
@@ -572,19 +503,19 @@ int FactChange(CallContext& c, bool write) {
     StoredValue v;
     std::string why;
     if (!ToStored(fact, {c.Int(6) != 0, c.Int(7), c.Text(8), c.Real(9)}, v, why)) return c.Fail(BadValue(fact.Key, why));
-    Owners before, after;
-    AddOwners(c, *o, before);
+    CountedSubsets subsets(c.Objects);
+    // Only an object that moves to another owner moves a count: the one it left and the one it joined.
+    std::optional<StoredObject> before;
+    if (!subsets.Over(classKey).empty()) before = o;
     if (std::optional<AdminFinding> refused =
             SaveChecked(c.Objects, classKey, key, {{factKey, v}}, std::nullopt, day, NowAsDateTime(), c.Int(5) == 1))
       return Refuse(c, *refused);
     if (holder) c.State.Roots.ChangedBy(classKey, key, *holder);
     o = c.Objects.Load(classKey, key, true);
-    after.SubsetsOver = std::move(before.SubsetsOver);  // the class's subsets, looked up once
-    AddOwners(c, *o, after);
-    // Only an object that moved to another owner changes a count: the one it left and the one it joined.
-    if (before.Keys != after.Keys) {
-      for (const auto& k : before.Keys) after.Keys.insert(k);
-      Recount(c, after);
+    if (before) {
+      CountMoves moves;
+      MoveMember(subsets, classKey, &*before, o ? &*o : nullptr, moves);
+      MoveCountsInView(c.Objects, moves);
     }
   }
   ObjectSet set;
@@ -655,7 +586,8 @@ int ObjCreateMulti(CallContext& c) {
     }
   }
   ObjectSet set;
-  Owners owners;
+  CountedSubsets subsets(c.Objects);
+  CountMoves moves;
   const double stamp = NowAsDateTime();
   // An object its class's checks refuse takes back the call's others: none is made.
   std::vector<std::pair<int32_t, int32_t>> made;
@@ -680,7 +612,7 @@ int ObjCreateMulti(CallContext& c) {
       return c.Fail(msg::Text(msg::KeysExhausted, {{"Number", std::to_string(classes[i])}}));
     const int32_t key = made[i].second;
     auto o = c.Objects.Load(classes[i], key, true);
-    if (o) AddOwners(c, *o, owners);
+    if (o) MoveMember(subsets, classes[i], nullptr, &*o, moves);
     if (o && AddObject(c, set, *o, {}, day)) {
       // A new object: created by this call (1), never stored by a commit (stamp 0).
       set.ObjInUpdate.back() = 1;
@@ -688,7 +620,7 @@ int ObjCreateMulti(CallContext& c) {
       c.State.Roots.Hold(classes[i], key, {c.Int(4), c.Int(5)}, true);
     }
   }
-  Recount(c, owners);
+  MoveCountsInView(c.Objects, moves);
   WriteSet(c, set, kCreate);
   return 0;
 }
@@ -735,10 +667,11 @@ int ObjRemove(CallContext& c) {
     return c.Fail(ChangedElsewhere(c, classKey, key));
   ObjectSet set;
   AddObject(c, set, *o, {}, EffectiveDay(c.Real(8)));
-  Owners owners;
-  AddOwners(c, *o, owners);
   c.Objects.Remove(classKey, key, NowAsDateTime());
-  Recount(c, owners);
+  CountedSubsets subsets(c.Objects);
+  CountMoves moves;
+  MoveMember(subsets, classKey, &*o, nullptr, moves);
+  MoveCountsInView(c.Objects, moves);
   // The removed object stays locked under its root until the terminate, which
   // commits the removal or takes it back.
   c.State.Roots.ChangedBy(classKey, key, root);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <set>
 
 #include "server/net/Auth.h"
 #include "server/store/StagedObjects.h"
@@ -50,6 +51,256 @@ std::vector<StoredObject> Members(ObjectStore& store, const FactInfo& subset, in
   return out;
 }
 
+const std::vector<FactInfo>& CountedSubsets::Over(int32_t memberClass) {
+  auto [at, fresh] = FOver.try_emplace(memberClass);
+  if (fresh)
+    for (const StoredObject& f : FStore.LoadWhere(ClassOfFacts, FactRefClass, int64_t{memberClass})) {
+      FactInfo subset = Fact(FStore, f.Key);
+      if (subset.Type == TypeRefSubset && subset.RefFact > 0 && subset.OwnerClass > 0) at->second.push_back(subset);
+    }
+  return at->second;
+}
+
+const std::vector<FactInfo>& CountedSubsets::Of(int32_t ownerClass) {
+  auto [at, fresh] = FOf.try_emplace(ownerClass);
+  if (fresh)
+    for (const StoredObject& f : FStore.LoadWhere(ClassOfFacts, FactOwnerClass, int64_t{ownerClass})) {
+      if (f.Int(FactType) != TypeRefSubset) continue;
+      FactInfo subset = Fact(FStore, f.Key);
+      if (subset.RefFact > 0 && subset.OwnerClass == ownerClass) at->second.push_back(subset);
+    }
+  return at->second;
+}
+
+namespace {
+std::optional<int32_t> OwnerNamed(const StoredObject* o, int32_t refFact) {
+  if (!o) return std::nullopt;
+  const auto* key = std::get_if<int64_t>(&o->Value(refFact));
+  if (!key || *key <= 0 || *key > INT32_MAX) return std::nullopt;
+  return static_cast<int32_t>(*key);
+}
+int64_t AsCount(const StoredValue& v) {
+  const int32_t n = AsInt(v);
+  return n == NullInt ? 0 : n;
+}
+// The count in the object's values and in every dated version of it: the
+// number is the members' now, at whatever day the owner is read.
+void PutCount(StoredObject& o, int32_t subset, int64_t n) {
+  o.Values.assign(subset, n);
+  if (auto versions = o.Children.find(VersionSet); versions != o.Children.end())
+    for (ChildRow& row : versions->second) row.Values[subset] = n;
+}
+}  // namespace
+
+void MoveMember(CountedSubsets& subsets, int32_t memberClass, const StoredObject* before, const StoredObject* after,
+                CountMoves& moves) {
+  for (const FactInfo& subset : subsets.Over(memberClass)) {
+    const std::optional<int32_t> left = OwnerNamed(before, subset.RefFact), joined = OwnerNamed(after, subset.RefFact);
+    if (left == joined) continue;
+    if (left) --moves[{subset.OwnerClass, *left, subset.Key}];
+    if (joined) ++moves[{subset.OwnerClass, *joined, subset.Key}];
+  }
+}
+
+CountMoves StagedMoves(ObjectStore& stored, CountedSubsets& subsets, const StagedObjects& staged) {
+  CountMoves moves;
+  for (const auto& [id, s] : staged.Objects()) {
+    if (s.ViewOnly) continue;
+    const std::vector<FactInfo>& over = subsets.Over(id.first);
+    if (over.empty()) continue;
+    // An object changed in other facts than its owners' moves nothing.
+    bool moved = s.Rewrite;
+    for (auto f = over.begin(); !moved && f != over.end(); ++f) moved = s.Attrs.count(f->RefFact) > 0;
+    if (!moved) continue;
+    std::optional<StoredObject> before;
+    if (s.Stored || !s.Rewrite) before = stored.Load(id.first, id.second, false);
+    MoveMember(subsets, id.first, before ? &*before : nullptr, s.Now ? &*s.Now : nullptr, moves);
+  }
+  std::erase_if(moves, [](const auto& m) { return m.second == 0; });
+  return moves;
+}
+
+void MoveCountsInView(ObjectStore& view, const CountMoves& moves) {
+  StagedObjects* staged = view.Db().Staged();
+  if (!staged) return;
+  for (const auto& [owner, by] : moves) {
+    const auto& [ownerClass, key, subset] = owner;
+    if (by == 0) continue;
+    StagedObject* s = view.ViewOnly(ownerClass, key);
+    if (!s) continue;
+    int64_t& counted = s->Counted[subset];
+    counted += by;
+    if (counted == 0) s->Counted.erase(subset);
+    // Staged for the count alone and moved back: the stored object again.
+    if (s->ViewOnly && s->Counted.empty()) {
+      staged->Forget(ownerClass, key);
+      continue;
+    }
+    const int64_t n = AsCount(s->Now->Value(subset)) + by;
+    PutCount(*s->Now, subset, n);
+    staged->NoteValue(ownerClass, key, subset, n);
+  }
+}
+
+namespace {
+// Each owner's moves as the session's staging holds them for it, put on what
+// is stored now: entries staged for the counts alone are staged again.
+void PutCountsOnStored(ObjectStore& view, const std::map<std::pair<int32_t, int32_t>, std::map<int32_t, int64_t>>& owners) {
+  StagedObjects& staged = *view.Db().Staged();
+  CountMoves again;
+  for (const auto& [owner, counted] : owners) {
+    const StagedObject* s = staged.Find(owner.first, owner.second);
+    if (s && !s->ViewOnly) {
+      // Changed by the session: its values stay as staged, its moves are these.
+      if (StagedObject* changed = view.ViewOnly(owner.first, owner.second)) {
+        changed->Counted.clear();
+        for (const auto& [subset, n] : counted)
+          if (n) changed->Counted[subset] = n;
+      }
+      continue;
+    }
+    if (s) staged.Forget(owner.first, owner.second);
+    for (const auto& [subset, n] : counted)
+      if (n) again[{owner.first, owner.second, subset}] = n;
+  }
+  MoveCountsInView(view, again);
+}
+}  // namespace
+
+void ForgetCounted(ObjectStore& view, const std::vector<std::pair<int32_t, int32_t>>& keys) {
+  StagedObjects* staged = view.Db().Staged();
+  if (!staged) return;
+  CountMoves back;
+  std::map<std::pair<int32_t, int32_t>, std::map<int32_t, int64_t>> owners;  // their moves once these go
+  {
+    Store::PastStaged past(view.Db());
+    ObjectStore stored(view.Db());
+    CountedSubsets storedSubsets(stored);
+    for (const auto& [cls, key] : keys) {
+      const StagedObject* s = staged->Find(cls, key);
+      if (!s) continue;
+      if (!storedSubsets.Over(cls).empty()) {
+        std::optional<StoredObject> now = stored.Load(cls, key, false);
+        MoveMember(storedSubsets, cls, s->Now ? &*s->Now : nullptr, now ? &*now : nullptr, back);
+      }
+      if (!s->Counted.empty()) owners[{cls, key}] = s->Counted;
+    }
+  }
+  for (const auto& [cls, key] : keys) staged->Forget(cls, key);
+  for (const auto& [owner, by] : back) {
+    const auto& [ownerClass, key, subset] = owner;
+    auto [at, fresh] = owners.try_emplace({ownerClass, key});
+    if (fresh)
+      if (const StagedObject* s = staged->Find(ownerClass, key)) at->second = s->Counted;
+    at->second[subset] += by;
+  }
+  PutCountsOnStored(view, owners);
+}
+
+void RecountViewAfter(ObjectStore& view, const StagedObjects& part, const CountMoves& committed) {
+  StagedObjects* staged = view.Db().Staged();
+  if (!staged) return;
+  std::map<std::pair<int32_t, int32_t>, std::map<int32_t, int64_t>> owners;
+  auto movesOf = [&](int32_t cls, int32_t key) -> std::map<int32_t, int64_t>& {
+    auto [at, fresh] = owners.try_emplace({cls, key});
+    if (fresh) {
+      if (const StagedObject* mine = part.Find(cls, key))
+        at->second = mine->Counted;
+      else if (const StagedObject* s = staged->Find(cls, key))
+        at->second = s->Counted;
+    }
+    return at->second;
+  };
+  for (const auto& [id, s] : part.Objects())
+    if (!s.Counted.empty()) movesOf(id.first, id.second);
+  for (const auto& [owner, by] : committed) {
+    const auto& [ownerClass, key, subset] = owner;
+    movesOf(ownerClass, key)[subset] -= by;
+  }
+  PutCountsOnStored(view, owners);
+}
+
+namespace {
+// Whether an object holds the count n in its values, and in every dated version.
+bool ValueHolds(const StoredObject& o, int32_t subset, int64_t n) {
+  return o.Values.find(subset) != o.Values.end() && SameStoredValue(o.Value(subset), n);
+}
+bool VersionsHold(const StoredObject& o, int32_t subset, int64_t n) {
+  if (auto versions = o.Children.find(VersionSet); versions != o.Children.end())
+    for (const ChildRow& row : versions->second)
+      if (auto v = row.Values.find(subset); v == row.Values.end() || !SameStoredValue(v->second, n)) return false;
+  return true;
+}
+
+// Inside a commit's write: the moves of the members it stores are put on the
+// counts stored before it, and an owner it writes (with the count as the
+// session read it) gets that number too. A count never stored, or one the
+// moves would take below 0, is counted afresh.
+void KeepCountsInWrite(Store& db, const StagedObjects& staged, const std::function<void()>& write) {
+  struct Count {
+    std::optional<int64_t> Before;  // stored before the write; none: to count afresh
+    int64_t By = 0;
+    bool Check = true;  // the write may leave another number than the one wanted
+  };
+  std::map<std::tuple<int32_t, int32_t, int32_t>, Count> counts;
+  {
+    Store::PastStaged past(db);
+    ObjectStore stored(db);
+    CountedSubsets subsets(stored);
+    for (const auto& [owner, by] : StagedMoves(stored, subsets, staged)) counts[owner].By = by;
+    for (const auto& [id, s] : staged.Objects()) {
+      if (s.ViewOnly || !s.Now) continue;
+      for (const FactInfo& f : subsets.Of(id.first))
+        if (s.Rewrite || s.Attrs.count(f.Key) || s.Sets.count(VersionSet)) counts.try_emplace(std::tuple{id.first, id.second, f.Key});
+    }
+    for (auto& [owner, count] : counts) {
+      const auto& [ownerClass, key, subset] = owner;
+      const StagedObject* s = staged.Find(ownerClass, key);
+      if (s && !s->Stored && s->Rewrite) {
+        count.Before = 0;  // new
+      } else if (std::optional<StoredObject> o = stored.Load(ownerClass, key, false)) {
+        if (!std::holds_alternative<std::monostate>(o->Value(subset))) count.Before = AsCount(o->Value(subset));
+      }
+      if (!count.Before || *count.Before + count.By < 0) continue;
+      // What the write leaves: the staged values and versions where it writes
+      // them, else the stored ones, which a move changes.
+      const int64_t n = *count.Before + count.By;
+      if (s && !s->ViewOnly && s->Now) {
+        const bool values = s->Rewrite || s->Attrs.count(subset), versions = s->Rewrite || s->Sets.count(VersionSet);
+        count.Check = !((values ? ValueHolds(*s->Now, subset, n) : count.By == 0) &&
+                        (versions ? VersionsHold(*s->Now, subset, n) : count.By == 0));
+      }
+    }
+  }
+  write();
+  Store::PastStaged past(db);
+  ObjectStore stored(db);
+  const double stamp = NowAsDateTime();
+  std::set<int32_t> classes;
+  for (const auto& [owner, count] : counts) {
+    const auto& [ownerClass, key, subset] = owner;
+    if (!count.Check) continue;
+    std::optional<StoredObject> o = stored.Load(ownerClass, key, true);
+    if (!o) continue;  // removed
+    int64_t n = count.Before ? *count.Before + count.By : -1;
+    if (n < 0) {
+      const FactInfo f = Fact(stored, subset);
+      n = stored.CountWhere(f.RefClass, f.RefFact, int64_t{key});
+    }
+    if (ValueHolds(*o, subset, n) && VersionsHold(*o, subset, n)) continue;
+    PutCount(*o, subset, n);
+    ObjectChange change{ownerClass, key, {{subset, n}}, {}, std::nullopt};
+    if (auto versions = o->Children.find(VersionSet); versions != o->Children.end())
+      change.Children[VersionSet] = std::move(versions->second);
+    stored.Save(change, stamp);
+    classes.insert(ownerClass);
+  }
+  for (int32_t cls : classes) stored.StampClassPast(cls, stamp);
+}
+
+[[maybe_unused]] const bool kCountsKept = (ObjectStore::SetCounting(&KeepCountsInWrite), true);
+}  // namespace
+
 int32_t ClassUsageFlags(ObjectStore& store, int32_t classKey) {
   std::optional<StoredObject> o = store.Load(ClassOfClasses, classKey, false);
   if (!o) return 0;
@@ -81,7 +332,13 @@ bool ToStored(const FactInfo& fact, const WireValue& in, StoredValue& out, std::
   if (IsIntType(fact.Type)) {
     if (in.Int != NullInt) out = static_cast<int64_t>(in.Int);
   } else if (IsRealType(fact.Type)) {
-    if (!IsNullReal(in.Dec)) out = in.Dec;
+    if (IsNullReal(in.Dec)) return true;
+    // Infinity would be stored as it came, and NaN as no value over the one held.
+    if (!std::isfinite(in.Dec)) {
+      why = std::isnan(in.Dec) ? "not a number" : "an infinite number";
+      return false;
+    }
+    out = in.Dec;
   } else if (!IsNullText(in.Text)) {
     if (fact.Type == TypeImage && !IsBase64(in.Text)) {
       why = "not Base64 text";

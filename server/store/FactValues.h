@@ -12,10 +12,12 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "server/handlers/Handlers.h"
 #include "server/store/ObjectStore.h"
+#include "server/store/StagedObjects.h"
 
 namespace corvex::facts {
 
@@ -69,6 +71,46 @@ bool ClassKnown(ObjectStore& store, int32_t classKey);
 // names the owner; for a subset fact without one, the keys kept in the
 // owner's child set of that fact.
 std::vector<StoredObject> Members(ObjectStore& store, const FactInfo& subset, int32_t ownerKey);
+
+// The count of a reference subset's members that its owner keeps as the
+// subset's value, for the subsets whose members name their owner through a
+// reference fact. It is kept by what moves: a member made, removed, restored
+// or pointed at another owner moves its owners' counts by one each; a change
+// of a member's other facts moves none, and no count loads the members. A
+// session's changes move the counts it reads (MoveCountsInView); a commit
+// counts, inside its write, the members it stores, over the counts other
+// sessions stored meanwhile (installed in ObjectStore::WriteStaged).
+using CountMoves = std::map<std::tuple<int32_t, int32_t, int32_t>, int64_t>;  // (owner class, owner, subset) -> by
+
+// The counted subsets by class, looked up once each.
+class CountedSubsets {
+ public:
+  explicit CountedSubsets(ObjectStore& store) : FStore(store) {}
+  // Those whose members are objects of the class.
+  const std::vector<FactInfo>& Over(int32_t memberClass);
+  // Those the class's objects own.
+  const std::vector<FactInfo>& Of(int32_t ownerClass);
+
+ private:
+  ObjectStore& FStore;
+  std::map<int32_t, std::vector<FactInfo>> FOver, FOf;
+};
+
+// Adds the moves of a member (of memberClass) that stood as before and
+// stands as after (null: not there).
+void MoveMember(CountedSubsets& subsets, int32_t memberClass, const StoredObject* before, const StoredObject* after,
+                CountMoves& moves);
+// What the staged objects move, against what the store holds (past staging).
+CountMoves StagedMoves(ObjectStore& stored, CountedSubsets& subsets, const StagedObjects& staged);
+// The session's own reads of the owners take the moves; the stamps stay.
+void MoveCountsInView(ObjectStore& view, const CountMoves& moves);
+// Takes back what the session's transaction staged for these objects (a
+// root's cancel); the counts its reads show lose the moves of those objects
+// and keep the others'.
+void ForgetCounted(ObjectStore& view, const std::vector<std::pair<int32_t, int32_t>>& keys);
+// After part, taken from the session's staging, was committed: the counts
+// the session reads are those stored now plus the moves still staged.
+void RecountViewAfter(ObjectStore& view, const StagedObjects& part, const CountMoves& committed);
 
 // A value as it travels: null flag, integer, text and decimal representations.
 struct WireValue {

@@ -1,7 +1,9 @@
 #include "server/store/ObjectStore.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <set>
 #include <stdexcept>
 
@@ -466,10 +468,12 @@ std::vector<StoredObject> ObjectStore::LoadWhere(int32_t classKey, int32_t attr,
   auto isStaged = [&](int32_t key) { return staged.Has(key); };
   if (IndexedValue(classKey, attr, value) && !IndexPending(classKey)) {
     l.Objects(Selected(FDb, kSelectedObjects, classKey, attr, value), nullptr, isStaged);
+    // The index rows first (CROSS JOIN keeps that order): else the class
+    // named for both made the planner walk every child row of the class.
     if (withChildren && !l.Empty())
       l.Children(Selected(FDb,
                           "SELECT c.object_key, c.child_set, c.row_no, c.attr, c.value FROM value_index w "
-                          "JOIN child_values c ON c.class_key = w.class_key AND c.object_key = w.object_key "
+                          "CROSS JOIN child_values c ON c.class_key = w.class_key AND c.object_key = w.object_key "
                           "WHERE w.attr = ? AND w.value = ? AND w.class_key = ?",
                           classKey, attr, value));
   } else {
@@ -1005,6 +1009,7 @@ void ObjectStore::SaveStaged(Change&& change, double stamp) {
     s.Now->Key = key;
     s.Rewrite = true;
   }
+  s.ViewOnly = false;
   StoredObject& o = *s.Now;
   o.LastUpdate = stamp;
   if (change.Obsolete && !*change.Obsolete)
@@ -1078,6 +1083,7 @@ void ObjectStore::Remove(int32_t classKey, int32_t key, double stamp) {
   if (FDb.Staged()) {
     StagedObject& s = Stage(classKey, key);
     s.Now.reset();
+    s.ViewOnly = false;
     s.Rewrite = true;
     s.Attrs.clear();
     s.Sets.clear();
@@ -1270,7 +1276,7 @@ void ObjectStore::MergeChanged(const StagedObjects& staged, PreparedWrite& prepa
   r.Blocks.clear();
   r.Left = 0;
   for (const auto& [id, s] : staged.Objects())
-    if (s.Now && !s.Rewrite) {
+    if (s.Now && !s.Rewrite && !s.ViewOnly) {
       PreparedWrite::Rows::Merged& m = r.Changed.emplace_back();
       m.ClassKey = id.first;
       m.Key = id.second;
@@ -1306,8 +1312,20 @@ void ObjectStore::MergeChanged(const StagedObjects& staged, PreparedWrite& prepa
 // Objects written whole were made before the write (PreparedWrite); those
 // changed in some values were merged before it (MergeChanged) and are merged
 // again here only when the store no longer holds what they were merged into.
+namespace {
+ObjectStore::Counting gCounting = nullptr;
+}  // namespace
+
+void ObjectStore::SetCounting(Counting counting) { gCounting = counting; }
+
 void ObjectStore::WriteStaged(const StagedObjects& staged, PreparedWrite& prepared,
                               const std::function<void()>& sliceEnd) {
+  if (!gCounting) return WriteStagedObjects(staged, prepared, sliceEnd);
+  gCounting(FDb, staged, [&] { WriteStagedObjects(staged, prepared, sliceEnd); });
+}
+
+void ObjectStore::WriteStagedObjects(const StagedObjects& staged, PreparedWrite& prepared,
+                                     const std::function<void()>& sliceEnd) {
   PreparedWrite::Rows& whole = *prepared.FRows;
   if (!whole.ChangedMerged) throw std::logic_error("a write of staged objects whose changes were not merged first");
   FDb.NoteObjectWrite();
@@ -1372,7 +1390,7 @@ void ObjectStore::WriteStaged(const StagedObjects& staged, PreparedWrite& prepar
   InsertIndexRows(FDb, indexRows, &slices);
   InsertCells(FDb, whole.Cells, &slices);
   InsertCells(FDb, cells, &slices);
-  for (const auto& [cls, stamp] : staged.ClassStamps()) TouchStoredClass(cls, stamp);
+  for (const auto& [cls, stamp] : staged.ClassStamps()) StampClassPast(cls, stamp);
 }
 
 bool ObjectStore::IndexPending(int32_t classKey) {
@@ -1472,6 +1490,30 @@ void ObjectStore::FinishPendingIndex(Store& db) {
   });
 }
 
+StagedObject* ObjectStore::ViewOnly(int32_t classKey, int32_t key) {
+  StagedObjects* staged = FDb.Staged();
+  if (!staged) return nullptr;
+  if (!staged->Find(classKey, key)) {
+    if (!Exists(classKey, key)) return nullptr;
+    StagedObject& s = Stage(classKey, key);
+    s.ViewOnly = true;
+    return &s;
+  }
+  StagedObject& s = Stage(classKey, key);  // noted for an undo
+  return s.Now ? &s : nullptr;
+}
+
+int64_t ObjectStore::CountWhere(int32_t classKey, int32_t attr, const StoredValue& value) {
+  if (IndexedValue(classKey, attr, value) && !IndexPending(classKey)) {
+    Query q = FDb.Sql("SELECT count(*) FROM value_index WHERE attr = ? AND value = ? AND class_key = ?");
+    q.Bind(1, attr);
+    BindValue(q, 2, value);
+    q.Bind(3, classKey);
+    return q.Next() ? q.Int(0) : 0;
+  }
+  return static_cast<int64_t>(MemoKeys(classKey, attr, value).size());
+}
+
 double ObjectStore::ObjectStamp(int32_t classKey, int32_t key) {
   if (const StagedObject* s = FindStaged(classKey, key)) return s->Now ? s->Now->LastUpdate : 0;
   Query q = FDb.Sql("SELECT last_update FROM objects WHERE class_key = ? AND object_key = ?");
@@ -1493,6 +1535,21 @@ void ObjectStore::TouchClass(int32_t classKey, double stamp) {
     staged->TouchClass(classKey, stamp);
   else
     TouchStoredClass(classKey, stamp);
+}
+
+// A commit keeps its changes' stamps (the times they were made), which may lie
+// before the class stamp another session's commit set meanwhile: the class's
+// stamp moves past that one all the same, so that a reader who took it (to
+// read the class again when it moves) learns of this commit too.
+void ObjectStore::StampClassPast(int32_t classKey, double stamp) {
+  Query q = FDb.Sql("SELECT last_update FROM class_stamps WHERE class_key = ?");
+  q.With(classKey);
+  if (q.Next()) stamp = std::max(stamp, std::nextafter(q.Real(0), std::numeric_limits<double>::infinity()));
+  q.Run();
+  FDb.Sql("INSERT INTO class_stamps(class_key, last_update) VALUES(?, ?) "
+          "ON CONFLICT(class_key) DO UPDATE SET last_update = excluded.last_update")
+      .With(classKey, stamp)
+      .Run();
 }
 
 void ObjectStore::TouchStoredClass(int32_t classKey, double stamp) {

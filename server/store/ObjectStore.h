@@ -207,6 +207,24 @@ class ObjectStore {
   // made before it).
   static void FinishPendingIndex(Store& db);
 
+  // In a global transaction: the session's own view of an object that it
+  // may change in place for its own reads alone (a count of members its
+  // changes moved), never written by its commit; staged when first asked
+  // without changing its stamp. Null outside a global transaction or when
+  // the object is not there.
+  StagedObject* ViewOnly(int32_t classKey, int32_t key);
+  // What a commit's write does besides writing the staged objects, in the
+  // same write transaction: set once by the layer that keeps the counts of
+  // members (server/store/FactValues.h), which runs write itself.
+  using Counting = void (*)(Store& db, const StagedObjects& staged, const std::function<void()>& write);
+  static void SetCounting(Counting counting);
+  // The number of stored objects of a class whose attribute holds the value,
+  // by the value index where it holds the value (past staging).
+  int64_t CountWhere(int32_t classKey, int32_t attr, const StoredValue& value);
+  // Moves a class's stamp to stamp, or past the one it holds when that is
+  // not earlier: a commit's stamps are the times its changes were made.
+  void StampClassPast(int32_t classKey, double stamp);
+
   double ObjectStamp(int32_t classKey, int32_t key);  // 0 when none
   double ClassStamp(int32_t classKey);                // 0 when none
   void TouchClass(int32_t classKey, double stamp);
@@ -228,6 +246,7 @@ class ObjectStore {
   void SaveStaged(Change&& change, double stamp);
   std::optional<StoredObject> StoredForStaging(int32_t classKey, int32_t key);
   void TouchStoredClass(int32_t classKey, double stamp);
+  void WriteStagedObjects(const StagedObjects& staged, PreparedWrite& prepared, const std::function<void()>& sliceEnd);
 
   Store& FDb;
   // Keys of a class from From up to (not with) To that have no stored object:

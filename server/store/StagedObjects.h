@@ -29,6 +29,14 @@ struct StagedObject {
   bool Rewrite = false;
   std::set<int32_t> Attrs;
   std::set<int32_t> Sets;
+  // Staged only for the session's own reads (ObjectStore::ViewOnly): a commit
+  // writes nothing of it. A change of the object's own ends that.
+  bool ViewOnly = false;
+  // Members the session's changes moved into (or, below 0, out of) the
+  // object's reference subsets, by subset fact: its counts as the session
+  // reads them are those stored plus these. A commit counts the members it
+  // stores itself.
+  std::map<int32_t, int64_t> Counted;
 };
 
 class StagedObjects {

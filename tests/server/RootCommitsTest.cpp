@@ -6,7 +6,9 @@
 // server killed during and after a root's commit keeps all of it or none.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
+#include <limits>
 #include <map>
 #include <string>
 #include <thread>
@@ -23,7 +25,7 @@ using Value = nqw::wire::Value;
 
 constexpr int32_t Order = 2491, Line = 2492, Term = 2493, Product = 2494;
 constexpr int32_t OrderName = 39101, OrderLines = 39102, OrderNote = 39103;
-constexpr int32_t LineName = 39111, LineOrder = 39112, LineQuantity = 39114;
+constexpr int32_t LineName = 39111, LineOrder = 39112, LineQuantity = 39114, LineEnded = 39115;
 constexpr int32_t TermName = 39121, TermOrder = 39122;
 constexpr int32_t Missing = -1;
 constexpr double Later = 73051;  // 1 January 2100: a version that starts after today, whatever the clock
@@ -83,6 +85,9 @@ struct Windows {
   int32_t NewOrder() { return Create(Order, {OrderName}, {INT32_MIN}, {"Order new"}); }
   int32_t NewLine(int32_t order) {
     return Create(Line, {LineName, LineOrder}, {INT32_MIN, order}, {"Line new", std::to_string(order)});
+  }
+  int SetReal(int32_t cls, int32_t key, int32_t fact, double v) {
+    return Call("KNX_FactUpdate", {{2, W::Int(cls)}, {3, W::Int(key)}, {4, W::Int(fact)}, {9, W::Real(v)}});
   }
   int Remove(Root root, int32_t cls, int32_t key) {
     return Call("KNX_ObjRemove", {{2, W::Int(cls)}, {3, W::Int(key)}, {4, W::Int(root.ClassKey)}, {5, W::Int(root.Key)},
@@ -568,6 +573,193 @@ TEST(RootCommitKilledTest, AServerKilledDuringOrAfterARootsCommitKeepsNoneOrAllO
               0)
         << "window A's note was never committed";
     EXPECT_EQ(CountRows(server.DbFile(), "SELECT count(*) FROM pragma_integrity_check WHERE integrity_check = 'ok'"), 1);
+  }
+}
+
+// A server with the session of the two windows logged in and its global
+// transaction open, a second session of another user with its own open, and
+// a reader.
+struct TwoSessions {
+  CorvexServer Server;
+  Windows First, Second;
+  bool Ready = false;
+  TwoSessions() {
+    const QList<QPair<QString, int>> writes{{QStringLiteral("CX_KLS"), 2}, {QStringLiteral("KLS_DAT"), 2}};
+    QString why;
+    std::string error;
+    Ready = Server.Start(&why) && Server.AddUser(QStringLiteral("reader"), writes) &&
+            Server.AddUser(QStringLiteral("second"), writes) && First.S.Login(Server, "admin", error) &&
+            First.S.Tx(1) && Second.S.Login(Server, "second", error) && Second.S.Tx(1);
+  }
+};
+
+// Session 1 renames line 48 and waits; session 2 renames line 49 and
+// commits; a reader takes the class stamp (to read the class again when it
+// moves); session 1's commit, of its transaction or of its root, moves it.
+TEST(RootCommitsTest, EveryCommitMovesTheClassStampPastWhatAReaderHasSeen) {
+  const struct {
+    const char* Name;
+    std::function<bool(Windows&)> Commit;
+  } cases[] = {
+      {"the session's commit", [](Windows& w) { return w.S.Tx(2); }},
+      {"the root's commit", [](Windows& w) { return w.End({Line, 48}, true) == 0; }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TwoSessions t;
+    ASSERT_TRUE(t.Ready);
+    Reader r{t.Server};
+    ASSERT_EQ(t.First.Lock({Line, 48}, {{Line, 48}}), 0) << t.First.Error;
+    ASSERT_EQ(t.First.Set(Line, 48, LineName, "renamed by session 1"), 0) << t.First.Error;
+    ASSERT_EQ(t.Second.Lock({Line, 49}, {{Line, 49}}), 0) << t.Second.Error;
+    ASSERT_EQ(t.Second.Set(Line, 49, LineName, "renamed by session 2"), 0) << t.Second.Error;
+    ASSERT_TRUE(t.Second.S.Tx(2));
+    const double seen = r.ClassStamp(Line);
+    ASSERT_TRUE(c.Commit(t.First)) << t.First.Error;
+    EXPECT_GT(r.ClassStamp(Line), seen) << "the reader would never read line 48's new name";
+    EXPECT_EQ(r.Value(Line, 48, LineName), "renamed by session 1");
+  }
+}
+
+// Infinity and NaN are no values of a real fact: refused by name, in an
+// update and in a new object, and what the fact held stays.
+TEST(RootCommitsTest, ANonFiniteRealIsRefusedNamingItsFactAndWhatItHeldStays) {
+  CorvexServer server;
+  QString why;
+  ASSERT_TRUE(server.Start(&why)) << why.toStdString();
+  ASSERT_TRUE(server.AddUser(QStringLiteral("reader"), {}));
+  Windows w;
+  std::string error;
+  ASSERT_TRUE(w.S.Login(server, "admin", error)) << error;
+  ASSERT_TRUE(w.S.Tx(1, &error)) << error;
+  ASSERT_EQ(w.Lock({Line, 47}, {{Line, 47}}), 0) << w.Error;
+  ASSERT_EQ(w.SetReal(Line, 47, LineEnded, 46000.5), 0) << w.Error;
+  for (const double v : {std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+                         std::numeric_limits<double>::quiet_NaN()}) {
+    SCOPED_TRACE(v);
+    EXPECT_NE(w.SetReal(Line, 47, LineEnded, v), 0);
+    EXPECT_NE(w.Error.find("The value of fact 39115 does not fit its type"), std::string::npos) << w.Error;
+    std::vector<Value> out;
+    EXPECT_NE(w.Call("KNX_ObjCreateMulti", {{2, W::Ints({Line})}, {3, W::Int(1)}, {7, W::Int(1)}, {8, W::Ints({1})},
+                                            {9, W::Ints({LineEnded})}, {10, W::Ints({INT32_MIN})},
+                                            {11, W::Texts({""})}, {12, W::Reals({v})}},
+                     &out),
+              0);
+    EXPECT_NE(w.Error.find("fact 39115"), std::string::npos) << w.Error;
+  }
+  ASSERT_TRUE(w.S.Tx(2));
+  w.S.Logout();
+  Reader r{server};
+  EXPECT_EQ(r.Value(Line, 47, LineEnded), "46000.5");
+  EXPECT_EQ(CountRows(server.DbFile(), "SELECT count(*) FROM objects WHERE class_key = 2492"), 67);
+}
+
+// Session 2 stages moves of members; session 1 commits moves of the same
+// orders' members meanwhile; then session 2 commits (its transaction or its
+// root): every count is the number of lines stored, in the order's values
+// and in its dated versions, as a reader reads it.
+TEST(RootCommitsTest, ACountIsTheNumberOfMembersStoredWhateverTheOrderOfTheSessionsCommits) {
+  const struct Case {
+    const char* Name;
+    std::function<void(Windows& first, Windows& second)> Steps;
+    std::map<int32_t, int> Lines;  // by order, afterwards
+  } cases[] = {
+      {"2 makes a line for order 2 and cancels it; 1 makes one and commits; 2 commits",
+       [](Windows& first, Windows& second) {
+         const int32_t line = second.NewLine(2);
+         ASSERT_GT(line, 0) << second.Error;
+         ASSERT_EQ(second.End({Line, line}, false), 0) << second.Error;
+         ASSERT_GT(first.NewLine(2), 0) << first.Error;
+         ASSERT_TRUE(first.S.Tx(2));
+         ASSERT_TRUE(second.S.Tx(2));
+       },
+       {{2, 1}}},
+      {"2 makes a line for order 2; 1 makes one and commits; 2 commits",
+       [](Windows& first, Windows& second) {
+         ASSERT_GT(second.NewLine(2), 0) << second.Error;
+         ASSERT_GT(first.NewLine(2), 0) << first.Error;
+         ASSERT_TRUE(first.S.Tx(2));
+         ASSERT_TRUE(second.S.Tx(2));
+       },
+       {{2, 2}}},
+      {"2 notes order 2 (its versions) and makes a line for it; 1 makes one and commits; 2's root commits",
+       [](Windows& first, Windows& second) {
+         ASSERT_EQ(second.Lock({Order, 2}, {{Order, 2}}), 0) << second.Error;
+         ASSERT_EQ(second.Set(Order, 2, OrderNote, "noted by 2"), 0) << second.Error;
+         const int32_t line = second.Create(Line, {LineName, LineOrder}, {INT32_MIN, 2}, {"Line of 2", "2"});
+         ASSERT_GT(line, 0) << second.Error;
+         ASSERT_GT(first.NewLine(2), 0) << first.Error;
+         ASSERT_TRUE(first.S.Tx(2));
+         ASSERT_EQ(second.End({Order, 2}, true), 0) << second.Error;
+         ASSERT_EQ(second.End({Line, line}, true), 0) << second.Error;
+         ASSERT_TRUE(second.S.Tx(2));
+       },
+       {{2, 2}}},
+      {"2 removes line 47 of order 4; 1 makes a line for order 4 and commits; 2's root commits",
+       [](Windows& first, Windows& second) {
+         ASSERT_EQ(second.Lock(LineB, LineWithOrder), 0) << second.Error;
+         ASSERT_EQ(second.Remove(LineB, Line, 47), 0) << second.Error;
+         ASSERT_GT(first.NewLine(4), 0) << first.Error;
+         ASSERT_TRUE(first.S.Tx(2));
+         ASSERT_EQ(second.End(LineB, true), 0) << second.Error;
+         ASSERT_TRUE(second.S.Tx(2));
+       },
+       {{4, 21}}},
+      {"2 moves line 47 to order 3; 1 removes line 27 of order 3 and commits; 2 commits",
+       [](Windows& first, Windows& second) {
+         ASSERT_EQ(second.Lock(LineB, {{Line, 47}}), 0) << second.Error;
+         ASSERT_EQ(second.SetNumber(Line, 47, LineOrder, 3), 0) << second.Error;
+         ASSERT_EQ(first.Lock({Line, 27}, {{Line, 27}}), 0) << first.Error;
+         ASSERT_EQ(first.Remove({Line, 27}, Line, 27), 0) << first.Error;
+         ASSERT_TRUE(first.S.Tx(2));
+         ASSERT_TRUE(second.S.Tx(2));
+       },
+       {{3, 20}, {4, 20}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TwoSessions t;
+    ASSERT_TRUE(t.Ready);
+    c.Steps(t.First, t.Second);
+    t.First.S.Logout();
+    t.Second.S.Logout();
+    Reader r{t.Server};
+    for (const auto& [order, lines] : c.Lines) {
+      SCOPED_TRACE(order);
+      EXPECT_EQ(r.Lines(order), lines);
+      EXPECT_EQ(r.Count(order), lines);
+      EXPECT_EQ(CountRows(t.Server.DbFile(), "SELECT count(*) FROM child_values WHERE class_key = 2491 AND object_key = " +
+                                                 std::to_string(order) + " AND child_set = -1 AND attr = " +
+                                                 std::to_string(OrderLines) + " AND value <> " + std::to_string(lines)),
+                0)
+          << "a dated version of the order holds another count";
+    }
+  }
+}
+
+// A root's own removal or new member does not make its owner "changed by
+// another user": the owner's removal with the stamp of the root's lock is
+// taken, and its commit stores it.
+TEST(RootCommitsTest, ARootsOwnMemberChangesLeaveItsOwnersStampAsItLockedIt) {
+  const struct {
+    const char* Name;
+    std::function<int(Windows&)> MoveAMember;
+  } cases[] = {
+      {"a line removed", [](Windows& w) { return w.Remove(OrderA, Line, 47); }},
+      {"a line made", [](Windows& w) { return w.NewLine(4) > 0 ? 0 : 1; }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TwoSessions t;
+    ASSERT_TRUE(t.Ready);
+    Windows& w = t.First;
+    ASSERT_EQ(w.Lock(OrderA, OrderWithLine), 0) << w.Error;
+    ASSERT_EQ(c.MoveAMember(w), 0) << w.Error;
+    EXPECT_EQ(w.Remove(OrderA, Order, 4), 0) << w.Error;
+    EXPECT_EQ(w.Error.find("changed by another user"), std::string::npos) << w.Error;
+    ASSERT_TRUE(w.S.Tx(2));
+    Reader r{t.Server};
+    EXPECT_FALSE(r.Stored(Order, 4));
   }
 }
 
