@@ -388,8 +388,14 @@ int ObjTerminate(CallContext& c) {
   std::vector<Noted> under = c.State.Roots.Under(root);
   // Those it no longer holds (taken back, or its locks ended) are not its own any more.
   std::erase_if(under, [&](const Noted& n) { return !InUpdate(c, n.ClassKey, n.Key); });
-  if (!InUpdate(c, classKey, key) && under.empty())
+  if (!InUpdate(c, classKey, key) && under.empty()) {
+    // A root whose changes the server's idle abort took back: its cancel has nothing left to do.
+    if (commit == 0 && c.State.Roots.TakeAborted(root)) {
+      WriteSet(c, ObjectSet{}, kTerminate);
+      return 0;
+    }
     return c.Fail(NotInUpdate(classKey, key));
+  }
   // The root's own changes: those of the objects it holds that are its, and
   // the root's unless another root holds it.
   std::vector<StagedObjects::Key> mine;

@@ -4,6 +4,7 @@ namespace corvex {
 
 void RootMarks::Hold(int32_t classKey, int32_t key, RootId root, bool created) {
   if (root.first <= 0 || root.second <= 0) root = {classKey, key};
+  FAborted.erase(root);  // open again
   Entry& e = FObjects[{classKey, key}];
   // An object without changes goes with the last root to hold it: its commit
   // takes what others staged on it (a count of members).
@@ -91,6 +92,11 @@ void RootMarks::Settle(bool commit) {
     else
       ++it;
   }
+}
+
+void RootMarks::Clear() {
+  for (const auto& [id, e] : FObjects) FAborted.insert(e.Roots.begin(), e.Roots.end());
+  FObjects.clear();
 }
 
 }  // namespace corvex

@@ -53,8 +53,12 @@ class RootMarks {
   // or taken back (abort); the roots keep their locks. An object made and
   // taken back by the abort is forgotten.
   void Settle(bool commit);
-  // The session's locks went (an idle abort): no root holds anything.
-  void Clear() { FObjects.clear(); }
+  // The session's locks went (an idle abort): no root holds anything. The
+  // roots that were open are remembered until their own cancel, which has
+  // nothing left to take back.
+  void Clear();
+  // Whether the root was open when the session's locks went; forgets it.
+  bool TakeAborted(RootId root) { return FAborted.erase(root) > 0; }
 
  private:
   struct Entry {
@@ -65,6 +69,7 @@ class RootMarks {
     bool Changed = false;  // by its owner, not yet stored or taken back
   };
   std::map<RootId, Entry> FObjects;  // by (class, key)
+  std::set<RootId> FAborted;
 };
 
 }  // namespace corvex

@@ -471,7 +471,7 @@ TEST(RootCommitsTest, EachRootsCommitStoresItsOwnChangesAndAnotherSessionReadsWh
 // open: its commit stores the name, its abort or the server's idle abort
 // takes it back. Either way the line holds no change of A's any more, and
 // window B locks it (with its order and product) in the next transaction,
-// sets its quantity once A has let it go, and commits.
+// sets its quantity once A has cancelled, and commits.
 TEST(RootCommitsTest, ASessionsCommitAbortOrIdleAbortClearsWhatItsRootsChanged) {
   const struct Case {
     const char* Name;
@@ -504,8 +504,12 @@ TEST(RootCommitsTest, ASessionsCommitAbortOrIdleAbortClearsWhatItsRootsChanged) 
       ASSERT_TRUE(w.S.Tx(c.Operation, &error)) << error;
     }
     ASSERT_TRUE(w.S.Tx(1, &error)) << error;
+    // After the idle abort A holds nothing: its cancel has nothing left to take back.
+    if (c.Idle) {
+      EXPECT_EQ(w.End(OrderA, false), 0) << w.Error;
+    }
     EXPECT_EQ(w.Lock(LineB, LineWithOrder), 0) << w.Error;
-    if (!c.Idle) {  // the idle abort let A's locks go
+    if (!c.Idle) {
       EXPECT_EQ(w.End(OrderA, false), 0) << w.Error;
     }
     EXPECT_EQ(w.SetNumber(Line, 47, LineQuantity, 99), 0) << w.Error;
