@@ -559,6 +559,38 @@ TEST(RootCommitsTest, ACountIsTheNumberOfMembersStoredWhateverTheOrderOfTheSessi
          ASSERT_TRUE(second.S.Tx(2));
        },
        {{3, 20}, {4, 20}}},
+      {"2 moves line 47 to order 3 and back; 1 makes a line for order 3 and commits; 2 commits",
+       [](Windows& first, Windows& second) {
+         ASSERT_EQ(second.Lock(LineB, {{Line, 47}}), 0) << second.Error;
+         ASSERT_EQ(second.SetNumber(Line, 47, LineOrder, 3), 0) << second.Error;
+         ASSERT_EQ(second.SetNumber(Line, 47, LineOrder, 4), 0) << second.Error;
+         ASSERT_GT(first.NewLine(3), 0) << first.Error;
+         ASSERT_TRUE(first.S.Tx(2));
+         ASSERT_TRUE(second.S.Tx(2));
+       },
+       {{3, 21}, {4, 21}}},
+      {"2 makes a line for order 4 and removes it; 1 removes line 48 and commits; 2 commits",
+       [](Windows& first, Windows& second) {
+         const int32_t line = second.NewLine(4);
+         ASSERT_GT(line, 0) << second.Error;
+         second.Stamps[{Line, line}] = 0;  // a new object's
+         ASSERT_EQ(second.Remove({Line, line}, Line, line), 0) << second.Error;
+         ASSERT_EQ(first.Lock({Line, 48}, {{Line, 48}}), 0) << first.Error;
+         ASSERT_EQ(first.Remove({Line, 48}, Line, 48), 0) << first.Error;
+         ASSERT_TRUE(first.S.Tx(2));
+         ASSERT_TRUE(second.S.Tx(2));
+       },
+       {{4, 20}}},
+      {"2 removes line 47 and cancels (restored); 1 makes a line for order 4 and commits; 2 commits",
+       [](Windows& first, Windows& second) {
+         ASSERT_EQ(second.Lock(LineB, {{Line, 47}}), 0) << second.Error;
+         ASSERT_EQ(second.Remove(LineB, Line, 47), 0) << second.Error;
+         ASSERT_EQ(second.End(LineB, false), 0) << second.Error;
+         ASSERT_GT(first.NewLine(4), 0) << first.Error;
+         ASSERT_TRUE(first.S.Tx(2));
+         ASSERT_TRUE(second.S.Tx(2));
+       },
+       {{4, 22}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -591,6 +623,8 @@ TEST(RootCommitsTest, ARootsOwnMemberChangesLeaveItsOwnersStampAsItLockedIt) {
   } cases[] = {
       {"a line removed", [](Windows& w) { return w.Remove(OrderA, Line, 47); }},
       {"a line made", [](Windows& w) { return w.NewLine(4) > 0 ? 0 : 1; }},
+      {"a line of order 3 moved to it",
+       [](Windows& w) { return w.Lock(OrderA, {{Line, 27}}) || w.SetNumber(Line, 27, LineOrder, 4); }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -605,6 +639,23 @@ TEST(RootCommitsTest, ARootsOwnMemberChangesLeaveItsOwnersStampAsItLockedIt) {
     Reader r{t.Server};
     EXPECT_FALSE(r.Stored(Order, 4));
   }
+}
+
+// An order whose count was never stored (written around the object data
+// services) is counted afresh by the first commit that moves one of its
+// lines, not taken as 0.
+TEST(RootCommitsTest, ACountNeverStoredIsCountedAfreshByTheCommitThatMovesAMember) {
+  TwoSessions t;
+  ASSERT_TRUE(t.Ready);
+  ExecOnDb(t.Server.DbFile(), "DELETE FROM object_values WHERE class_key = 2491 AND object_key = 3 AND attr = 39102");
+  ASSERT_EQ(CountRows(t.Server.DbFile(), "SELECT count(*) FROM object_values WHERE class_key = 2491 AND object_key = 3 "
+                                         "AND attr = 39102"),
+            0);
+  ASSERT_GT(t.Second.NewLine(3), 0) << t.Second.Error;
+  ASSERT_TRUE(t.Second.S.Tx(2));
+  Reader r{t.Server};
+  EXPECT_EQ(r.Lines(3), 21);
+  EXPECT_EQ(r.Count(3), 21);
 }
 
 }  // namespace
