@@ -86,6 +86,16 @@ struct Windows {
     return Call("KNX_ObjRemove", {{2, W::Int(cls)}, {3, W::Int(key)}, {4, W::Int(root.ClassKey)}, {5, W::Int(root.Key)},
                                   {7, W::Real(Stamps[{cls, key}])}});
   }
+  // An order's count of lines as this session reads it; -1 when the read fails.
+  int Count(int32_t order) {
+    std::vector<Value> out;
+    if (Call("KNX_ObjGetData2", {{2, W::Int(1)}, {4, W::Int(Order)}, {5, W::Int(1)}, {6, W::Ints({order})},
+                                 {11, W::Int(1)}, {12, W::Ints({OrderLines})}, {13, W::Real(0)}},
+             &out) != 0 ||
+        out.at(8).Size() != 1)
+      return -1;
+    return out.at(9).At(0).Int();
+  }
   int End(Root root, bool commit) {
     return Call("KNX_ObjTerminate", {{2, W::Int(commit ? 1 : 0)}, {3, W::Int(root.ClassKey)}, {4, W::Int(root.Key)}});
   }
@@ -656,6 +666,30 @@ TEST(RootCommitsTest, ACountNeverStoredIsCountedAfreshByTheCommitThatMovesAMembe
   Reader r{t.Server};
   EXPECT_EQ(r.Lines(3), 21);
   EXPECT_EQ(r.Count(3), 21);
+}
+
+// What a session reads of a count while its roots are open: the number
+// stored now, with the moves its open roots staged on top, also after
+// another session's commit and after one of its own roots' commits.
+TEST(RootCommitsTest, ASessionReadsTheStoredCountWithItsOpenRootsMovesOnTop) {
+  TwoSessions t;
+  ASSERT_TRUE(t.Ready);
+  Windows& w = t.First;
+  ASSERT_EQ(w.Lock({Line, 48}, {{Line, 48}}), 0) << w.Error;
+  ASSERT_EQ(w.Remove({Line, 48}, Line, 48), 0) << w.Error;
+  EXPECT_EQ(w.Count(4), 20);
+  ASSERT_GT(t.Second.NewLine(4), 0) << t.Second.Error;
+  ASSERT_TRUE(t.Second.S.Tx(2));
+  const int32_t line = w.NewLine(4);
+  ASSERT_GT(line, 0) << w.Error;
+  ASSERT_EQ(w.End({Line, line}, true), 0) << w.Error;
+  EXPECT_EQ(w.Count(4), 22) << "23 stored, less the removal still open";
+  ASSERT_EQ(w.End({Line, 48}, false), 0) << w.Error;
+  EXPECT_EQ(w.Count(4), 23);
+  ASSERT_TRUE(w.S.Tx(2));
+  Reader r{t.Server};
+  EXPECT_EQ(r.Count(4), 23);
+  EXPECT_EQ(r.Lines(4), 23);
 }
 
 }  // namespace
