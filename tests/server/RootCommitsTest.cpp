@@ -686,6 +686,15 @@ TEST(RootCommitsTest, ASessionReadsTheStoredCountWithItsOpenRootsMovesOnTop) {
   EXPECT_EQ(w.Count(4), 22) << "23 stored, less the removal still open";
   ASSERT_EQ(w.End({Line, 48}, false), 0) << w.Error;
   EXPECT_EQ(w.Count(4), 23);
+  // Another root's change of the order itself keeps it staged: a cancel's
+  // moves go out of its count all the same.
+  ASSERT_EQ(w.Lock(OrderA, {{Order, 4}}), 0) << w.Error;
+  ASSERT_EQ(w.Set(Order, 4, OrderNote, "noted by A"), 0) << w.Error;
+  ASSERT_EQ(w.Lock(LineB, {{Line, 47}}), 0) << w.Error;
+  ASSERT_EQ(w.Remove(LineB, Line, 47), 0) << w.Error;
+  EXPECT_EQ(w.Count(4), 22);
+  ASSERT_EQ(w.End(LineB, false), 0) << w.Error;
+  EXPECT_EQ(w.Count(4), 23);
   ASSERT_TRUE(w.S.Tx(2));
   Reader r{t.Server};
   EXPECT_EQ(r.Count(4), 23);
