@@ -549,6 +549,15 @@ TEST(RootCommitsTest, ACountIsTheNumberOfMembersStoredWhateverTheOrderOfTheSessi
          ASSERT_TRUE(second.S.Tx(2));
        },
        {{2, 2}}},
+      {"2 notes order 2 (its versions); 1 makes a line for it and commits; 2 commits",
+       [](Windows& first, Windows& second) {
+         ASSERT_EQ(second.Lock({Order, 2}, {{Order, 2}}), 0) << second.Error;
+         ASSERT_EQ(second.Set(Order, 2, OrderNote, "noted by 2"), 0) << second.Error;
+         ASSERT_GT(first.NewLine(2), 0) << first.Error;
+         ASSERT_TRUE(first.S.Tx(2));
+         ASSERT_TRUE(second.S.Tx(2));
+       },
+       {{2, 1}}},
       {"2 removes line 47 of order 4; 1 makes a line for order 4 and commits; 2's root commits",
        [](Windows& first, Windows& second) {
          ASSERT_EQ(second.Lock(LineB, LineWithOrder), 0) << second.Error;
