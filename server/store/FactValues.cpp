@@ -170,31 +170,28 @@ void PutCountsOnStored(ObjectStore& view, const std::map<std::pair<int32_t, int3
 void ForgetCounted(ObjectStore& view, const std::vector<std::pair<int32_t, int32_t>>& keys) {
   StagedObjects* staged = view.Db().Staged();
   if (!staged) return;
-  CountMoves back;
-  std::map<std::pair<int32_t, int32_t>, std::map<int32_t, int64_t>> owners;  // their moves once these go
+  // The moves of the objects that go, taken back; and those an owner among
+  // them carried for the session's other changes, put on it as stored.
+  CountMoves moves;
   {
     Store::PastStaged past(view.Db());
     ObjectStore stored(view.Db());
-    CountedSubsets storedSubsets(stored);
+    CountedSubsets subsets(stored);
     for (const auto& [cls, key] : keys) {
       const StagedObject* s = staged->Find(cls, key);
       if (!s) continue;
-      if (!storedSubsets.Over(cls).empty()) {
+      if (!subsets.Over(cls).empty()) {
         std::optional<StoredObject> now = stored.Load(cls, key, false);
-        MoveMember(storedSubsets, cls, s->Now ? &*s->Now : nullptr, now ? &*now : nullptr, back);
+        MoveMember(subsets, cls, s->Now ? &*s->Now : nullptr, now ? &*now : nullptr, moves);
       }
-      if (!s->Counted.empty()) owners[{cls, key}] = s->Counted;
+      for (const auto& [subset, n] : s->Counted) moves[{cls, key, subset}] += n;
     }
   }
   for (const auto& [cls, key] : keys) staged->Forget(cls, key);
-  for (const auto& [owner, by] : back) {
-    const auto& [ownerClass, key, subset] = owner;
-    auto [at, fresh] = owners.try_emplace({ownerClass, key});
-    if (fresh)
-      if (const StagedObject* s = staged->Find(ownerClass, key)) at->second = s->Counted;
-    at->second[subset] += by;
-  }
-  PutCountsOnStored(view, owners);
+  // An owner still staged takes them on what the session reads of it; one
+  // that is not (gone now, or staged for counts that came to nothing) on
+  // what is stored.
+  MoveCountsInView(view, moves);
 }
 
 void RecountViewAfter(ObjectStore& view, const StagedObjects& part, const CountMoves& committed) {

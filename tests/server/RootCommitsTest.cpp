@@ -93,6 +93,16 @@ struct Windows {
     return Call("KNX_ObjRemove", {{2, W::Int(cls)}, {3, W::Int(key)}, {4, W::Int(root.ClassKey)}, {5, W::Int(root.Key)},
                                   {7, W::Real(Stamps[{cls, key}])}});
   }
+  // An order's count of lines as this session reads it; -1 when the read fails.
+  int Count(int32_t order) {
+    std::vector<Value> out;
+    if (Call("KNX_ObjGetData2", {{2, W::Int(1)}, {4, W::Int(Order)}, {5, W::Int(1)}, {6, W::Ints({order})},
+                                 {11, W::Int(1)}, {12, W::Ints({OrderLines})}, {13, W::Real(0)}},
+             &out) != 0 ||
+        out.at(8).Size() != 1)
+      return -1;
+    return out.at(9).At(0).Int();
+  }
   int End(Root root, bool commit) {
     return Call("KNX_ObjTerminate", {{2, W::Int(commit ? 1 : 0)}, {3, W::Int(root.ClassKey)}, {4, W::Int(root.Key)}});
   }
@@ -699,6 +709,15 @@ TEST(RootCommitsTest, ACountIsTheNumberOfMembersStoredWhateverTheOrderOfTheSessi
          ASSERT_TRUE(second.S.Tx(2));
        },
        {{2, 2}}},
+      {"2 notes order 2 (its versions); 1 makes a line for it and commits; 2 commits",
+       [](Windows& first, Windows& second) {
+         ASSERT_EQ(second.Lock({Order, 2}, {{Order, 2}}), 0) << second.Error;
+         ASSERT_EQ(second.Set(Order, 2, OrderNote, "noted by 2"), 0) << second.Error;
+         ASSERT_GT(first.NewLine(2), 0) << first.Error;
+         ASSERT_TRUE(first.S.Tx(2));
+         ASSERT_TRUE(second.S.Tx(2));
+       },
+       {{2, 1}}},
       {"2 removes line 47 of order 4; 1 makes a line for order 4 and commits; 2's root commits",
        [](Windows& first, Windows& second) {
          ASSERT_EQ(second.Lock(LineB, LineWithOrder), 0) << second.Error;
@@ -719,6 +738,38 @@ TEST(RootCommitsTest, ACountIsTheNumberOfMembersStoredWhateverTheOrderOfTheSessi
          ASSERT_TRUE(second.S.Tx(2));
        },
        {{3, 20}, {4, 20}}},
+      {"2 moves line 47 to order 3 and back; 1 makes a line for order 3 and commits; 2 commits",
+       [](Windows& first, Windows& second) {
+         ASSERT_EQ(second.Lock(LineB, {{Line, 47}}), 0) << second.Error;
+         ASSERT_EQ(second.SetNumber(Line, 47, LineOrder, 3), 0) << second.Error;
+         ASSERT_EQ(second.SetNumber(Line, 47, LineOrder, 4), 0) << second.Error;
+         ASSERT_GT(first.NewLine(3), 0) << first.Error;
+         ASSERT_TRUE(first.S.Tx(2));
+         ASSERT_TRUE(second.S.Tx(2));
+       },
+       {{3, 21}, {4, 21}}},
+      {"2 makes a line for order 4 and removes it; 1 removes line 48 and commits; 2 commits",
+       [](Windows& first, Windows& second) {
+         const int32_t line = second.NewLine(4);
+         ASSERT_GT(line, 0) << second.Error;
+         second.Stamps[{Line, line}] = 0;  // a new object's
+         ASSERT_EQ(second.Remove({Line, line}, Line, line), 0) << second.Error;
+         ASSERT_EQ(first.Lock({Line, 48}, {{Line, 48}}), 0) << first.Error;
+         ASSERT_EQ(first.Remove({Line, 48}, Line, 48), 0) << first.Error;
+         ASSERT_TRUE(first.S.Tx(2));
+         ASSERT_TRUE(second.S.Tx(2));
+       },
+       {{4, 20}}},
+      {"2 removes line 47 and cancels (restored); 1 makes a line for order 4 and commits; 2 commits",
+       [](Windows& first, Windows& second) {
+         ASSERT_EQ(second.Lock(LineB, {{Line, 47}}), 0) << second.Error;
+         ASSERT_EQ(second.Remove(LineB, Line, 47), 0) << second.Error;
+         ASSERT_EQ(second.End(LineB, false), 0) << second.Error;
+         ASSERT_GT(first.NewLine(4), 0) << first.Error;
+         ASSERT_TRUE(first.S.Tx(2));
+         ASSERT_TRUE(second.S.Tx(2));
+       },
+       {{4, 22}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -751,6 +802,8 @@ TEST(RootCommitsTest, ARootsOwnMemberChangesLeaveItsOwnersStampAsItLockedIt) {
   } cases[] = {
       {"a line removed", [](Windows& w) { return w.Remove(OrderA, Line, 47); }},
       {"a line made", [](Windows& w) { return w.NewLine(4) > 0 ? 0 : 1; }},
+      {"a line of order 3 moved to it",
+       [](Windows& w) { return w.Lock(OrderA, {{Line, 27}}) || w.SetNumber(Line, 27, LineOrder, 4); }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -765,6 +818,56 @@ TEST(RootCommitsTest, ARootsOwnMemberChangesLeaveItsOwnersStampAsItLockedIt) {
     Reader r{t.Server};
     EXPECT_FALSE(r.Stored(Order, 4));
   }
+}
+
+// An order whose count was never stored (written around the object data
+// services) is counted afresh by the first commit that moves one of its
+// lines, not taken as 0.
+TEST(RootCommitsTest, ACountNeverStoredIsCountedAfreshByTheCommitThatMovesAMember) {
+  TwoSessions t;
+  ASSERT_TRUE(t.Ready);
+  ExecOnDb(t.Server.DbFile(), "DELETE FROM object_values WHERE class_key = 2491 AND object_key = 3 AND attr = 39102");
+  ASSERT_EQ(CountRows(t.Server.DbFile(), "SELECT count(*) FROM object_values WHERE class_key = 2491 AND object_key = 3 "
+                                         "AND attr = 39102"),
+            0);
+  ASSERT_GT(t.Second.NewLine(3), 0) << t.Second.Error;
+  ASSERT_TRUE(t.Second.S.Tx(2));
+  Reader r{t.Server};
+  EXPECT_EQ(r.Lines(3), 21);
+  EXPECT_EQ(r.Count(3), 21);
+}
+
+// What a session reads of a count while its roots are open: the number
+// stored now, with the moves its open roots staged on top, also after
+// another session's commit and after one of its own roots' commits.
+TEST(RootCommitsTest, ASessionReadsTheStoredCountWithItsOpenRootsMovesOnTop) {
+  TwoSessions t;
+  ASSERT_TRUE(t.Ready);
+  Windows& w = t.First;
+  ASSERT_EQ(w.Lock({Line, 48}, {{Line, 48}}), 0) << w.Error;
+  ASSERT_EQ(w.Remove({Line, 48}, Line, 48), 0) << w.Error;
+  EXPECT_EQ(w.Count(4), 20);
+  ASSERT_GT(t.Second.NewLine(4), 0) << t.Second.Error;
+  ASSERT_TRUE(t.Second.S.Tx(2));
+  const int32_t line = w.NewLine(4);
+  ASSERT_GT(line, 0) << w.Error;
+  ASSERT_EQ(w.End({Line, line}, true), 0) << w.Error;
+  EXPECT_EQ(w.Count(4), 22) << "23 stored, less the removal still open";
+  ASSERT_EQ(w.End({Line, 48}, false), 0) << w.Error;
+  EXPECT_EQ(w.Count(4), 23);
+  // Another root's change of the order itself keeps it staged: a cancel's
+  // moves go out of its count all the same.
+  ASSERT_EQ(w.Lock(OrderA, {{Order, 4}}), 0) << w.Error;
+  ASSERT_EQ(w.Set(Order, 4, OrderNote, "noted by A"), 0) << w.Error;
+  ASSERT_EQ(w.Lock(LineB, {{Line, 47}}), 0) << w.Error;
+  ASSERT_EQ(w.Remove(LineB, Line, 47), 0) << w.Error;
+  EXPECT_EQ(w.Count(4), 22);
+  ASSERT_EQ(w.End(LineB, false), 0) << w.Error;
+  EXPECT_EQ(w.Count(4), 23);
+  ASSERT_TRUE(w.S.Tx(2));
+  Reader r{t.Server};
+  EXPECT_EQ(r.Count(4), 23);
+  EXPECT_EQ(r.Lines(4), 23);
 }
 
 }  // namespace
