@@ -260,7 +260,9 @@ TTreeView::TTreeView(QObject* owner) : TWinControl(owner), FItems(this) {
   header()->setSectionResizeMode(QHeaderView::ResizeToContents);
   header()->setStretchLastSection(false);
   setSelectionMode(SingleSelection);
-  setEditTriggers(SelectedClicked | EditKeyPressed);
+  // A label is edited by the tool's rename command or F2, never by a click on the selected node: keys typed
+  // after a click find another node rather than rename this one.
+  setEditTriggers(EditKeyPressed);
   setItemDelegate(new TTreeLabelDelegate(this));
   QItemSelectionModel* old = selectionModel();
   auto* selection = new vcl::VetoSelection(model(), this, [this](const QModelIndex& target) {
@@ -364,7 +366,7 @@ void TTreeView::AlphaSort() {
 
 void TTreeView::SetReadOnly(bool value) {
   FReadOnly = value;
-  setEditTriggers(value ? NoEditTriggers : SelectedClicked | EditKeyPressed);
+  setEditTriggers(value ? NoEditTriggers : EditKeyPressed);
 }
 
 void TTreeView::FullExpand() { expandAll(); }
@@ -372,10 +374,9 @@ void TTreeView::FullExpand() { expandAll(); }
 void TTreeView::FullCollapse() { collapseAll(); }
 
 bool TTreeView::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) {
-  // Asked only when an editor would open now (a click on the selected node
-  // opens it later, through another call).
+  // Asked only when an editor would open now.
   const bool opens = index.isValid() && (model()->flags(index) & Qt::ItemIsEditable) && state() != EditingState &&
-                     (trigger == AllEditTriggers || ((editTriggers() & trigger) && trigger != SelectedClicked));
+                     (trigger == AllEditTriggers || (editTriggers() & trigger));
   if (opens) {
     if (FReadOnly) return false;
     bool allow = true;

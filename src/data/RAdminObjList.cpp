@@ -489,7 +489,7 @@ bool TRAdminObjList::SetObsolete(int key, bool value) {
 
 bool TRAdminObjList::IsNameUnique(int key, const QString& name) {
   for (const TRAdminObject* o : ObjectsNamed(name))
-    if (o->Key() != key && !o->Obsolete()) return false;
+    if (o->Key() != key && !o->Obsolete() && NamesMeet(key, o->Key())) return false;
   return true;
 }
 

@@ -91,7 +91,10 @@ class TRAdminObjList : public TObject {
   virtual void CancelObject(int key, bool locked);
   virtual void AfterCommit();
   virtual bool SetObsolete(int key, bool value);
+  // False when another current object whose name must differ from key's (NamesMeet) is named name.
   virtual bool IsNameUnique(int key, const QString& name);
+  // Whether the names of two objects of the list must differ: in the base, of any two.
+  virtual bool NamesMeet(int /*key*/, int /*other*/) { return true; }
   virtual int CreateExistingObject(int key);
   virtual int CopyObject(int key);
   virtual int CopyModalObject(int key);

@@ -75,6 +75,16 @@ bool TRCommandStep::LockAll() {
   return true;
 }
 
+void TRCommandStep::GiveBack() {
+  TRDataMan* dm = GetDataMan();
+  for (const auto& [c, o] : FLockedHere)
+    if (!dm->ObjNotFound(c, o) && dm->IsLocked(c, o)) dm->UnlockObject(c, o);
+  FLockedHere.clear();
+  if (FId != 0) dm->CommandJournal().ForgetSteps({FId});
+  FId = 0;
+  FRecorded = 0;
+}
+
 void TRCommandStep::Made(int classKey, int objKey) {
   if (classKey <= 0 || objKey <= 0) return;
   TRDataMan* dm = GetDataMan();

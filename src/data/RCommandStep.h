@@ -50,6 +50,10 @@ class TRCommandStep {
   // An object the command made: Undo of the step removes it.
   void Made(int classKey, int objKey);
 
+  // The command stops after its locks, having changed nothing: every lock
+  // this step took is given back and Undo has nothing of it to take back.
+  void GiveBack();
+
   // The object whose lock was refused; {0, 0} when none was.
   TRObjRef Refused() const { return FRefused; }
   const std::vector<TRObjRef>& Objects() const { return FObjects; }

@@ -306,7 +306,8 @@ class TRDataMan : public TObject {
   // Names and copies.
   bool IsNameUnique(int classKey, int objKey, const QString& name);
   // Whether the obsolete ones among objects may take their names back: no
-  // current object of their class holds one (a restore checks before it changes anything).
+  // current object of their class holds one, nor does another of them (a
+  // restore checks before it changes anything).
   bool RestoredNamesFree(const std::vector<TRObjRef>& objects);
   void MakeUniqueName(int classKey, int objKey, const QString& base, QString& name);
   int CopyObject(int classKey, int objKey);  // listeners hear of the copy only once it is complete

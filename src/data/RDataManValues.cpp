@@ -1,5 +1,7 @@
 // The data manager's value access: each call forwarded to the class's list,
 // with the result when the class has no list and the failure recorded.
+#include <map>
+
 #include "platform/rtl/RtlErrors.h"
 #include "src/data/RDataMan.h"
 #include "src/data/RKindLists.h"
@@ -464,11 +466,21 @@ bool TRDataMan::IsNameUnique(int classKey, int objKey, const QString& name) {
 }
 
 bool TRDataMan::RestoredNamesFree(const std::vector<TRObjRef>& objects) {
-  for (const auto& [classKey, key] : objects) {
-    if (key < 1 || ObjNotFound(classKey, key) || !IsObsolete(classKey, key)) continue;
+  // Two restored together may not share a name either: each name restored, by class and key.
+  std::map<TRObjRef, QString> restored;
+  for (const TRObjRef& object : objects) {
+    const auto [classKey, key] = object;
+    if (key < 1 || restored.count(object) || ObjNotFound(classKey, key) || !IsObsolete(classKey, key)) continue;
     QString name;
     GetObjectName(classKey, key, name);
-    if (!name.isEmpty() && !IsNameUnique(classKey, key, name)) return false;
+    if (name.isEmpty()) continue;
+    if (!IsNameUnique(classKey, key, name)) return false;
+    TRAdminObjList* list = GetObjList(classKey);
+    for (const auto& [other, otherName] : restored)
+      if (other.first == classKey && QString::compare(otherName, name, Qt::CaseInsensitive) == 0 &&
+          (!list || list->NamesMeet(key, other.second)))
+        return false;
+    restored.emplace(object, name);
   }
   return true;
 }

@@ -80,6 +80,39 @@ TEST_F(ListKeysTest, NameUniquenessIgnoresCaseObsoleteObjectsAndItself) {
   EXPECT_EQ(name, QStringLiteral("Other"));
 }
 
+// A restore brings names back: each is checked against the current objects
+// and against the others restored with it, within the scope the list gives a
+// name (here: keys of one parity), so that none of them is refused halfway.
+TEST_F(ListKeysTest, RestoredNamesMeetNeitherACurrentNameNorEachOther) {
+  class TParityList : public TFakeList {
+   public:
+    using TFakeList::TFakeList;
+    bool NamesMeet(int key, int other) override { return key % 2 == other % 2; }
+  };
+  TParityList l(25);
+  l.Add(1, QStringLiteral("Rule"));
+  for (const auto& [key, name] : {std::pair{2, "Old"}, {4, "OLD"}, {3, "old"}, {6, "Other"}, {8, "rule"}, {7, "RULE"}})
+    l.Add(key, QString::fromLatin1(name))->SetObsolete(true);
+  DM()->AddObjList(25, &l, false);
+  const struct {
+    std::vector<int> Keys;
+    bool Free;
+  } restores[] = {
+      {{2, 6}, true},
+      {{2, 4}, false},     // one name twice in one scope
+      {{6, 2, 3}, true},   // the same name in two scopes
+      {{2, 2}, true},      // one object named twice is restored once
+      {{8}, true},         // the current Rule is of the other scope
+      {{7}, false},        // ... and this one's
+      {{1, 6, 4, 2}, false},
+  };
+  for (const auto& r : restores) {
+    std::vector<TRObjRef> objects;
+    for (int key : r.Keys) objects.push_back({25, key});
+    EXPECT_EQ(DM()->RestoredNamesFree(objects), r.Free) << ::testing::PrintToString(r.Keys);
+  }
+}
+
 // Letter case beyond ASCII: the list's rule is the one of a case-insensitive
 // compare, folding one character at a time, surrogate pairs included.
 TEST_F(ListKeysTest, NameUniquenessFoldsCaseLikeACaseInsensitiveCompare) {

@@ -1,7 +1,5 @@
 #include "src/data/kinds/RAdminListAudit.h"
 
-#include <vector>
-
 #include "src/data/RAdminObject.h"
 
 RTL_CLASS_IMPL(TRAdminList_AuditedFact, TRAdminList_FactBased)
@@ -13,14 +11,7 @@ int TRAdminList_AuditedFact::GroupOf(int key) {
   return GetRef(key, GroupFact);
 }
 
-bool TRAdminList_AuditedFact::IsNameUnique(int key, const QString& name) {
-  std::vector<int> current;
-  for (const TRAdminObject* o : ObjectsNamed(name))
-    if (o->Key() != key && !o->Obsolete()) current.push_back(o->Key());
-  if (current.empty()) return true;
-  // A fact not in a group yet (a new one being named) is held to every group.
+bool TRAdminList_AuditedFact::NamesMeet(int key, int other) {
   const int group = GroupOf(key);
-  for (int other : current)
-    if (group <= 0 || GroupOf(other) == group) return false;
-  return true;
+  return group <= 0 || GroupOf(other) == group;
 }

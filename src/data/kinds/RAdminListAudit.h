@@ -12,7 +12,8 @@ class TRAdminList_AuditedFact : public TRAdminList_FactBased {
   static constexpr int ClassKey = 173, GroupFact = 1319;
   explicit TRAdminList_AuditedFact(int classKey) : TRAdminList_FactBased(classKey) {}
 
-  bool IsNameUnique(int key, const QString& name) override;
+  // Within one group; a fact not in a group yet (a new one being named) is held to every group.
+  bool NamesMeet(int key, int other) override;
 
  private:
   int GroupOf(int key);

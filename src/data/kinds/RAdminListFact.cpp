@@ -248,14 +248,10 @@ int TRAdminList_Fact::ClearStorage(int factKey) {
 }
 
 // Two active facts of one class may not share a name (letter case aside).
-bool TRAdminList_Fact::IsNameUnique(int key, const QString& name) {
+bool TRAdminList_Fact::NamesMeet(int key, int other) {
   const TRAdminObj_Fact* fact = FindFact(key);
-  if (!fact || fact->OwningClass <= 0) return true;
-  for (const TRAdminObject* o : ObjectsNamed(name)) {
-    const auto* other = static_cast<const TRAdminObj_Fact*>(o);
-    if (other != fact && other->OwningClass == fact->OwningClass && !other->Obsolete()) return false;
-  }
-  return true;
+  const TRAdminObj_Fact* second = FindFact(other);
+  return fact && second && fact->OwningClass > 0 && second->OwningClass == fact->OwningClass;
 }
 
 // ---- Commit and cancel

@@ -21,7 +21,8 @@ class TRAdminList_Fact : public attr::TRTableList<TRAdminObj_Fact> {
   TRAdminObject* GetFullObject(int key, bool force) override;
   bool DefineObjects() override;
   void Cancel() override;
-  bool IsNameUnique(int key, const QString& name) override;
+  // Within one owning class; a fact of none meets no other.
+  bool NamesMeet(int key, int other) override;
   int CopyObject(int key) override { return CopyAs(key, 0); }
   void GetObjectName(int key, QString& name) override { name = GetStr(key, 20001); }
   double GetObjectLastUpdate(int key) override { return GetDbl(key, 20028); }

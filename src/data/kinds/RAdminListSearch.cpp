@@ -446,6 +446,13 @@ bool TRAdminList_Search::IsNameFreeFor(int key, int owner) {
   return !tested || NameFreeIn(key, tested->Name, owner);
 }
 
+bool TRAdminList_Search::NamesMeet(int key, int other) {
+  const TRAdminObj_Search* a = FindTyped(key);
+  const TRAdminObj_Search* b = FindTyped(other);
+  auto owner = [](const TRAdminObj_Search* s) { return s->GetOwner() == IntNull ? 0 : s->GetOwner(); };
+  return a && b && owner(a) == owner(b);
+}
+
 // Private searches of different users, and a private and a public one, may share a name.
 bool TRAdminList_Search::NameFreeIn(int key, const QString& name, int owner) const {
   if (owner == IntNull) owner = 0;

@@ -37,6 +37,8 @@ class TRAdminList_Search : public TRAdminObjList {
 
   bool DefineObjects() override;
   bool IsNameUnique(int key, const QString& name) override;
+  // Within one owner: public searches with each other, a user's private ones with each other.
+  bool NamesMeet(int key, int other) override;
   // Whether no other current search of the owner (0 for public) has the search's name.
   bool IsNameFreeFor(int key, int owner);
   int CopyObject(int key) override;

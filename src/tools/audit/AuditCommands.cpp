@@ -288,6 +288,14 @@ void TfrmAudit::PasteObject() {
 
 // ---- Undo, Rename
 
+TRObjRef TfrmAudit::UndoTarget() {
+  const TRNodeTypeDefn* r = GetCurrentRecord();
+  return !r                     ? TRObjRef{0, 0}
+         : r->Kind == nkGroup   ? TRObjRef{GroupClass, r->GroupKey}
+         : r->Kind == nkProfile ? TRObjRef{ProfileClass, r->ProfileKey}
+                                : TRObjRef{0, 0};
+}
+
 bool TfrmAudit::Undo() {
   activateWindow();
   TRDataMan* dm = DM();
@@ -295,10 +303,7 @@ bool TfrmAudit::Undo() {
   const int p = r ? r->ProfileKey : 0;
   // A group or profile a command changed: that command goes back alone, the
   // user's other edits of the profile stay.
-  const TRObjRef object = !r                     ? TRObjRef{0, 0}
-                          : r->Kind == nkGroup   ? TRObjRef{GroupClass, r->GroupKey}
-                          : r->Kind == nkProfile ? TRObjRef{ProfileClass, p}
-                                                 : TRObjRef{0, 0};
+  const TRObjRef object = UndoTarget();
   const bool byCommand = object.second > 0 && dm->CommandJournal().Holds(object);
   if (p > 0 && (byCommand || !dm->ObjNotFound(ProfileClass, p))) {
     if (!StartUpdate(ProfileClass, p)) {
@@ -496,35 +501,13 @@ void TfrmAudit::UpdateOpButtons() {
 void TfrmAudit::RunCascade(const std::function<void(TRCommandStep* naming)>& walk) {
   TRCommandStep step = CommandStep();
   walk(&step);
-  if (!RestoredNamesFree(step.Objects())) {
+  if (!DM()->RestoredNamesFree(step.Objects())) {
     MessageDlg(QStringLiteral("Error: Duplicated Name."), mtInformation, {mbOK}, 0);
     return;
   }
   if (step.LockAll()) walk(nullptr);
 }
 
-bool TfrmAudit::RestoredNamesFree(const std::vector<TRObjRef>& objects) {
-  TRDataMan* dm = DM();
-  // Each kind's own scope: audited facts within their group, the others within their class.
-  auto sameScope = [&](int cls, int key, int other) {
-    return cls != AuditedFactClass ||
-           dm->GetObjRefKey(cls, key, fkFactGroup) == dm->GetObjRefKey(cls, other, fkFactGroup);
-  };
-  if (!dm->RestoredNamesFree(objects)) return false;
-  // Two of the cascade may bring back one name between them.
-  std::vector<std::pair<TRObjRef, QString>> restored;
-  for (const auto& [cls, key] : objects) {
-    if (dm->ObjNotFound(cls, key) || !dm->IsObsolete(cls, key)) continue;
-    QString name;
-    dm->GetObjectName(cls, key, name);
-    if (name.isEmpty()) continue;
-    for (const auto& [other, otherName] : restored)
-      if (other.first == cls && otherName.compare(name, Qt::CaseInsensitive) == 0 && sameScope(cls, key, other.second))
-        return false;
-    restored.push_back({{cls, key}, name});
-  }
-  return true;
-}
 
 void TfrmAudit::MakeObsolete() {
   if (FocusInFactsGrid() || FocusInGroupsGrid()) {

@@ -183,6 +183,7 @@ class TfrmAudit : public TfrmMaint {
   void CopyFact(int group, int fact, TRCommandStep* step = nullptr);
   void PasteObject() override;
   bool Undo() override;
+  TRObjRef UndoTarget() override;
   void UndoProfile(int profile);
   void Rename() override;
   void LockRequested() override;
@@ -202,8 +203,6 @@ class TfrmAudit : public TfrmMaint {
   void ControlRecycling() override;
   void ToggleCurrentObsolete();
   void RunCascade(const std::function<void(TRCommandStep* naming)>& walk);
-  // Whether every obsolete object of a restore cascade may take its name back.
-  bool RestoredNamesFree(const std::vector<TRObjRef>& objects);
   // Each flips its object and what lies below it; given a step, it only
   // names them in it (RunCascade locks them all before the flipping walk).
   void ToggleProfileObsolete(int profile, TRCommandStep* naming);

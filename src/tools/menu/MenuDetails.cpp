@@ -486,12 +486,19 @@ void TMenuDetailsFrame::btnOperationPopupClick() {
     // before the operation is made, a refusal makes none and keeps no lock,
     // and Undo of the item takes the operation away again.
     TRCommandStep step([this](int classKey, int objKey) { return BeginUpdates(classKey, objKey) == 1; });
-    if (!step.Add(MenuClass, key).LockAll() || CurrentItem() != key) {
+    if (!step.Add(MenuClass, key).LockAll()) {
+      DisplayObject();
+      return;
+    }
+    // Stopped after the lock: nothing is changed, so no lock of the step stays and Undo has nothing to take back.
+    if (CurrentItem() != key) {
+      step.GiveBack();
       DisplayObject();
       return;
     }
     op = CreateNewOperation();
     if (op < 1) {
+      step.GiveBack();
       qvMessageDlgText(QStringLiteral("Error creating new Operation"), mtError, {mbOK}, 0, nullptr);
       return;
     }

@@ -606,8 +606,11 @@ bool TMenuTreeListFrame::ToggleObsolete(const std::function<QList<int>(int key)>
   // A restored complex-search item goes under the menu's root when there is one.
   TTreeNode* newParent = restoring && FMenuKind != MainFormMenu ? current->Items().GetFirstNode() : nullptr;
   // A restore brings back the names of the item and its sub-items, and of the
-  // operations that follow: one a current object holds refuses it whole.
-  if (restoring && !RestoredNamesFree(MenuClass, QList<int>{key} + SubtreeOf(node))) {
+  // operations that follow: one a current object holds, or two of them share,
+  // refuses it whole before anything is locked.
+  const QList<int> restoredOperations = restoring && operationsOf ? operationsOf(key) : QList<int>();
+  if (restoring && (!RestoredNamesFree(MenuClass, QList<int>{key} + SubtreeOf(node)) ||
+                    !RestoredNamesFree(OperationClass, restoredOperations))) {
     RefuseDuplicatedName();
     return false;
   }
@@ -619,13 +622,13 @@ bool TMenuTreeListFrame::ToggleObsolete(const std::function<QList<int>(int key)>
     step.Add(MenuClass, RenumberedItems(newParent, 0));
   else if (!created)
     step.Add(MenuClass, RenumberedItems(node->Parent(), key));
-  if (!step.LockAll() || GetObjectKey() != key || FCurrentNode != node) return false;
-  // The operations that go along, once the items are the user's to change.
-  const QList<int> operations = operationsOf ? operationsOf(key) : QList<int>();
-  if (restoring && !RestoredNamesFree(OperationClass, operations)) {
-    RefuseDuplicatedName();
+  if (!step.LockAll()) return false;
+  if (GetObjectKey() != key || FCurrentNode != node) {
+    step.GiveBack();
     return false;
   }
+  // The operations that go along: those to make obsolete are asked for once the items are the user's to change.
+  const QList<int> operations = restoring ? restoredOperations : operationsOf ? operationsOf(key) : QList<int>();
   if (!step.Add(OperationClass, operations).LockAll()) return false;
   if (created) {
     DeleteCreatedDescendants(node);

@@ -340,16 +340,30 @@ TfrmTriggeredOp::TfrmTriggeredOp(QObject* owner) : TfrmObjectTreeMaint(owner) {
   tvCurrent->OnEdited = [this](QObject*, TTreeNode* node, QString& text) {
     FLabelEditing = false;
     FPendingTag = 0;
-    if (WriteFact(TrigName, text.trimmed(), 0, 0)) {
+    // The name is written under the three's locks: an editor that outlived them (a Save came between) takes
+    // them again, and one refused keeps the stored name.
+    TRDataMan* dm = GetDataMan();
+    const int key = static_cast<int>(node->Data());
+    QString stored;
+    dm->GetObjStrVal(TriggerClass, key, TrigName, stored);
+    if (text.trimmed() == stored) {  // the name as it is: nothing to write
+      text = stored;
+      UpdateOpButtons();
+      return;
+    }
+    auto held = [dm](int c, int k) { return !Positive(k) || dm->ObjNotFound(c, k) || dm->IsCreated(c, k) || dm->IsLocked(c, k); };
+    const bool locked = key == GetObjectKey() && !NoCurrentObject() &&
+                        ((held(TriggerClass, key) && held(ConditionClass, ConditionKey()) &&
+                          held(OperationClass, OperationKey())) ||
+                         StartUpdateAll());
+    if (locked && WriteFact(TrigName, text.trimmed(), 0, 0)) {
       text = text.trimmed();
       FDisplaying = true;
       edtTriggerName->SetText(text);
       edtTriggerNameRO->SetText(text);
       FDisplaying = false;
     } else {
-      ShowValidationError();
-      QString stored;
-      GetDataMan()->GetObjStrVal(TriggerClass, static_cast<int>(node->Data()), TrigName, stored);
+      if (locked) ShowValidationError();
       text = stored;
       tvCurrent->SetFocus();
     }
@@ -868,12 +882,25 @@ void TfrmTriggeredOp::MakeObsolete() {
   ToggleObsolete();
 }
 
+TRObjRef TfrmTriggeredOp::UndoTarget() {
+  // A new trigger goes whole with its Undo; a stored one takes back its commands.
+  if (NoCurrentObject() || IsNew(GetObjectKey())) return {0, 0};
+  return {TriggerClass, GetObjectKey()};
+}
+
 bool TfrmTriggeredOp::Undo() {
   Traced trace(this, "Undo");
   activateWindow();
   TRDataMan* dm = GetDataMan();
   if (!NoCurrentObject()) {
     const int key = GetObjectKey();
+    // A change no lock of this session covers (one a Save refused as not locked) goes back as stored too.
+    std::vector<TRObjRef> unlocked;
+    for (const TRObjRef& object : {TRObjRef{TriggerClass, key}, TRObjRef{ConditionClass, ConditionKey()},
+                                   TRObjRef{OperationClass, OperationKey()}})
+      if (const auto [c, k] = object;
+          Positive(k) && !dm->ObjNotFound(c, k) && !dm->IsCreated(c, k) && dm->IsModified(c, k) && !dm->IsLocked(c, k))
+        unlocked.push_back(object);
     if (!StartUpdateAll()) {
       ShowDetails();
       return true;
@@ -896,6 +923,11 @@ bool TfrmTriggeredOp::Undo() {
     } else {
       const bool wasObsolete = dm->IsObsolete(TriggerClass, key);
       dm->TakeBackCommand(TriggerClass, key, true);  // the three as stored, their locks given back
+      for (const auto& [c, k] : unlocked)
+        if (!dm->ObjNotFound(c, k) && dm->IsModified(c, k)) {
+          if (dm->IsLocked(c, k)) dm->UnlockObject(c, k);
+          dm->CancelObject(c, k, false);
+        }
       // The node shows the stored name, in the tree of the stored state.
       if (TTreeNode* node = FindNode(TriggerClass, key)) {
         QString name;

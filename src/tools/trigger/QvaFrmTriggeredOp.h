@@ -39,6 +39,7 @@ class TfrmTriggeredOp : public TfrmObjectTreeMaint, public IQvaEditRequest, publ
   void UpdateOpButtons() override;
   void New() override;
   bool Undo() override;
+  TRObjRef UndoTarget() override;
   void ClassLocked(int classKey) override;
   void MakeObsolete() override;
   void LockRequested() override;

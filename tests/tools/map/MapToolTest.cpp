@@ -184,6 +184,50 @@ TEST_F(MapToolTest, NewCopyAndRenameFollowTheirNameSeries) {
   EXPECT_EQ(tool->edtMapName->Text(), QStringLiteral("Fixed Out"));
 }
 
+// A click on the selected map of a locked tool opens no name editor, so keys
+// typed to find another map rename nothing (slip: a map became "Order"); F2
+// renames. After Save the map renamed out of its place is still the one
+// selected, where the tree sorted it.
+class MapClickTest : public MapToolTest {};  // a server of its own: it saves a rename
+
+TEST_F(MapClickTest, AClickNeverRenamesAndSaveKeepsTheSelectionOnTheMap) {
+  TfrmMapMaint* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Lock(tool);
+  SelectMap(tool, Orders);
+  // A slow second click would open the editor when its wait ends: with no wait, at once.
+  const int interval = QApplication::doubleClickInterval();
+  QApplication::setDoubleClickInterval(0);
+  TTreeView* tree = tool->tvCurrent;
+  const QPoint at = tree->visualItemRect(tool->FindNode(MapClass, Orders)).center();
+  QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, at);
+  QApplication::processEvents();
+  QApplication::setDoubleClickInterval(interval);
+  EXPECT_FALSE(tree->IsEditing()) << "a click opened the name editor";
+  QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Ord"));
+  QApplication::processEvents();
+  EXPECT_EQ(Str(Orders, M::NameAttr), QStringLiteral("Orders"));
+  EXPECT_FALSE(GetDataMan()->IsModified(MapClass, Orders));
+
+  SelectMap(tool, Orders);
+  QTest::keyClick(tree, Qt::Key_F2);
+  QApplication::processEvents();
+  ASSERT_TRUE(tree->IsEditing()) << "F2 renames";
+  auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+  ASSERT_NE(editor, nullptr);
+  editor->setText(QStringLiteral("Zeta Orders"));
+  QTest::keyClick(editor, Qt::Key_Return);
+  QApplication::processEvents();
+  ASSERT_EQ(Str(Orders, M::NameAttr), QStringLiteral("Zeta Orders"));
+  Window->btnCommit->click();
+  Activate(tool);
+  ASSERT_TRUE(Saved()) << CommitRows().join(u'|').toStdString();
+  EXPECT_EQ(tool->GetObjectKey(), Orders);
+  ASSERT_NE(tree->Selected(), nullptr);
+  EXPECT_EQ(static_cast<int>(tree->Selected()->Data()), Orders);
+  EXPECT_EQ(PlaceOf(tool, Orders), QStringLiteral("current/Customer/Zeta Orders"));
+}
+
 TEST_F(MapToolTest, ObsoleteRestoreUndoAndCancelMoveTheNodes) {
   TfrmMapMaint* tool = Open();
   ASSERT_NE(tool, nullptr);

@@ -28,6 +28,7 @@
 #include "src/tools/menu/QvaFrmMenu.h"
 #include "stubs/StubTestSupport.h"
 #include "support/MainWindowEnvironment.h"
+#include "support/RefuseNewKeyAfter.h"
 #include "support/Screenshots.h"
 #include "support/ServerFixture.h"
 #include "support/WireSession.h"
@@ -892,6 +893,16 @@ TEST_F(MenuRestoreNameTest, ARestoreWhoseOperationsNameIsTakenSaysWhyAndChangesN
   EXPECT_FALSE(DM->IsModified(MenuClass, Reload));
   EXPECT_FALSE(DM->IsModified(OperationClass, OpReload));
   EXPECT_NE(TMenuTreeListFrame::FindNodeByKey(tree->tvMainObsolete, Reload), nullptr);
+  // Refused before any lock: another session may lock what the restore would have, and Undo has nothing of it.
+  for (const auto& [cls, key] : {TRObjRef{MenuClass, Reload}, {MenuClass, File}, {MenuClass, Help}, {OperationClass, OpReload}}) {
+    W other;
+    std::string error;
+    ASSERT_TRUE(other.Login(*FServer, "menureader", error)) << error;
+    EXPECT_EQ(other.Call("KVO_LockObject", {W::Int(other.OperatorId), W::Int(cls), W::Int(key)}, nullptr), 0)
+        << cls << '/' << key << " left locked: " << other.ErrorText();
+    other.Logout();
+  }
+  EXPECT_TRUE(DM->CommandJournal().StepsBack({MenuClass, Reload}).empty()) << "Undo offers the refused restore";
 
   Window->btnCommit->click();
   EXPECT_FALSE(DM->IsModified(OperationClass, OpExit)) << Shown.join(u'|').toStdString();
@@ -990,6 +1001,33 @@ TEST_F(MenuNewOperationTest, ANewOperationIsOneStepWithItsItem) {
   EXPECT_EQ(about.count(CaptionFact) ? about.at(CaptionFact) : std::string(), "About us");
   const auto made = W::ReadFactsElsewhere(*FServer, "menureader", OperationClass, op, {operation::NameFact});
   EXPECT_TRUE(!made.count(operation::NameFact) || made.at(operation::NameFact).empty()) << "no operation stored";
+}
+
+// The operation popup whose new operation the server refuses has changed
+// nothing: Undo has no step of it to take back, the user's own edit and lock
+// of the item stay (slip: an empty step stayed, offered by Undo).
+TEST_F(MenuNewOperationTest, ANewOperationRefusedLeavesNothingForUndo) {
+  TfrmMenu* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Lock(tool);
+  TMenuTreeListFrame* tree = tool->TreeFrame();
+  TMenuDetailsFrame* d = tool->DetailsFrame();
+  Select(tree->tvMainCurrent, File);
+  TypeAndLeave(d, d->edtCaption, QStringLiteral("Files"));
+  ASSERT_TRUE(DM->IsLocked(MenuClass, File));
+  auto* operations = DM->GetObjList(OperationClass);
+  const int before = operations->Count();
+  Shown.clear();
+  {
+    RefuseNewKeyAfter refuse(0, OperationClass, OperationClass);
+    d->btnOperationPopupClick();
+    QApplication::processEvents();
+  }
+  EXPECT_TRUE(Shown.join(u'|').contains(QStringLiteral("Error creating new Operation"))) << Shown.join(u'|').toStdString();
+  EXPECT_EQ(operations->Count(), before);
+  EXPECT_TRUE(DM->CommandJournal().StepsBack({MenuClass, File}).empty()) << "Undo offers the refused command";
+  EXPECT_EQ(Str(File, CaptionFact), QStringLiteral("Files"));
+  EXPECT_TRUE(DM->IsLocked(MenuClass, File)) << "the user's own lock";
 }
 
 // Up and Down exchange the positions of the two items, so siblings never

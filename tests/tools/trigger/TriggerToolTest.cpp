@@ -952,6 +952,88 @@ TEST_F(TriggerRestoreNameTest, ARestoreWhoseNameIsTakenSaysWhyAndChangesNothing)
   EXPECT_EQ(stored(), before);
 }
 
+// Copy, Return, Save: the copy is stored and its name editor stays shut;
+// Lock and Return then change nothing. A change no lock covers (written
+// behind the tool's back here) is refused at Save by its object, and Undo on
+// it takes that change back alone: the next Save stores the rest.
+TEST_F(TriggerToolTest, NoTriggerIsChangedWithoutItsLockAndUndoTakesBackAStrayChange) {
+  // The display names of Escalation and ClientAsk as another session reads them.
+  auto storedDisplayNames = [&] {
+    const auto out = OtherReads("KVO_GetTriggerNames", {});
+    QStringList names;
+    for (size_t i = 0; out.size() > 3 && i < out.at(1).Size(); ++i)
+      if (const int key = out.at(1).At(i).Int(); key == Escalation || key == ClientAsk)
+        names << QString::number(key) + '=' + QString::fromUtf8(out.at(3).At(i).Text());
+    return names.join(u' ');
+  };
+  const QString clientAsk = storedDisplayNames().section(QStringLiteral("103="), 1);
+  ASSERT_FALSE(clientAsk.isEmpty());
+  TfrmTriggeredOp* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Lock(tool);
+  ASSERT_NO_FATAL_FAILURE(Select(tool, Watch));
+  Focus(tool->tvCurrent);
+  tool->CopyObject();
+  const int copy = tool->GetObjectKey();
+  ASSERT_TRUE(tool->tvCurrent->IsEditing());
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  QApplication::processEvents();
+  ASSERT_FALSE(tool->tvCurrent->IsEditing());
+  Window->btnCommit->click();
+  Activate(tool);
+  ASSERT_TRUE(Saved()) << Shown.join(u'|').toStdString();
+  EXPECT_FALSE(tool->tvCurrent->IsEditing()) << "the copy's name editor opened again";
+  EXPECT_EQ(tool->GetObjectKey(), copy);
+  // Saved while its name editor is open, the next copy is renamed under its locks.
+  Lock(tool);
+  ASSERT_NO_FATAL_FAILURE(Select(tool, Watch));
+  Focus(tool->tvCurrent);
+  tool->CopyObject();
+  const int second = tool->GetObjectKey();
+  ASSERT_TRUE(tool->tvCurrent->IsEditing());
+  QWidget* editor = QApplication::focusWidget();
+  Window->btnCommit->click();
+  ASSERT_TRUE(Saved()) << Shown.join(u'|').toStdString();
+  if (tool->tvCurrent->IsEditing()) {
+    Lock(tool);
+    editor->setFocus();
+    QTest::keyClicks(editor, QStringLiteral(" again"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QApplication::processEvents();
+  }
+  const std::vector<TRObjRef> objects{{Trig, second}, {Cond, CondOf(second)}, {Op, OpOf(second)}};
+  for (const auto& [cls, key] : objects)
+    if (DM->IsModified(cls, key)) EXPECT_TRUE(DM->IsLocked(cls, key)) << cls << '/' << key << " changed without its lock";
+  Window->btnCommit->click();
+  Activate(tool);
+  EXPECT_TRUE(Saved()) << Shown.join(u'|').toStdString();
+
+  // A stray change of ClientAsk beside the user's own of Escalation.
+  Lock(tool);
+  ASSERT_NO_FATAL_FAILURE(Select(tool, Escalation));
+  TypeAndLeave(tool, tool->edtDisplayName, QStringLiteral("Escalation watched"));
+  ASSERT_FALSE(DM->IsLocked(Trig, ClientAsk));
+  ASSERT_TRUE(DM->SetObjVal(Trig, ClientAsk, 250002, 0, QStringLiteral("Stray")));
+  Shown.clear();
+  Window->btnCommit->click();
+  Activate(tool);
+  ASSERT_FALSE(Saved());
+  QStringList said = Shown;
+  if (TfrmConfigError* form = Window->ErrorForm())
+    for (int i = 0; i < form->RowCount(); ++i)
+      for (int column = 0; column < 5; ++column) said << form->RowText(i, column);
+  EXPECT_TRUE(said.join(u'|').contains(QStringLiteral("The object %1 of class 25 is not locked").arg(ClientAsk)))
+      << said.join(u'|').toStdString();
+  ASSERT_NO_FATAL_FAILURE(Select(tool, ClientAsk));
+  tool->Undo();
+  EXPECT_FALSE(DM->IsModified(Trig, ClientAsk)) << "Undo took the stray change back";
+  EXPECT_EQ(Str(Trig, Escalation, 250002), QStringLiteral("Escalation watched")) << "the user's own change stays";
+  Window->btnCommit->click();
+  Activate(tool);
+  EXPECT_TRUE(Saved()) << Shown.join(u'|').toStdString();
+  EXPECT_EQ(storedDisplayNames(), QStringLiteral("102=Escalation watched 103=") + clientAsk);
+}
+
 TEST_F(TriggerToolTest, UndoAfterARenameAndMakeObsoleteShowsTheStoredNameInTheCurrentTree) {
   // The trigger's name and obsolete date as another session reads them.
   auto stored = [&] {
