@@ -2,6 +2,8 @@
 
 #include <QLocale>
 #include <QRegularExpression>
+#include <algorithm>
+#include <cmath>
 
 #include "platform/rtl/DateTime.h"
 
@@ -148,15 +150,84 @@ QDateTime WallClockDateTime(double value) {
 
 bool ReadFloatText(const QString& text, double& value) {
   bool ok = false;
+  // The locale's reading also takes "inf" and "nan", which are no numbers a fact can hold.
   const double read = QLocale().toDouble(text.trimmed(), &ok);
-  if (ok) value = read;
-  return ok;
+  if (!ok || !std::isfinite(read)) return false;
+  value = read;
+  return true;
 }
 
 QString NumberExampleText(QString text) {
   const QString separator = QLocale().decimalPoint();
   if (!separator.isEmpty()) text.replace(QLatin1Char('.'), separator);
   return text;
+}
+
+QString StoredNumberText(double value) { return QString::number(value, 'g', 15); }
+
+bool ReadStoredNumberText(const QString& text, double& value) {
+  // [sign] digits [separator digits] [e [sign] digits], a digit at least before the exponent.
+  static const QRegularExpression form(QStringLiteral(R"(^[ \t]*([+-]?(?:\d+[.,]?\d*|[.,]\d+)(?:[eE][+-]?\d+)?)[ \t]*$)"));
+  const QRegularExpressionMatch m = form.match(text);
+  if (!m.hasMatch()) return false;
+  bool ok = false;
+  const double read = QLocale::c().toDouble(m.captured(1).replace(QLatin1Char(','), QLatin1Char('.')), &ok);
+  if (!ok || !std::isfinite(read)) return false;
+  value = read;
+  return true;
+}
+
+bool TypedToStoredNumberText(const QString& typed, QString& stored) {
+  double value = 0;
+  if (!ReadFloatText(typed, value)) return false;
+  const QLocale locale;
+  QString digits = typed.trimmed();
+  digits.remove(locale.groupSeparator());
+  digits.replace(locale.decimalPoint(), QLatin1String("."));
+  digits.replace(locale.negativeSign(), QLatin1String("-"));
+  digits.replace(locale.positiveSign(), QLatin1String("+"));
+  digits.replace(locale.exponential(), QLatin1String("e"), Qt::CaseInsensitive);
+  double read = 0;
+  stored = ReadStoredNumberText(digits, read) && read == value && !digits.contains(QLatin1Char(','))
+               ? digits
+               : StoredNumberText(value);
+  return true;
+}
+
+bool FitsDecimalPlaces(const QString& typed, int places) {
+  if (places < 1) return true;
+  const QLocale locale;
+  const QString t = typed.trimmed();
+  const QString group = QRegularExpression::escape(locale.groupSeparator());
+  const QString point = QRegularExpression::escape(locale.decimalPoint());
+  const QString exponent = QRegularExpression::escape(locale.exponential());
+  const QRegularExpression form(QStringLiteral("^[0-9]+(?:%1[0-9]+)*(?:%2([0-9]*))?(?:%3[+-]?[0-9]+)?$|"
+                                               "^%2([0-9]+)(?:%3[+-]?[0-9]+)?$")
+                                    .arg(group.isEmpty() ? QStringLiteral("(?!)") : group, point, exponent),
+                                QRegularExpression::CaseInsensitiveOption);
+  const QRegularExpressionMatch m = form.match(t);
+  return m.hasMatch() && std::max(m.capturedLength(1), m.capturedLength(2)) <= places;
+}
+
+QString StoredToShownNumberText(const QString& stored) {
+  double value = 0;
+  if (!ReadStoredNumberText(stored, value)) return stored;
+  const QLocale locale;
+  // The digits as stored, in the locale's signs, where the locale reads them back alike; else the value's own.
+  QString shown = stored.trimmed();
+  if (shown.startsWith(QLatin1Char('+'))) shown.remove(0, 1);
+  shown.replace(QLatin1Char(','), QLatin1Char('.'));
+  QString localised;
+  for (const QChar c : shown) {
+    if (c == QLatin1Char('.')) localised += locale.decimalPoint();
+    else if (c == QLatin1Char('-')) localised += locale.negativeSign();
+    else localised += c;
+  }
+  double read = 0;
+  if (ReadFloatText(localised, read) && read == value) return localised;
+  QLocale plain = locale;
+  plain.setNumberOptions(QLocale::OmitGroupSeparator);
+  return plain.toString(value, 'g', 15);
 }
 
 }  // namespace rtl

@@ -24,10 +24,31 @@ bool ReadDateTimeText(const QString& text, QDateTime& value);
 // A stored value as a wall-clock time without a zone (Qt::UTC), as the server keeps it: shown as it
 // is, where the local clock might skip it (02:30 on the day summer time starts).
 QDateTime WallClockDateTime(double value);
-// A number with the locale's decimal separator (its group separators where
-// they belong), an exponent allowed.
+// A finite number with the locale's decimal separator (its group separators
+// where they belong), an exponent allowed; no infinity or NaN.
 bool ReadFloatText(const QString& text, double& value);
 // An example number written with a full stop ("19.3") in the locale's form ("19,3"), for a hint.
 QString NumberExampleText(QString text);
+
+// Numbers kept as text (a search operand, a prompt's default) have one form
+// for every locale: a full stop for the decimal separator, no group
+// separators, an exponent allowed ("2.125", "1.7e-05").
+QString StoredNumberText(double value);
+// A stored number read as the server reads it: a full stop or a comma for the
+// decimal separator (a comma as a session in such a locale once stored it),
+// no group separators, finite.
+bool ReadStoredNumberText(const QString& text, double& value);
+// A number typed in the user's form (ReadFloatText) in the stored form, the
+// digits as typed where they read back alike ("12,50" keeps its last zero).
+bool TypedToStoredNumberText(const QString& typed, QString& stored);
+// Whether a number typed in the user's form has at most `places` digits after
+// its decimal separator (any count where `places` is below 1). Digits only,
+// the locale's group separators before the decimal one: no sign. In an
+// exponent form ("1,7e-5") the places are the mantissa's: the digits typed
+// are kept as typed, whatever the exponent.
+bool FitsDecimalPlaces(const QString& typed, int places);
+// A stored number in the user's form, without group separators, read back by
+// ReadFloatText as the same value; a text that is no stored number as it is.
+QString StoredToShownNumberText(const QString& stored);
 
 }  // namespace rtl

@@ -7,6 +7,7 @@
 #include <QStyleOptionComboBox>
 #include <QStyledItemDelegate>
 #include <QStylePainter>
+#include <QTextCursor>
 #include <QValidator>
 #include <algorithm>
 
@@ -24,9 +25,7 @@ class TMaxCharacters : public QValidator {
     qsizetype over = rtl::CharacterCount(input) - Count;
     if (over <= 0) return Acceptable;
     qsizetype end = std::clamp<qsizetype>(pos, 0, input.size());
-    qsizetype start = end;
-    for (; over > 0 && start > 0; --over)
-      start -= start > 1 && input[start - 1].isLowSurrogate() && input[start - 2].isHighSurrogate() ? 2 : 1;
+    qsizetype start = rtl::CharactersBefore(input, end, over);
     input.remove(start, end - start);
     pos = static_cast<int>(start);
     if (rtl::CharacterCount(input) > Count) input = rtl::LeftCharacters(input, Count);  // set so by the program
@@ -112,7 +111,14 @@ void TMemo::keyPressEvent(QKeyEvent* event) {
   const QString typed = event->text();
   const bool inserts = !typed.isEmpty() && (QChar::isPrint(typed.toUcs4().front()) || event->key() == Qt::Key_Return ||
                                             event->key() == Qt::Key_Enter);
-  if (FMaxLength > 0 && inserts && !isReadOnly() && Room() < rtl::CharacterCount(typed)) return;  // full: the key is dropped
+  if (FMaxLength > 0 && inserts && !isReadOnly()) {
+    // Full: the key is dropped, unless it only joins the character before it (an accent, a joined emoji).
+    QString after = toPlainText();
+    const QTextCursor cursor = textCursor();
+    after.replace(cursor.selectionStart(), cursor.selectionEnd() - cursor.selectionStart(),
+                  event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter ? QStringLiteral("\n") : typed);
+    if (rtl::CharacterCount(after) > FMaxLength) return;
+  }
   TWinControl::keyPressEvent(event);
 }
 

@@ -151,7 +151,8 @@ bool TQvdFactValMemo::FieldBytes(const QVariant& data, QByteArray& bytes, QStrin
   const QString text = data.toString();
   const QString uncarried = TQvgNQW::UncarriedCharacter(text);
   if (!uncarried.isEmpty()) {
-    why = QStringLiteral("The character %1 cannot be kept in a memo.").arg(uncarried);
+    why = uncarried == QString(QChar(0)) ? TQvgNQW::UncarriedMessage(uncarried)
+                                         : QStringLiteral("The character %1 cannot be kept in a memo.").arg(uncarried);
     return false;
   }
   TRBlob blob;

@@ -7,6 +7,7 @@
 #include "platform/db/Fields.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Format.h"
+#include "platform/rtl/TypedText.h"
 #include "src/shared/global/QvgCacheStream.h"
 #include "src/shared/global/QvgPeriod.h"
 #include "src/shared/global/QvgTrace.h"
@@ -255,9 +256,8 @@ void TQvdFactDefDec::ReadSelf(TRCacheStream& stream) {
 }
 
 bool TQvdFactDefDec::IsValidStr(const QString& text) const {
-  bool ok = false;
-  QLocale().toDouble(text, &ok);
-  return ok;
+  double value = 0;
+  return rtl::ReadFloatText(text, value);
 }
 
 void TQvdFactDefDec::SetDisplayFormat(const QString& format) {

@@ -1,9 +1,9 @@
 #include "src/runtime/QvdFields.h"
 
-#include <QLocale>
 #include <cmath>
 
 #include "platform/rtl/RtlErrors.h"
+#include "platform/rtl/TypedText.h"
 #include "src/runtime/QvdCache.h"
 #include "src/runtime/QvdFact.h"
 #include "src/runtime/QvdFactDataSet.h"
@@ -27,14 +27,8 @@ namespace {
 // Parameter ids of the entered text and of the field's display name.
 constexpr int ParamInputText = 134, ParamFieldName = 225;
 
-// The user's number form, without group separators.
-bool ToNumber(const QString& text, double& value) {
-  QLocale locale;
-  locale.setNumberOptions(QLocale::OmitGroupSeparator);
-  bool ok = false;
-  value = locale.toDouble(text.trimmed(), &ok);
-  return ok;
-}
+// The user's number form, as every typed number is read.
+bool ToNumber(const QString& text, double& value) { return rtl::ReadFloatText(text, value); }
 
 }  // namespace
 

@@ -10,6 +10,7 @@
 #include <QResizeEvent>
 #include <optional>
 
+#include "platform/rtl/Characters.h"
 #include "platform/rtl/Exception.h"
 #include "src/comp/QvvDateTimePicker.h"
 #include "src/comp/QvStdCtrls.h"
@@ -485,8 +486,8 @@ QString TfrmMaint::UniqueCopyName(int objClass, int key, const QString& sourceNa
     name = (n == 1 ? QStringLiteral("Copy of %1").arg(sourceName)
                    : QStringLiteral("Copy %1 of %2").arg(n).arg(sourceName))
                .trimmed();
-    if (name.size() > maxLength) {
-      name.truncate(maxLength);
+    if (rtl::CharacterCount(name) > maxLength) {
+      name = rtl::LeftCharacters(name, maxLength);
       cut = true;
     }
     if (GetDataMan()->IsNameUnique(objClass, key, name)) break;

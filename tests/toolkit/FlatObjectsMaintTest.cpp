@@ -510,6 +510,15 @@ TEST_P(FlatObjectsMaintTest, ALabelRenameIsCutToTheNameFieldsLength) {
   const QString cut = QStringLiteral("Emoji").leftJustified(name.size(), u'y');
   ASSERT_NO_FATAL_FAILURE(TypeLabel(tool, cut + emoji));
   EXPECT_EQ(Str(third, t.NameFact), cut);
+  // What users see as one character is one: a flag, a letter and its accent, kept whole at the length.
+  for (const QString& one : {QStringLiteral("\U0001F1E9\U0001F1EA"), QStringLiteral("e\u0301")}) {
+    const QString last = QStringLiteral("Whole").leftJustified(name.size() - 1, u'y') + one;
+    ASSERT_NO_FATAL_FAILURE(Select(tool, t.Source));
+    tool->CopyObject();
+    const int copied = tool->GetObjectKey();
+    ASSERT_NO_FATAL_FAILURE(TypeLabel(tool, last + QStringLiteral("zz")));
+    EXPECT_EQ(Str(copied, t.NameFact), last);
+  }
 }
 
 // A restored object takes its name back: while a current object holds that

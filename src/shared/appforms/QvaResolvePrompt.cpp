@@ -177,6 +177,7 @@ void TQvafrmResolvePrompt::AddPrompt(const TPromptRecord& record) {
   QString shown = record.DefaultValue;
   if (record.DataType == pdtDateTime && !shown.isEmpty())
     shown = QLocale().toString(ReadStoredDateTime(shown), UserDateTimeFormat());
+  if (record.DataType == pdtDouble) shown = rtl::StoredToShownNumberText(shown);
 
   auto* label = new TLabel(FRows);
   label->setObjectName(QStringLiteral("lblPrompt%1").arg(index));
@@ -245,20 +246,11 @@ bool TQvafrmResolvePrompt::CheckEdit(TEdit* edit) {
     }
     case pdtDouble: {
       double value = 0;
-      try {
-        value = StrToFloatAnySeparator(trimmed);
-      } catch (const EConvertError&) {
-        return Refuse(edit, MsgNotNumber, {ParamEntry}, {p.EntryText});
-      }
-      if (p.DecimalPlaces >= 1) {
-        // Digits with at most one decimal separator (either, as read above), and no more digits after it
-        // than allowed: no sign, no exponent.
-        static const QRegularExpression plain(QStringLiteral("^[0-9]*([.,]([0-9]*))?$"));
-        const QRegularExpressionMatch m = plain.match(trimmed);
-        if (!m.hasMatch() || m.capturedLength(2) > p.DecimalPlaces)
-          return Refuse(edit, MsgTooManyDecimals, {ParamDecimalPlaces, ParamEntry},
-                        {QString::number(p.DecimalPlaces), p.EntryText});
-      }
+      if (!rtl::ReadFloatText(trimmed, value)) return Refuse(edit, MsgNotNumber, {ParamEntry}, {p.EntryText});
+      // No more digits after the decimal separator than allowed (an exponent form's mantissa), no sign.
+      if (!rtl::FitsDecimalPlaces(trimmed, p.DecimalPlaces))
+        return Refuse(edit, MsgTooManyDecimals, {ParamDecimalPlaces, ParamEntry},
+                      {QString::number(p.DecimalPlaces), p.EntryText});
       p.Value = QString::number(value, 'g', QLocale::FloatingPointShortest);
       return true;
     }

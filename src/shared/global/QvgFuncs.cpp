@@ -21,6 +21,7 @@
 #include <thread>
 
 #include "platform/rtl/Exception.h"
+#include "platform/rtl/TypedText.h"
 #include "platform/win/Environment.h"
 #include "src/shared/global/QvgException.h"
 #include "src/shared/global/QvgGlobals.h"
@@ -827,7 +828,7 @@ bool TryFloat(const QString& text, QChar separator, double& value) {
   t.replace(separator, QLatin1Char('.'));
   bool ok = false;
   value = t.toDouble(&ok);
-  return ok;
+  return ok && std::isfinite(value);  // "inf" and "nan" read, but are no numbers
 }
 }  // namespace
 
@@ -841,13 +842,8 @@ double StrToFloatAnySeparator(const QString& text) {
 }
 
 namespace {
-// A day number as text: its shortest form of up to 15 significant digits, with the user's decimal separator.
-QString DayNumberText(TDateTime date) {
-  QString text = QString::number(date, 'g', 15);
-  const QString separator = QLocale().decimalPoint();
-  if (!separator.isEmpty() && separator != QStringLiteral(".")) text.replace(QLatin1Char('.'), separator);
-  return text;
-}
+// A day number as text: its shortest form of up to 15 significant digits, in the stored form every locale reads alike.
+QString DayNumberText(TDateTime date) { return rtl::StoredNumberText(date); }
 }  // namespace
 
 void DayBoundsText(TDateTime date, QString& startText, QString& endText) {

@@ -185,9 +185,10 @@ struct WireConverters {
   bool AsciiSame = false;  // the code page keeps ASCII as it is: plain texts skip the converters
 };
 
+// ASCII that the wire carries as it is: a NUL ends a text there, so it is none.
 bool IsAscii(QStringView s) {
   for (QChar c : s)
-    if (c.unicode() >= 0x80) return false;
+    if (c.unicode() >= 0x80 || c.unicode() == 0) return false;
   return true;
 }
 
@@ -218,7 +219,7 @@ QString TQvgNQW::UncarriedCharacter(const QString& text) {
   WireConverters& c = Converters();
   const bool utf8 = c.CodePage == 65001;
   if (IsAscii(text) && (utf8 || !c.Encoder.isValid() || c.AsciiSame)) return {};
-  if (!utf8 && c.Encoder.isValid()) {
+  if (!utf8 && c.Encoder.isValid() && !text.contains(QChar(0))) {
     // Mostly the whole text goes there and back as it is: then no character needs a look.
     c.Encoder.resetState();
     const QByteArray wire = c.Encoder.encode(text);
@@ -227,6 +228,7 @@ QString TQvgNQW::UncarriedCharacter(const QString& text) {
   }
   for (qsizetype i = 0; i < text.size(); ++i) {
     const QChar ch = text[i];
+    if (ch.unicode() == 0) return QString(ch);  // the wire would end the text there
     if (ch.unicode() < 0x80 && (utf8 || c.AsciiSame)) continue;
     const bool pair = ch.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
     const QString one = text.mid(i, pair ? 2 : 1);
@@ -250,6 +252,8 @@ QString TQvgNQW::UncarriedCharacter(const QString& text) {
 }
 
 QString TQvgNQW::UncarriedMessage(const QString& character) {
+  if (character == QString(QChar(0)))
+    return QStringLiteral("A NUL character (U+0000) cannot be kept: the server would end the text there.");
   return QStringLiteral("The character %1 cannot be kept: the server's code page has no such character.").arg(character);
 }
 

@@ -66,8 +66,8 @@ class TQvgNQW : public TObject {
   // Texts cross the wire 8-bit: UTF-8 when the server says so, else the
   // configured single-byte code page.
   // Raises EQvgException naming the first character the wire cannot carry
-  // (one the code page has none for, half a surrogate pair): no text is sent
-  // other than it is.
+  // (one the code page has none for, half a surrogate pair, a NUL, at which
+  // the wire ends a text): no text is sent other than it is.
   static QByteArray ToWireText(const QString& text);
   // The bytes of text in the wire's code page as it gives them, unchecked (a
   // text that came from the server, going back as it came).

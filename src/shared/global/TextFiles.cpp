@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QStringDecoder>
+#include <optional>
 
 #include "src/shared/global/QvgFuncs.h"
 #include "src/shared/global/QvgGlobals.h"
@@ -44,6 +45,31 @@ qsizetype FirstUnreadable(const QByteArray& bytes, QStringConverter::Encoding en
   }
   return text.size();  // cut short inside a character
 }
+
+// Without a mark, UTF-16 shows in its NULs: text of mostly Latin letters has
+// a NUL in every other byte, all at odd positions (little end first) or all
+// at even ones (big end first). The encoding so told, or none.
+std::optional<QStringConverter::Encoding> Utf16ByNuls(const QByteArray& bytes) {
+  if (bytes.size() < 2 || bytes.size() % 2 != 0) return std::nullopt;
+  qsizetype even = 0, odd = 0;
+  for (qsizetype i = 0; i < bytes.size(); ++i)
+    if (bytes[i] == '\0') ++(i % 2 ? odd : even);
+  const qsizetype units = bytes.size() / 2;
+  // Most units hold an ASCII letter; none is a NUL character (both bytes NUL).
+  if (odd * 2 > units && even == 0) return QStringConverter::Utf16LE;
+  if (even * 2 > units && odd == 0) return QStringConverter::Utf16BE;
+  return std::nullopt;
+}
+
+// The line of the first NUL of a text, or 0 when it has none.
+qsizetype NulLine(const QString& text) {
+  const qsizetype at = text.indexOf(QChar(0));
+  return at < 0 ? 0 : LineAt(text, at);
+}
+
+QString NulError(qsizetype line) {
+  return QStringLiteral("line %1 holds a NUL character, which no text has").arg(line);
+}
 }  // namespace
 
 bool ReadTextFile(const QString& fileName, QString& text, QString& error) {
@@ -77,8 +103,24 @@ bool ReadTextFile(const QString& fileName, QString& text, QString& error) {
       error = QStringLiteral("line %1 is not %2 text").arg(LineAt(read, bad)).arg(QLatin1String(m.Name));
       return false;
     }
+    if (const qsizetype line = NulLine(read)) {
+      error = NulError(line);
+      return false;
+    }
     text = read;
     return true;
+  }
+  if (bytes.contains('\0')) {
+    // UTF-16 saved without its mark is read as what its NULs say; any other NUL refuses the file.
+    if (const auto encoding = Utf16ByNuls(bytes)) {
+      QString read;
+      if (FirstUnreadable(bytes, *encoding, read) < 0 && !read.contains(QChar(0))) {
+        text = read;
+        return true;
+      }
+    }
+    error = NulError(LineAt(QString::fromLatin1(bytes), bytes.indexOf('\0')));
+    return false;
   }
   QStringDecoder utf8(QStringDecoder::Utf8);
   const QString asUtf8 = utf8(bytes);

@@ -37,32 +37,14 @@ QDateTime ReadTyped(const QString& text) {
   return rtl::ReadDateTimeText(text, typed) ? typed : QDateTime();
 }
 
-// A Double default is stored with a point, as the data-entry dialog writes
-// the values it takes, so that a session in any locale reads it alike; it is
-// shown and typed with the user's own decimal separator.
-QString DoubleShown(const QString& stored) {
-  const QLocale locale;
-  bool ok = false;
-  QLocale::c().toDouble(stored.trimmed(), &ok);
-  if (!ok || locale.decimalPoint() == QLatin1String(".")) return stored;  // a value kept as once typed stays
-  QString shown = stored.trimmed();
-  shown.replace(QLatin1Char('.'), locale.decimalPoint());
-  return shown;
-}
+// A Double default is stored in the one form every locale reads alike, as
+// the data-entry dialog writes the values it takes; it is shown and typed in
+// the user's own form.
+QString DoubleShown(const QString& stored) { return rtl::StoredToShownNumberText(stored); }
 
 QString DoubleStored(const QString& typed) {
-  double value = 0;
-  if (!rtl::ReadFloatText(typed, value)) return typed;
-  const QLocale locale;
-  QString stored = typed.trimmed();
-  stored.remove(locale.groupSeparator());
-  stored.replace(locale.decimalPoint(), QLatin1String("."));
-  stored.replace(locale.negativeSign(), QLatin1String("-"));
-  stored.replace(locale.positiveSign(), QLatin1String("+"));
-  bool ok = false;
-  const double read = QLocale::c().toDouble(stored, &ok);
-  // The digits as typed where they read back alike ("12,50" keeps its last zero), else the value's own.
-  return ok && read == value ? stored : QString::number(value, 'g', QLocale::FloatingPointShortest);
+  QString stored;
+  return rtl::TypedToStoredNumberText(typed, stored) ? stored : typed;
 }
 
 int IntegerOrError(const QString& text, bool& ok) {
@@ -106,23 +88,7 @@ bool TfrmPrompt::IsFloatText(const QString& text) {
   return rtl::ReadFloatText(text, value);
 }
 
-bool TfrmPrompt::HasDecimalPlaces(const QString& text, int places) {
-  if (places < 1) return true;
-  // The user's own decimal separator.
-  const QString separator = QLocale().decimalPoint();
-  const QChar decimal = separator.size() == 1 ? separator.at(0) : QLatin1Char('.');
-  int point = -1;
-  for (int i = 0; i < text.size(); ++i) {
-    const QChar c = text.at(i);
-    if (c == decimal) {
-      if (point >= 0) return false;
-      point = i;
-    } else if (c < QLatin1Char('0') || c > QLatin1Char('9')) {
-      return false;
-    }
-  }
-  return point < 0 || text.size() - point - 1 <= places;
-}
+bool TfrmPrompt::HasDecimalPlaces(const QString& text, int places) { return rtl::FitsDecimalPlaces(text, places); }
 
 bool TfrmPrompt::IsHexText(const QString& text) {
   int digits = 0;

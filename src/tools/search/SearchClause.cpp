@@ -75,21 +75,11 @@ int ExpectedStorageType(int factType) {
   }
 }
 
-QString DayText(TDateTime date) {
-  QString text = QString::number(date, 'g', 15);
-  const QString separator = QLocale().decimalPoint();
-  if (!separator.isEmpty() && separator != QStringLiteral(".")) text.replace(QLatin1Char('.'), separator);
-  return text;
-}
+QString DayText(TDateTime date) { return rtl::StoredNumberText(date); }
 
 bool ReadDayText(const QString& text, TDateTime& date) {
-  if (text.trimmed().isEmpty() || text == ResNull) return false;
-  try {
-    date = StrToFloatAnySeparator(text);
-  } catch (...) {
-    return false;
-  }
-  return std::isfinite(date);
+  if (text == ResNull) return false;
+  return rtl::ReadStoredNumberText(text, date);
 }
 
 }  // namespace searchdef
@@ -102,16 +92,17 @@ bool IsKeyValue(int key) { return key != 0 && key != NoParameter; }
 
 constexpr int opIn = 14;  // a comma-separated list, as opInRecord
 
+bool IsListOperator(int op) { return op == opIn || op == opInRecord; }
+
 // A number typed the user's way, group separators and all ("1,000" where the
-// comma groups thousands), is saved without them and with the user's decimal
-// separator, which the server reads either way: it would read the comma as a
-// decimal one. A list, or nothing typed, is saved as typed. False for a text
-// that is no number (or no whole one where the fact holds whole numbers).
+// comma groups thousands), is saved in the stored form every locale reads
+// alike. A list, or nothing typed, is saved as typed. False for a text that
+// is no number (or no whole one where the fact holds whole numbers).
 bool OperandNumberText(const QString& typed, int op, bool whole, QString& text) {
   text = typed;
-  if (op == opIn || op == opInRecord || typed.trimmed().isEmpty()) return true;
+  if (IsListOperator(op) || typed.trimmed().isEmpty()) return true;
   double n = 0;
-  if (!rtl::ReadFloatText(typed, n) || !std::isfinite(n) || (whole && n != std::trunc(n))) return false;
+  if (!rtl::ReadFloatText(typed, n) || (whole && n != std::trunc(n))) return false;
   text = searchdef::DayText(n);
   return true;
 }
@@ -388,6 +379,12 @@ void TRASVClause::ShowValue(bool refresh) {
   if (edtValue) {
     QString text = operand;
     if (FFactType == ftDuration && !operand.trimmed().isEmpty() && number) text = FormatPeriod(day);
+    // A stored number in the user's own form, which is how the edit reads it when the clause is written again.
+    const bool numeric = FFactType == ftInteger || FFactType == ftDecimal || FFactType == ftPercent ||
+                         FFactType == ftCurrency;
+    if (numeric && !IsListOperator(ShownOperator(DMan()->GetObjSubChildIntVal(SearchClass, FSearchKey, fkClauseOperator,
+                                                                             FGroup->GroupIndex(), FClauseIndex))))
+      text = rtl::StoredToShownNumberText(operand);
     edtValue->SetText(text);
   } else if (dtpValue) {
     TDateTime value = number ? day : 0;

@@ -76,10 +76,11 @@ bool IsOperatorForFactType(int op, int factType);
 int DefaultOperatorForFactType(int op, int factType);
 // The storage type the fact type expects.
 int ExpectedStorageType(int factType);
-// A day number as the operand text: the shortest of up to 15 significant
-// digits, with the user's decimal separator.
+// A number as the operand text: the shortest of up to 15 significant
+// digits, in the stored form every locale reads alike.
 QString DayText(TDateTime date);
-// The operand text read as a day number; false when it is none.
+// The operand text read as a number, as the server reads it (a comma as the
+// decimal separator too); false when it is none.
 bool ReadDayText(const QString& text, TDateTime& date);
 // The clock of the drops (today's bounds); tests set their own.
 extern std::function<TDateTime()> Now;

@@ -351,8 +351,8 @@ QString TfrmSearch::CopyName(int key, const QString& name) {
   for (int n = 1;; ++n) {
     candidate =
         (n == 1 ? QStringLiteral("Copy_of_%1").arg(name) : QStringLiteral("Copy_%1_of_%2").arg(n).arg(name)).trimmed();
-    if (candidate.size() > MaxNameLength) {
-      candidate.truncate(MaxNameLength);
+    if (rtl::CharacterCount(candidate) > MaxNameLength) {
+      candidate = rtl::LeftCharacters(candidate, MaxNameLength);
       candidate = candidate.trimmed();
       cut = true;
     }

@@ -7,6 +7,7 @@
 #include <QLocale>
 #include <cstdlib>
 #include <ctime>
+#include <vector>
 
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/TypedText.h"
@@ -102,7 +103,12 @@ TEST(TypedText, NumbersWithTheLocalesDecimalSeparatorOnly) {
       {British, "3.5", true, 3.5},       {American, "1234.5", true, 1234.5}, {American, "1.7e-5", true, 1.7e-5},
       {American, "3,5", false, 0},       {QLocale::c(), "2.125", true, 2.125},
   };
-  for (const Case& c : cases) {
+  // Infinities and NaN by any of their names are no numbers in any locale, nor is a number past a double.
+  std::vector<Case> all(std::begin(cases), std::end(cases));
+  for (const QLocale& locale : {German, British, American, QLocale::c()})
+    for (const char* text : {"inf", "-inf", "+inf", "INF", "nan", "NaN", "-nan", "infinity", "-Infinity", "1e400"})
+      all.push_back({locale, QString::fromLatin1(text), false, 0});
+  for (const Case& c : all) {
     SCOPED_TRACE(c.Locale.name().toStdString() + " \"" + c.Typed.toStdString() + "\"");
     const LocaleScope scope(c.Locale);
     double read = -99;
@@ -113,6 +119,81 @@ TEST(TypedText, NumbersWithTheLocalesDecimalSeparatorOnly) {
   }
   const LocaleScope scope(German);
   EXPECT_EQ(NumberExampleText(QStringLiteral("1.7e-5")), QStringLiteral("1,7e-5"));
+}
+
+// A number kept as text has one stored form, read as the server reads it (either decimal separator, no
+// group separators), taken from and shown in the user's own form; decimal places count the digits typed
+// after the separator, an exponent form's in its mantissa. Slips: "2,125" stored from de_DE read by
+// en_US as 2125; "2.125" shown to de_DE, which reads it as 2125; "1,7e-5" refused at 2 places.
+TEST(TypedText, StoredNumbersHaveOneFormAndAreShownInTheUsersOwn) {
+  const struct {
+    const char* Stored;
+    bool Read;
+    double Value;
+  } stored[] = {{"2.125", true, 2.125},   {"2,125", true, 2.125}, {" -1.5e-3 ", true, -0.0015}, {".5", true, 0.5},
+                {"1.7e-05", true, 1.7e-5}, {"1.000,5", false, 0}, {"1 000", false, 0},        {"nan", false, 0},
+                {"inf", false, 0},         {"1e400", false, 0},   {"RES_NULL", false, 0},     {"", false, 0}};
+  for (const auto& c : stored) {
+    SCOPED_TRACE(c.Stored);
+    double value = -99;
+    EXPECT_EQ(ReadStoredNumberText(QString::fromLatin1(c.Stored), value), c.Read);
+    if (c.Read) {
+      EXPECT_DOUBLE_EQ(value, c.Value);
+    }
+  }
+  const struct {
+    QLocale Locale;
+    const char* Typed;
+    const char* Stored;  // null: refused
+  } typed[] = {
+      {German, "2,125", "2.125"},   {German, "1.250,50", "1250.50"}, {German, "1,7e-5", "1.7e-5"},
+      {German, "-0,5", "-0.5"},     {American, "1,000", "1000"},     {American, "2.125", "2.125"},
+      {American, "1.7E-5", "1.7e-5"}, {American, "nan", nullptr},     {German, "abc", nullptr},
+  };
+  for (const auto& c : typed) {
+    SCOPED_TRACE(c.Locale.name().toStdString() + " \"" + c.Typed + "\"");
+    const LocaleScope scope(c.Locale);
+    QString out;
+    EXPECT_EQ(TypedToStoredNumberText(QString::fromLatin1(c.Typed), out), c.Stored != nullptr);
+    if (c.Stored) {
+      EXPECT_EQ(out, QString::fromLatin1(c.Stored));
+    }
+  }
+  const struct {
+    QLocale Locale;
+    const char* Stored;
+    const char* Shown;
+  } shown[] = {
+      {German, "2.125", "2,125"},   {German, "12.50", "12,50"}, {German, "1.7e-5", "1,7e-5"}, {American, "2,125", "2.125"},
+      {American, "1000", "1000"},   {British, "-0.5", "-0.5"},  {German, "abc", "abc"},       {American, "1,5;2", "1,5;2"},
+  };
+  for (const auto& c : shown) {
+    SCOPED_TRACE(c.Locale.name().toStdString() + " \"" + c.Stored + "\"");
+    const LocaleScope scope(c.Locale);
+    const QString text = StoredToShownNumberText(QString::fromLatin1(c.Stored));
+    EXPECT_EQ(text, QString::fromLatin1(c.Shown));
+    double typedBack = 0, storedValue = 0;
+    if (ReadStoredNumberText(QString::fromLatin1(c.Stored), storedValue)) {
+      ASSERT_TRUE(ReadFloatText(text, typedBack));  // the user's locale reads the value shown as the one stored
+      EXPECT_DOUBLE_EQ(typedBack, storedValue);
+    }
+  }
+  const struct {
+    QLocale Locale;
+    const char* Typed;
+    int Places;
+    bool Fits;
+  } places[] = {
+      {German, "1,7e-5", 2, true},  {German, "1,7e-5", 6, true},  {German, "1,7e-5", 9, true},
+      {German, "1,234e-5", 2, false}, {German, "12,50", 2, true},  {German, "12,505", 2, false},
+      {German, "-1,5", 2, false},   {German, "-1,5", 0, true},    {American, "1,000.25", 2, true},
+      {American, "1.7E-5", 2, true}, {American, "3", 2, true},     {American, "1.5e", 2, false},
+  };
+  for (const auto& c : places) {
+    SCOPED_TRACE(c.Locale.name().toStdString() + " \"" + c.Typed + "\" at " + std::to_string(c.Places));
+    const LocaleScope scope(c.Locale);
+    EXPECT_EQ(FitsDecimalPlaces(QString::fromLatin1(c.Typed), c.Places), c.Fits);
+  }
 }
 
 // A value is a wall-clock time: the half hour that summer time skips in Berlin is still a value,

@@ -376,24 +376,40 @@ TEST_F(FormTest, ControlDragAsksTheControlUnderTheMouseAndTellsTheSourceWhereItE
   EXPECT_EQ(seen, (QStringList{"over 0 3,4", "over 1 0,0", "end none"}));
 }
 
-// A length counts whole characters in an edit and a memo alike: a character
-// beyond the basic plane (an emoji, two UTF-16 units) is one, kept whole or
-// not at all, typed or pasted. Slip: the length counted in UTF-16 units,
-// so that "abcd" and an emoji lose half the emoji.
+// A length counts whole characters as users see them in an edit and a memo alike: a character beyond
+// the basic plane (an emoji, two UTF-16 units), a flag (two regional indicators), a letter with a
+// combining accent and a family of emoji joined by zero-width joiners are each one, kept whole or not
+// at all, typed key by key or pasted. Slips: the length counted in UTF-16 units, so that "abcd" and an
+// emoji lose half the emoji; counted in code points, so that a flag keeps one indicator, "e" loses its
+// accent and a family keeps a dangling joiner.
 TEST_F(FormTest, ALengthCountsWholeCharactersTypedOrPasted) {
   const QString e = QStringLiteral("\U0001F600");
+  const QString de = QStringLiteral("\U0001F1E9"), flagDe = de + QStringLiteral("\U0001F1EA");
+  const QString acute = QStringLiteral("\u0301"), zwj = QStringLiteral("\u200D");
+  const QString man = QStringLiteral("\U0001F468"), woman = QStringLiteral("\U0001F469"), girl = QStringLiteral("\U0001F467");
+  const QString family = man + zwj + woman + zwj + girl;
   auto* edit = new TEdit(Form.get());
   auto* memo = new TMemo(Form.get());
   Activate(*Form);
   const struct {
     const char* Name;
-    QString Before, Typed, Pasted, After;
+    QString Before;
+    QStringList Keys;  // each one key press
+    QString Pasted, After;
   } cases[] = {
-      {"an emoji as the last character", QStringLiteral("abcd"), e, {}, QStringLiteral("abcd") + e},
-      {"an emoji past the length", QStringLiteral("abcde"), e, {}, QStringLiteral("abcde")},
+      {"an emoji as the last character", QStringLiteral("abcd"), {e}, {}, QStringLiteral("abcd") + e},
+      {"an emoji past the length", QStringLiteral("abcde"), {e}, {}, QStringLiteral("abcde")},
       {"a paste cut before an emoji", QStringLiteral("abc"), {}, QStringLiteral("x") + e + e, QStringLiteral("abcx") + e},
       {"a paste cut at an emoji", QStringLiteral("abcd"), {}, e + e, QStringLiteral("abcd") + e},
-      {"emojis only", QString(), e + e + e + e + e + e, {}, e + e + e + e + e},
+      {"emojis only", QString(), {e, e, e, e, e, e}, {}, e + e + e + e + e},
+      {"a flag typed as the last character", QStringLiteral("abcd"), {de, flagDe.mid(2)}, {}, QStringLiteral("abcd") + flagDe},
+      {"a flag past the length", QStringLiteral("abcde"), {de, flagDe.mid(2)}, {}, QStringLiteral("abcde")},
+      {"an accent typed on the last letter", QStringLiteral("abcd"), {QStringLiteral("e"), acute}, {},
+       QStringLiteral("abcde") + acute},
+      {"a family typed key by key", QStringLiteral("abcd"), {man, zwj, woman, zwj, girl}, {}, QStringLiteral("abcd") + family},
+      {"a family pasted as the last character", QStringLiteral("abcd"), {}, family + QStringLiteral("x"),
+       QStringLiteral("abcd") + family},
+      {"flags pasted past the length", QStringLiteral("abc"), {}, flagDe + flagDe + flagDe, QStringLiteral("abc") + flagDe + flagDe},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -405,8 +421,8 @@ TEST_F(FormTest, ALengthCountsWholeCharactersTypedOrPasted) {
       memo->SetText(c.Before);
       w->setFocus();
       QTest::keyClick(w, Qt::Key_End, Qt::ControlModifier);
-      for (qsizetype i = 0; i < c.Typed.size(); i += 2) {  // an emoji is one key
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, c.Typed.mid(i, 2));
+      for (const QString& key : c.Keys) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, key);
         QApplication::sendEvent(w, &press);
       }
       if (!c.Pasted.isEmpty()) {

@@ -143,6 +143,12 @@ TEST_F(PromptDlg, EachDataTypeChecksItsAnswerAndStoresItsCanonicalForm) {
       {"1,Amount,10,,2,0,2,0;", "-1.5", 40725, nullptr},  // the sign is not a digit
       {"1,Amount,10,,2,0,2,0;", "1.50", 0, "1.5"},
       {"1,Amount,10,,2,0,2,0;", "lots", 40724, nullptr},
+      {"1,Amount,10,,2,0,2,0;", "1.7e-5", 0, "1.7e-05"},  // the mantissa's places
+      {"1,Amount,10,,2,0,9,0;", "1.7E-5", 0, "1.7e-05"},
+      {"1,Amount,10,,2,0,2,0;", "1.234e-5", 40725, nullptr},
+      {"1,Amount,10,,2,0,0,0;", "nan", 40724, nullptr},
+      {"1,Amount,10,,2,0,0,0;", "-inf", 40724, nullptr},
+      {"1,Amount,10,,2,0,0,0;", "Infinity", 40724, nullptr},
       {"1,Amount,10,,2,0,0,0;", "-1.5", 0, "-1.5"},
       {"1,Data,20,,5,0,0,0;", "0a ff", 0, "0a ff"},
       {"1,Data,20,,5,0,0,0;", "  0a ff", 0, "  0a ff"},  // kept as typed

@@ -352,6 +352,8 @@ TEST_F(ClassDataCellsTest, ATextCellKeepsWholeCharactersAtItsLength) {
   ASSERT_NE(Tool, nullptr);
   const int row = Row(Tool, Anchor);
   const QString e = QStringLiteral("\U0001F600");
+  const QString flag = QStringLiteral("\U0001F1E9\U0001F1EA");
+  const QString family = QStringLiteral("\U0001F468\u200D\U0001F469\u200D\U0001F467");
   const QString a39(39, u'a'), a40(40, u'a');
   const struct {
     const char* Name;
@@ -361,6 +363,10 @@ TEST_F(ClassDataCellsTest, ATextCellKeepsWholeCharactersAtItsLength) {
       {"40 letters and an emoji typed", a40 + e, {}, a40},
       {"39 letters and two emojis pasted", {}, a39 + e + e, a39 + e},
       {"38 letters, two emojis and a letter pasted", {}, a39.left(38) + e + e + QStringLiteral("b"), a39.left(38) + e + e},
+      // What users see as one character is one: a flag, a letter and its accent, a family of joined emoji.
+      {"39 letters and a flag typed", a39 + flag, {}, a39 + flag},
+      {"39 letters, an e and its accent typed", a39 + QStringLiteral("e\u0301"), {}, a39 + QStringLiteral("e\u0301")},
+      {"39 letters, a family and a letter pasted", {}, a39 + family + QStringLiteral("b"), a39 + family},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);

@@ -37,30 +37,6 @@ class ClassDataTypedTest : public ClassToolServerTest {
     OpenData(tool, QStringLiteral("Fitting"));
     return HasFatalFailure() ? nullptr : tool;
   }
-  // The cell made current and its editor opened, as a double-click does.
-  static QLineEdit* OpenEditor(TfrmClassData* tool, int row, const QString& field) {
-    TRConfigObjGrid* grid = tool->grdObjectGrid;
-    const QModelIndex index = grid->model()->index(row, Column(tool, field));
-    grid->setCurrentIndex(index);
-    QApplication::setActiveWindow(grid->window());
-    grid->setFocus();
-    static_cast<QAbstractItemView*>(grid)->edit(index);
-    QApplication::processEvents();
-    auto* editor = qobject_cast<QLineEdit*>(grid->indexWidget(index));
-    if (editor) editor->setFocus();
-    return editor;
-  }
-  // Types over the cell's text and leaves the editor with a key.
-  static bool TypeIntoEditor(TfrmClassData* tool, int row, const QString& field, const QString& text,
-                             Qt::Key leave = Qt::Key_Return) {
-    QLineEdit* line = OpenEditor(tool, row, field);
-    if (!line) return false;
-    line->selectAll();
-    QTest::keyClicks(line, text);
-    QTest::keyClick(line, leave);
-    QApplication::processEvents();  // the editor's Return commits through a queued call
-    return true;
-  }
   std::map<int32_t, std::string> Stored(int objKey, const std::vector<int32_t>& facts) {
     return WireSession::ReadFactsElsewhere(*FServer, "editor", FittingClass, objKey, facts);
   }
@@ -227,4 +203,33 @@ TEST_F(ClassDataTypedTest, EscInARefusedCellTakesTheTextBack) {
   // The grid moves freely again.
   grid->setCurrentIndex(grid->model()->index(row, Column(tool, "Weight")));
   EXPECT_EQ(grid->currentIndex().column(), Column(tool, "Weight"));
+}
+
+// Infinity and NaN by any of their names are no numbers: a decimal cell refuses them as it refuses
+// any text that is no number, naming the text, and the stored value stays, as another session reads
+// after Save. Slip: the locale's reading took "nan" and "inf", and the server kept NaN as no value.
+TEST_F(ClassDataTypedTest, InfinityAndNaNAreRefusedLikeAnyTextThatIsNoNumber) {
+  for (const QLocale& locale : {QLocale(QLocale::German, QLocale::Germany), QLocale(QLocale::English, QLocale::UnitedStates)}) {
+    SCOPED_TRACE(locale.name().toStdString());
+    TfrmClassData* tool = OpenIn(locale);
+    ASSERT_NE(tool, nullptr);
+    const int row = Row(tool, Hinge);
+    ASSERT_TRUE(TypeIntoEditor(tool, row, "Weight", locale.toString(4.5)));
+    Leave(tool);
+    for (const char* typed : {"nan", "NaN", "inf", "-inf", "Infinity"}) {
+      SCOPED_TRACE(typed);
+      Shown.clear();
+      ASSERT_TRUE(TypeIntoEditor(tool, row, "Weight", QLatin1String(typed)));
+      EXPECT_TRUE(ShownContains(QStringLiteral("'%1'").arg(QLatin1String(typed)))) << Shown.join(" | ").toStdString();
+      if (auto* editor = qobject_cast<QLineEdit*>(tool->grdObjectGrid->indexWidget(tool->grdObjectGrid->currentIndex())))
+        QTest::keyClick(editor, Qt::Key_Escape);  // takes the refused text back
+      QApplication::processEvents();
+      Leave(tool);
+      EXPECT_DOUBLE_EQ(tool->ObjSet->FieldByName("Weight")->AsFloat(), 4.5);
+    }
+    ASSERT_NO_FATAL_FAILURE(Save(tool));
+    const auto stored = Stored(Hinge, {FittingWeight});
+    EXPECT_EQ(stored.count(FittingWeight) ? stored.at(FittingWeight) : "none", "4.5");
+    ASSERT_NO_FATAL_FAILURE(NextLocale());
+  }
 }

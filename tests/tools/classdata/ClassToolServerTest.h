@@ -5,8 +5,10 @@
 // the Data page's rows, columns and cells, the data manager's values, a new
 // session, and the server's calls since a mark.
 #include <QAbstractItemModel>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QLineEdit>
+#include <QTest>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -115,6 +117,30 @@ class ClassToolServerTest : public MainWindowServerTest {
     grid->setCurrentIndex(grid->model()->index(row, Column(tool, field)));
     grid->SetEditorMode(true);
     return qobject_cast<QLineEdit*>(grid->indexWidget(grid->currentIndex()));
+  }
+  // The cell made current and its editor opened, as a double-click does.
+  static QLineEdit* OpenEditor(TfrmClassData* tool, int row, const QString& field) {
+    TRConfigObjGrid* grid = tool->grdObjectGrid;
+    const QModelIndex index = grid->model()->index(row, Column(tool, field));
+    grid->setCurrentIndex(index);
+    QApplication::setActiveWindow(grid->window());
+    grid->setFocus();
+    static_cast<QAbstractItemView*>(grid)->edit(index);
+    QApplication::processEvents();
+    auto* editor = qobject_cast<QLineEdit*>(grid->indexWidget(index));
+    if (editor) editor->setFocus();
+    return editor;
+  }
+  // Types over the cell's text and leaves the editor with a key.
+  static bool TypeIntoEditor(TfrmClassData* tool, int row, const QString& field, const QString& text,
+                             Qt::Key leave = Qt::Key_Return) {
+    QLineEdit* line = OpenEditor(tool, row, field);
+    if (!line) return false;
+    line->selectAll();
+    QTest::keyClicks(line, text);
+    QTest::keyClick(line, leave);
+    QApplication::processEvents();  // the editor's Return commits through a queued call
+    return true;
   }
   // What the grid shows in a cell.
   static QString Cell(TfrmClassData* tool, int row, const QString& field) {

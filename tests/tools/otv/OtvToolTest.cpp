@@ -513,6 +513,13 @@ TEST_F(OtvToolTest, FilesTheScriptEditorTheDebugBoxAndScreenshots) {
       {"UTF-8 with its mark and a byte that is not", "\xEF\xBB\xBF# Gr\xC3\xB6\xC3\x9F" "e\nTotal#(x) = { \"A\x81" "B\" }\n",
        QStringLiteral("line 2 is not UTF-8 text")},
       {"UTF-16 cut short", utf16(QStringConverter::Utf16LE, "\xFF\xFE").append(QByteArray("\n\0x", 3)), QStringLiteral("line 4 is not UTF-16 text")},
+      // Without its mark UTF-16 is told by its NULs; any other NUL is no text.
+      {"UTF-16, little end first, without its mark", utf16(QStringConverter::Utf16LE, ""), {}},
+      {"UTF-16, big end first, without its mark", utf16(QStringConverter::Utf16BE, ""), {}},
+      {"a file of NULs", QByteArray(64, '\0'), QStringLiteral("line 1 holds a NUL character")},
+      {"UTF-8 with a NUL", QByteArray("# Sizes\nTotal#(x) = { \"A\0B\" }\n", 30), QStringLiteral("line 2 holds a NUL character")},
+      {"UTF-16 with its mark and a NUL character", utf16(QStringConverter::Utf16LE, "\xFF\xFE").append(QByteArray("\0\0", 2)),
+       QStringLiteral("line 3 holds a NUL character")},
       {"unreadable", {}, QStringLiteral("Cannot read \"%1\"").arg(loaded)},
   };
   for (const auto& f : files) {

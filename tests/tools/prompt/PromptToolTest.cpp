@@ -647,6 +647,70 @@ TEST_F(PromptToolTest, DefaultsTypedAsEachLocaleWritesThemAreTaken) {
   }
 }
 
+// The hint's own example of an exponent form is taken at any decimal places: the places count the
+// digits typed after the separator (the mantissa's), which are kept as typed whatever the exponent; a
+// mantissa with more is refused by name, as are "inf" and "nan". The Test dialog shows a default in
+// the user's form. Read back by a second session. Slips: "1,7e-5" refused at 2, 6 and 9 places, "3.5"
+// shown in a German session's dialog, "nan" stored as a default.
+TEST_F(PromptToolTest, TheHintsExponentExampleIsTakenAtAnyDecimalPlacesAndTheTestShowsTheUsersForm) {
+  const QString decimals = QStringLiteral("Error: Default value is invalid, must be a decimal number; check decimal places");
+  const QString floating = QStringLiteral("Error: Default value is invalid, must be a floating-point number");
+  struct Case {
+    QLocale Locale;
+    QString Example, TooFine, Plain;
+  };
+  const Case cases[] = {
+      {QLocale(QLocale::German, QLocale::Germany), "1,7e-5", "1,234e-5", "3,5"},
+      {QLocale(QLocale::English, QLocale::UnitedStates), "1.7e-5", "1.234e-5", "3.5"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Locale.name().toStdString());
+    QLocale::setDefault(c.Locale);
+    TfrmPrompt* tool = Open();
+    ASSERT_NE(tool, nullptr);
+    Lock(tool);
+    ASSERT_NO_FATAL_FAILURE(Select(tool, FreightRate));
+    for (const char* places : {"2", "6", "9"}) {
+      SCOPED_TRACE(places);
+      TypeAndLeave(tool, tool->edtScale, QLatin1String(places));
+      Shown.clear();
+      TypeAndLeave(tool, tool->edtPDefault, c.Example);
+      EXPECT_TRUE(Shown.isEmpty()) << Shown.join(u'|').toStdString();
+      EXPECT_EQ(Str(FreightRate, DefaultValue), QStringLiteral("1.7e-5"));
+    }
+    TypeAndLeave(tool, tool->edtScale, QStringLiteral("2"));
+    for (const auto& [typed, refusal] : {std::pair{c.TooFine, decimals}, std::pair{QStringLiteral("nan"), floating},
+                                         std::pair{QStringLiteral("-inf"), floating}}) {
+      SCOPED_TRACE(typed.toStdString());
+      Shown.clear();
+      TypeAndLeave(tool, tool->edtPDefault, typed);
+      EXPECT_EQ(Shown, QStringList{refusal});
+      EXPECT_EQ(QApplication::focusWidget(), tool->edtPDefault);
+      Shown.clear();
+      TypeAndLeave(tool, tool->edtPDefault, c.Example);  // mended
+      EXPECT_TRUE(Shown.isEmpty()) << Shown.join(u'|').toStdString();
+      EXPECT_EQ(Str(FreightRate, DefaultValue), QStringLiteral("1.7e-5"));
+    }
+    Window->btnCommit->click();
+    ASSERT_TRUE(Saved()) << Shown.join(u'|').toStdString();
+    EXPECT_EQ(ReadElsewhere(FreightRate).at(4).Text, "1.7e-5");
+    EXPECT_EQ(ReadElsewhere(FreightRate).at(8).Int, 2);
+
+    Lock(tool);
+    ASSERT_NO_FATAL_FAILURE(Select(tool, FreightRate));
+    TypeAndLeave(tool, tool->edtPDefault, c.Plain);
+    EXPECT_EQ(Str(FreightRate, DefaultValue), QStringLiteral("3.5"));
+    Tests.clear();
+    tool->btnTest->click();
+    ASSERT_EQ(Tests.size(), 1u) << Shown.join(u'|').toStdString();
+    EXPECT_EQ(Tests[0].Values, QStringList{c.Plain});
+    ReleaseEdits();
+    CloseMainWindow();
+    Shown.clear();
+    ASSERT_NO_FATAL_FAILURE(PrepareLogin());
+  }
+}
+
 // Refresh in a German session with work pending (a decimal default typed and left, a new prompt, the
 // lock) while a date default is still being typed: the typed date is written first and shown as the
 // locale writes it, the pending work stays, and Save stores each default in the form every session reads.

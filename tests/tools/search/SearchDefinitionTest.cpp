@@ -81,7 +81,7 @@ TEST(SearchDefinitionLayout, GroupsAndClausesStandWhereTheirSizesPutThem) {
   EXPECT_EQ(GroupContentHeight({}), 39);
 }
 
-TEST(SearchDefinitionLayout, OperandTextsAreShortestDayNumbersInTheUsersSeparator) {
+TEST(SearchDefinitionLayout, OperandTextsAreShortestNumbersInOneFormForEveryLocale) {
   const QLocale before;
   const struct {
     QLocale::Language Language;
@@ -90,7 +90,7 @@ TEST(SearchDefinitionLayout, OperandTextsAreShortestDayNumbersInTheUsersSeparato
     const char* Text;
   } rows[] = {{QLocale::English, QLocale::UnitedKingdom, 46023, "46023"},
               {QLocale::English, QLocale::UnitedKingdom, 46023.5, "46023.5"},
-              {QLocale::German, QLocale::Germany, 46023.5, "46023,5"},
+              {QLocale::German, QLocale::Germany, 46023.5, "46023.5"},
               {QLocale::English, QLocale::UnitedKingdom, 46023 + 86399.0 / 86400, "46023.9999884259"}};
   for (const auto& r : rows) {
     QLocale::setDefault(QLocale(r.Language, r.Country));
@@ -101,7 +101,14 @@ TEST(SearchDefinitionLayout, OperandTextsAreShortestDayNumbersInTheUsersSeparato
   }
   QLocale::setDefault(before);
   TDateTime none = 0;
-  for (const char* text : {"", "RES_NULL", "soon"}) EXPECT_FALSE(ReadDayText(QString::fromLatin1(text), none)) << text;
+  for (const char* text : {"", "RES_NULL", "soon", "1.000,5", "nan", "inf"})
+    EXPECT_FALSE(ReadDayText(QString::fromLatin1(text), none)) << text;
+  // A comma stored from a locale that writes one is read as the server reads it, in any locale.
+  for (const char* text : {"2,125", "2.125"}) {
+    TDateTime read = 0;
+    EXPECT_TRUE(ReadDayText(QString::fromLatin1(text), read)) << text;
+    EXPECT_DOUBLE_EQ(read, 2.125) << text;
+  }
 }
 
 // ---- Through the main window
@@ -504,8 +511,8 @@ TEST_F(SearchDefinitionTest, ANumberTypedWithGroupSeparatorsIsSavedAsTheNumberMe
       {QLocale::English, QLocale::UnitedKingdom, 0, "1,000", "1000"},
       {QLocale::English, QLocale::UnitedKingdom, 1, "1,250.5", "1250.5"},
       {QLocale::English, QLocale::UnitedKingdom, 1, "2.5", "2.5"},
-      {QLocale::German, QLocale::Germany, 1, "1.250,5", "1250,5"},
-      {QLocale::German, QLocale::Germany, 1, "2,5", "2,5"},
+      {QLocale::German, QLocale::Germany, 1, "1.250,5", "1250.5"},
+      {QLocale::German, QLocale::Germany, 1, "2,5", "2.5"},
       {QLocale::German, QLocale::Germany, 0, "1.000", "1000"},
   };
   for (const auto& r : rows) {

@@ -48,7 +48,8 @@ TEST(CopyNQWVariantTest, ScalarsByEveryCode) {
 }
 
 // A text goes on the wire only as it is: a character the code page has
-// none for, or half a character, is refused by name, never sent as another.
+// none for, half a character or a NUL is refused by name, never sent as
+// another or cut.
 TEST(WireTextTest, ACharacterTheWireCannotCarryIsRefusedByName) {
   const struct {
     int CodePage;
@@ -62,6 +63,10 @@ TEST(WireTextTest, ACharacterTheWireCannotCarryIsRefusedByName) {
       {-1, QStringLiteral("plain"), QByteArray("plain"), {}},
       {65001, QStringLiteral("\u03A9mega \U0001F600"), QByteArray("\xce\xa9mega \xf0\x9f\x98\x80"), {}},
       {65001, QStringLiteral("a") + QChar(0xD800) + QStringLiteral("b"), {}, QString(QChar(0xD800))},
+      // A NUL would end the text on the wire, whatever the page: refused, never cut.
+      {-1, QStringLiteral("ab") + QChar(0) + QStringLiteral("cd"), {}, QString(QChar(0))},
+      {65001, QStringLiteral("\u03A9") + QChar(0), {}, QString(QChar(0))},
+      {65001, QString(QChar(0)), {}, QString(QChar(0))},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Text.toStdString() + " in code page " + std::to_string(c.CodePage));
@@ -81,7 +86,7 @@ TEST(WireTextTest, ACharacterTheWireCannotCarryIsRefusedByName) {
         ADD_FAILURE() << "sent";
       } catch (const EQvgException& e) {
         EXPECT_EQ(e.Message(), TQvgNQW::UncarriedMessage(c.Refused));
-        EXPECT_TRUE(e.Message().contains(c.Refused));
+        EXPECT_TRUE(e.Message().contains(c.Refused.front() == QChar(0) ? QStringLiteral("NUL") : c.Refused));
       }
     }
   }

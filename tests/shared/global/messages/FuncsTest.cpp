@@ -400,6 +400,7 @@ TEST_F(Funcs, TextsNumbersBits) {
   EXPECT_DOUBLE_EQ(StrToFloatAnySeparator("1.5"), 1.5);
   EXPECT_DOUBLE_EQ(StrToFloatAnySeparator("1,5"), 1.5);
   EXPECT_THROW(StrToFloatAnySeparator("x"), EConvertError);
+  for (const char* none : {"nan", "inf", "-inf", "1,5e999"}) EXPECT_THROW(StrToFloatAnySeparator(none), EConvertError) << none;
   QString s, e;
   DayBoundsText(45000.75, s, e);
   EXPECT_EQ(s, "45000");
@@ -414,9 +415,9 @@ TEST_F(Funcs, TextsNumbersBits) {
   EXPECT_FALSE(IsBitSet(4, 1));
 }
 
-// The day bounds as day-number texts (as search clause operands hold them) use the user's decimal separator and
-// read back with either separator.
-TEST_F(Funcs, DayBoundsFollowTheUsersDecimalSeparator) {
+// The day bounds as day-number texts (as search clause operands hold them) have one form in every locale, a
+// full stop for the decimal separator, so that a session in another locale reads the same day.
+TEST_F(Funcs, DayBoundsHaveOneFormInEveryLocale) {
   const struct {
     QLocale::Language Language;
     QLocale::Country Country;
@@ -425,8 +426,8 @@ TEST_F(Funcs, DayBoundsFollowTheUsersDecimalSeparator) {
     const char* End;
   } cases[] = {
       {QLocale::English, QLocale::UnitedKingdom, 45000.75, "45000", "45000.9999884259"},
-      {QLocale::German, QLocale::Germany, 45000.75, "45000", "45000,9999884259"},
-      {QLocale::French, QLocale::France, 0.5, "0", "0,999988425925926"},
+      {QLocale::German, QLocale::Germany, 45000.75, "45000", "45000.9999884259"},
+      {QLocale::French, QLocale::France, 0.5, "0", "0.999988425925926"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.End);
