@@ -154,6 +154,7 @@ void TfrmUserSecurity::BuildPages() {
   auto put = [](QGridLayout* form, int& cell, const QString& label, QWidget* w, int perRow = 2) {
     const int row = cell / perRow, col = (cell % perRow) * 2;
     if (!label.isEmpty()) form->addWidget(NewLabel(w->parentWidget(), label), row, col);
+    w->setProperty("fieldCaption", label);  // what a refusal of its value names
     form->addWidget(w, row, col + 1);
     ++cell;
   };
@@ -598,7 +599,9 @@ bool TfrmUserSecurity::ValidateUserFields(QWidget* control) {
     ok = WriteText(tag, edit->Text());
   } else if (IsDateTag(tag) && edit) {
     ok = WriteText(tag, edit->Text());
-    if (!ok) FValidationText = QStringLiteral("Invalid Date Time");
+    if (!ok)
+      FValidationText = QStringLiteral("Invalid Date Time in %1: '%2' is no date.")
+                            .arg(control->property("fieldCaption").toString(), edit->Text());
   } else if (IsListTag(tag) && combo) {
     ok = WriteKey(tag, SelectedKey(combo));
     if (ok && tag == fProfile) {

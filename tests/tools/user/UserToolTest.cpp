@@ -400,12 +400,24 @@ TEST_F(UserToolTest, EditedControlsWriteTheirFactsAndRefusedValuesKeepTheFocus) 
   EXPECT_EQ(tool->PendingTag(), 0);
   EXPECT_TRUE(Shown.isEmpty());
 
-  // A date the list refuses.
+  // A date the list refuses: named with its field, the text kept for mending.
   Type(tool, tool->edtStartDate, QStringLiteral("no date"));
-  EXPECT_EQ(Shown, QStringList{QStringLiteral("Invalid Date Time")});
+  EXPECT_EQ(Shown, QStringList{QStringLiteral("Invalid Date Time in Start Date: 'no date' is no date.")});
+  EXPECT_EQ(tool->edtStartDate->Text(), QStringLiteral("no date"));
   Shown.clear();
   Type(tool, tool->edtStartDate, QString());
   EXPECT_TRUE(Null(Anna, T::fStartDate));
+  Shown.clear();
+  tool->edtDateOfBirth->setFocus();
+  QTest::keyClicks(tool->edtDateOfBirth, QStringLiteral("31.2.26"));
+  tool->DoUserCtrlChange(tool->edtDateOfBirth);
+  tool->edtJobTitle->setFocus();
+  QApplication::processEvents();
+  EXPECT_EQ(Shown, QStringList{QStringLiteral("Invalid Date Time in Date of Birth: '31.2.26' is no date.")});
+  EXPECT_EQ(tool->edtDateOfBirth->Text(), QStringLiteral("31.2.26"));
+  EXPECT_EQ(QApplication::focusWidget(), tool->edtDateOfBirth);
+  Shown.clear();
+  Type(tool, tool->edtDateOfBirth, QString());
 
   // A new profile refills the work groups; the old default is not offered, so the first is written.
   EXPECT_EQ(DM->GetObjRefKey(Users, Anna, T::fDefaultWorkGroup), 1);
