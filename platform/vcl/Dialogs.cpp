@@ -204,6 +204,13 @@ int MessageDlg(const QString& msg, TMsgDlgType dlgType, TMsgDlgButtons buttons, 
     if (b.Btn == defaultButton) box.setDefaultButton(pb);
     map.append({pb, b.Result});
   }
+  // Esc answers Cancel, else No, else OK: an OK and Help box closes as by its OK.
+  for (TMsgDlgBtn escape : {mbCancel, mbNo, mbOK})
+    if (buttons.Contains(escape)) {
+      for (const auto& p : map)
+        if (p.second == FindButton(escape)->Result) box.setEscapeButton(p.first);
+      break;
+    }
   box.exec();
   for (const auto& p : map)
     if (box.clickedButton() == p.first) return p.second;

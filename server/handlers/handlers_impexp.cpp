@@ -411,6 +411,17 @@ std::string FileText(ObjectStore& store, const MapField& f, const StoredValue& v
   return w.Text;
 }
 
+// A fact as a refusal names it: its display name (else its name) and its key.
+std::string FactLabel(ObjectStore& store, int32_t key) {
+  constexpr int32_t FactDisplayName = 20002;
+  std::string name;
+  if (std::optional<StoredObject> f = store.Load(ClassOfFacts, key, false)) {
+    name = f->Text(FactDisplayName);
+    if (name.empty()) name = f->Text(FactName);
+  }
+  return name.empty() ? "fact " + N(key) : "fact \"" + name + "\" (" + N(key) + ")";
+}
+
 // What a text that is no value of a fact's type should have been.
 std::string TypeWanted(const FactInfo& fact) {
   if (IsWholeNumberType(fact.Type)) return "a whole number";
@@ -438,7 +449,7 @@ bool FromFileText(ObjectStore& store, const MapField& f, const FactInfo& fact, c
     std::string unused;
     if (!ReadTyped(lookup, text, w) || !ToStored(lookup, w, wanted, unused) ||
         std::holds_alternative<std::monostate>(wanted)) {
-      why = "the value " + text + " of fact " + N(f.RefFact) + " is not " + TypeWanted(lookup);
+      why = "the value " + text + " of " + FactLabel(store, f.RefFact) + " is not " + TypeWanted(lookup);
       return false;
     }
     std::vector<StoredObject> found = HoldingOn(store, fact.RefClass, f.RefFact, wanted, day);
@@ -451,7 +462,7 @@ bool FromFileText(ObjectStore& store, const MapField& f, const FactInfo& fact, c
   }
   WireValue w;
   if (!ReadTyped(fact, text, w)) {
-    why = "the value " + text + " of fact " + N(f.Fact) + " is not " + TypeWanted(fact);
+    why = "the value " + text + " of " + FactLabel(store, f.Fact) + " is not " + TypeWanted(fact);
     return false;
   }
   return ToStored(fact, w, out, why);

@@ -134,31 +134,28 @@ void TdlgProgress::FinaliseImportExport(bool successful) {
     Trace(QStringLiteral("Error(s) occured during %1, please see the server log for details").arg(operation));
     qvMessageDlg(MsgRunErrors, mtError, {mbOK}, nullptr, false, {ParamOperation}, {operation});
   };
-  const int errors = lblTotErr->Caption().toInt(), warnings = lblTotWarn->Caption().toInt();
-  // A run that kept rows out says how many and why, as its log does; only
-  // one that stored every row is a success.
-  const bool heldBack = errors > 0 || warnings > 0;
-  if (successful) {
-    if (errors > 0) reportErrors();
-    const QString done = heldBack ? Summary() : QStringLiteral("%1 completed successfully").arg(operation);
-    Trace(done);
-    qvMessageDlgText(done, heldBack ? mtWarning : mtInformation, {mbOK}, 0, nullptr);
-  } else {
-    reportErrors();
-    if (!FFirstProgress) {
-      const QString summary = Summary();
-      Trace(summary);
-      qvMessageDlgText(summary, mtWarning, {mbOK}, 0, nullptr);
-    }
+  const int done = lblObjImp->Caption().toInt(), errors = lblTotErr->Caption().toInt(),
+            warnings = lblTotWarn->Caption().toInt();
+  const int total = std::max(FTotal, done + errors + warnings);
+  // Only a run that stored (wrote) every row it read, and read one, is a
+  // success; every other end says how many rows went in, how many not and why.
+  const bool whole = successful && errors == 0 && warnings == 0 && done == total && total > 0;
+  if (!successful || errors > 0) reportErrors();
+  // A run refused before it began (no progress) has nothing to count.
+  if (successful || !FFirstProgress) {
+    const QString summary = Summary(whole);
+    Trace(summary);
+    qvMessageDlgText(summary, whole ? mtInformation : mtWarning, {mbOK}, 0, nullptr);
   }
   SetCaption(QStringLiteral("%1 Complete").arg(operation));
   btnClose->setEnabled(true);
   SetBusy(false);
 }
 
-QString TdlgProgress::Summary() const {
+QString TdlgProgress::Summary(bool whole) const {
   auto* dialog = dynamic_cast<TfrmImportExport*>(parent());
   const bool exporting = dialog && dialog->Mode() == TfrmImportExport::ModeExport;
+  const QString operation = GetOperationName().isEmpty() ? QStringLiteral("The run") : GetOperationName();
   const int done = lblObjImp->Caption().toInt(), errors = lblTotErr->Caption().toInt(),
             warnings = lblTotWarn->Caption().toInt();
   const int total = std::max(FTotal, done + errors + warnings);
@@ -167,12 +164,23 @@ QString TdlgProgress::Summary() const {
                      : (n == 1 ? QStringLiteral("1 row") : QStringLiteral("%1 rows").arg(n));
   };
   QStringList lines;
-  lines << QStringLiteral("%1 ended: %2 of %3 %4.")
-               .arg(GetOperationName().isEmpty() ? QStringLiteral("The run") : GetOperationName())
-               .arg(done)
-               .arg(rows(total))
-               .arg(exporting ? (total == 1 ? QStringLiteral("was written") : QStringLiteral("were written"))
-                              : (total == 1 ? QStringLiteral("was stored") : QStringLiteral("were stored")));
+  if (exporting) {
+    if (whole) return QStringLiteral("%1 completed successfully").arg(operation);
+    lines << QStringLiteral("%1 ended: %2 of %3 %4.")
+                 .arg(operation)
+                 .arg(done)
+                 .arg(rows(total))
+                 .arg(total == 1 ? QStringLiteral("was written") : QStringLiteral("were written"));
+  } else {
+    // Every import's end counts the rows read, stored and held back.
+    lines << QStringLiteral("%1 %2: %3 read, %4 stored, %5 held back.")
+                 .arg(operation, whole ? QStringLiteral("completed successfully") : QStringLiteral("ended"))
+                 .arg(rows(total))
+                 .arg(done)
+                 .arg(total - done);
+    if (whole) return lines.front();
+    if (total == 0) lines << QStringLiteral("The file has no rows to import.");
+  }
   if (warnings > 0) {
     QString line = QStringLiteral("%1 held back by a warning").arg(rows(warnings));
     if (!exporting && dialog && !dialog->cbIgnoreWarnings->isChecked())
@@ -180,7 +188,7 @@ QString TdlgProgress::Summary() const {
     lines << line + u'.';
   }
   if (errors > 0) lines << QStringLiteral("%1 refused by an error.").arg(rows(errors));
-  if (dialog) {
+  if (dialog && total > 0) {
     const QString log = exporting ? dialog->edtFileName->text() + QStringLiteral(".log") : dialog->edtLogFile->text();
     if (!log.isEmpty()) lines << QStringLiteral("The log %1 in the server's data folder names each and why.").arg(log);
   }

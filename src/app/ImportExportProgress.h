@@ -40,9 +40,9 @@ class TdlgProgress : public TForm, public IRImportExportProgress {
 
  private:
   void TraceProgressGap();
-  // How many rows (objects) the run stored (wrote), how many it held back
-  // and why, and the log that names each.
-  QString Summary() const;
+  // How many rows (objects) the run read and stored (wrote), how many it held
+  // back and why, and the log that names each; whole: it stored every row.
+  QString Summary(bool whole) const;
   // The hourglass while the run goes on, pushed once and taken back once.
   void SetBusy(bool busy);
 

@@ -99,6 +99,9 @@ class TQvcRemoteProc : public TObject {
   bool CanOverrideWarnings = false;
   QString CallDetails;
   bool ReturnsObjects = false;
+  // What the request is about as users know it ("the Menu Item \"Reload\""):
+  // asked only when the request is refused, and named after the refusal.
+  std::function<QString()> ErrorSubject;
 
  protected:
   bool Enqueue();

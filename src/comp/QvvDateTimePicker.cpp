@@ -213,6 +213,18 @@ void TQvvDateTimePicker::keyPressEvent(QKeyEvent* event) {
     QDateTimeEdit::keyPressEvent(event);
     return;
   }
+  // Select all, then typing: what is typed replaces the whole and is read as
+  // on entering, also over a refused text being mended (the sections' own
+  // editing would take the value as it was before the typing).
+  if (event->matches(QKeySequence::SelectAll) && !isReadOnly()) {
+    if (Typing())
+      FReplaceTyped = true;
+    else
+      FFreshEntry = true;
+    lineEdit()->selectAll();
+    event->accept();
+    return;
+  }
   // Return reads what was typed; a refused text stays for mending and the key goes no further
   // (in a grid it would end the cell's edit).
   const bool ends = key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Tab || key == Qt::Key_Backtab;
@@ -263,7 +275,9 @@ void TQvvDateTimePicker::stepBy(int steps) {
 }
 
 bool TQvvDateTimePicker::TypeClockKey(QKeyEvent* event) {
+  const bool replace = std::exchange(FReplaceTyped, false);
   if (event->key() == Qt::Key_Backspace) {
+    if (replace) FClockTyped.clear();
     FClockTyped.chop(1);
     ShowTyped(FClockTyped);
     return true;
@@ -272,6 +286,7 @@ bool TQvvDateTimePicker::TypeClockKey(QKeyEvent* event) {
   if (text.size() != 1) return false;
   const QChar c = text.front();
   if (!c.isDigit() && c != u':' && c != u'.' && c != u' ' && !QStringLiteral("aApPmM").contains(c)) return false;
+  if (replace) FClockTyped.clear();
   // Every key is kept as typed: "93" is no time yet, "930" is 09:30. The whole is read when the edit ends.
   FClockTyped += c;
   ShowTyped(FClockTyped);
@@ -284,7 +299,9 @@ bool TQvvDateTimePicker::TypeDateKey(QKeyEvent* event) {
     FinishDateTyping();  // read whole first; the key then ends the edit as ever
     return false;
   }
+  const bool replace = std::exchange(FReplaceTyped, false);
   if (key == Qt::Key_Backspace) {
+    if (replace) FDateTyped.clear();
     FDateTyped.chop(1);
     ShowTyped(FDateTyped);
     return true;
@@ -298,6 +315,7 @@ bool TQvvDateTimePicker::TypeDateKey(QKeyEvent* event) {
     ShowValueText();
     return false;
   }
+  if (replace) FDateTyped.clear();
   FDateTyped += text;
   ShowTyped(FDateTyped);
   return true;
@@ -317,7 +335,7 @@ void TQvvDateTimePicker::ShowTyped(const QString& typed) {
 
 // Typing ends with this value, shown in the edit's format.
 void TQvvDateTimePicker::EndTyping(const QDateTime& value) {
-  FDateTyping = FClockTyping = false;
+  FDateTyping = FClockTyping = FReplaceTyped = false;
   FDateTyped.clear();
   FClockTyped.clear();
   setDateTime(value);

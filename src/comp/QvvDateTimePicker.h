@@ -139,6 +139,7 @@ class TQvvDateTimePicker : public QDateTimeEdit {
   QTime FTimeBefore;  // the time before the typing began, kept when what is typed is refused
   bool FEndOfDay = false;
   bool FEdited = false;
+  bool FReplaceTyped = false;  // all selected while typing: the next key replaces what was typed
   bool TypeClockKey(QKeyEvent* event);
   // Reads the keys typed as a whole; refused when they make no time. A refused
   // text is kept for mending (keep) or gives the value it had back.

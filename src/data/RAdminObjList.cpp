@@ -25,6 +25,7 @@ KindRegistry& Kinds() {
 
 constexpr double OneMillisecond = 1.0 / 86400000.0;
 constexpr int AsyncCalcFact = 20026;
+constexpr int ClassOfClasses = 1, ClassDisplayNameFact = 10002;
 
 }  // namespace
 
@@ -370,8 +371,26 @@ void TRAdminObjList::ReloadAfterClassChange() {
   if (IRMainWindowLink* window = TRDataMan::MainWindow()) window->OnLockClass(FClassKey);
 }
 
+QString TRAdminObjList::ShownName(int key) {
+  const TRAdminObject* o = FindObject(key);
+  if (!o) return {};
+  return o->DisplayName.isEmpty() ? o->Name : o->DisplayName;
+}
+
+QString TRAdminObjList::Subject(int key) {
+  const QString name = ShownName(key);
+  if (name.isEmpty()) return {};
+  QString kind;
+  if (TRAdminObjList* classes = GetDataMan()->GetObjList(ClassOfClasses); classes && classes != this)
+    classes->GetObjStrVal(FClassKey, ClassDisplayNameFact, kind);
+  if (kind.isEmpty()) kind = QStringLiteral("object");
+  return QStringLiteral("the %1 \"%2\"").arg(kind, name);
+}
+
 bool TRAdminObjList::LockObjectRPC(int key, double& remoteLastUpdate) {
   TQvcRPC_LockObject request(FConnection, FClassKey, key);
+  // A refusal names the object as the user knows it, beside its keys.
+  if (key > 0) request.ErrorSubject = [this, key] { return Subject(key); };
   FNewObjKey = 0;
   request.Call();
   const bool ok = request.Succeeded();

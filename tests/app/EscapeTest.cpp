@@ -29,6 +29,8 @@
 #include "src/tools/interface/IdtPickers.h"
 #include "src/tools/parameter/ParamTool.h"
 #include "support/MainWindowEnvironment.h"
+#include "stubs/StubTestSupport.h"
+#include "support/WireSession.h"
 
 namespace {
 
@@ -58,6 +60,7 @@ class EscapeTest : public MainWindowServerTest {
   // dialog is answered this way only then); AfterEsc, what is done after it
   // in a dialog that is still open, answering how it ended.
   int Answer(const DialogRequest& r) override {
+    if (EscOnMessages && r.Dialog && r.Dialog->property("vclText").isValid()) return EscOnMessage(r);
     auto* form = dynamic_cast<TForm*>(r.Dialog);
     if (!r.Dialog || r.Dialog->property("vclText").isValid() || (!form && !Typing))
       return MainWindowServerTest::Answer(r);
@@ -79,6 +82,21 @@ class EscapeTest : public MainWindowServerTest {
     }
     return result() == mrNone ? int(mrCancel) : result();
   }
+  // A message box shown as the user sees it and answered by Esc: its text and
+  // the result Esc gave (mrNone: Esc left it open, then it is closed here).
+  int EscOnMessage(const DialogRequest& r) {
+    QDialog* box = r.Dialog;
+    box->setResult(mrNone);
+    box->show();
+    QApplication::setActiveWindow(box);
+    QApplication::processEvents();
+    QTest::keyClick(box->focusWidget() ? box->focusWidget() : box, Qt::Key_Escape);
+    QApplication::processEvents();
+    const int result = box->isVisible() ? int(mrNone) : box->result();
+    box->hide();
+    Messages << std::pair(r.Text, result);
+    return result == mrNone ? int(mrCancel) : result;
+  }
   QAction* MenuItem(const char* name) {
     for (QAction* top : Window->Menus()->mnuMain->actions())
       if (top->menu())
@@ -92,6 +110,8 @@ class EscapeTest : public MainWindowServerTest {
   }
 
   QList<std::pair<QString, int>> Escaped;  // the dialog, and its result after Esc
+  bool EscOnMessages = false;
+  QList<std::pair<QString, int>> Messages;  // each message box's text, and its result after Esc
   std::function<void(QDialog*)> Typing, AfterEsc;
 };
 
@@ -194,6 +214,55 @@ TEST_F(EscapeTest, EscClosesTheHelpWindowAndTheCommitMessages) {
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_TRUE(messages.isNull() || !messages->isVisible());
   EXPECT_EQ(Window->ErrorForm(), nullptr);
+}
+
+// Esc on a message box that only tells answers it as its OK does: the login's
+// refusal and a server's refusal with Help beside OK (slip: Esc did nothing
+// there, so the box waited for a click).
+TEST_F(EscapeTest, EscAnswersTheMessagesOfALoginAndOfTheServerAsTheirOk) {
+  EscOnMessages = true;
+  // Another session holds a parameter: an edit of it shows the server's lock refusal.
+  AddUser(FServer->DbFile(), "escholder", 1);
+  WireSession holder;
+  std::string error;
+  ASSERT_TRUE(holder.Login(*FServer, "escholder", error)) << error;
+  constexpr int ParamClass = 8, Shipper = 101;
+  ASSERT_EQ(holder.Call("KVO_LockObject", {WireSession::Int(holder.OperatorId), WireSession::Int(ParamClass),
+                                            WireSession::Int(Shipper)}, nullptr), 0)
+      << holder.ErrorText();
+  for (TSpeedButton* b : Window->pnlToolsToolBar->Buttons())
+    if (b->Tag() == ParamClass) b->click();
+  QApplication::processEvents();
+  auto* tool = dynamic_cast<TfrmParam*>(Window->ActiveConfigTool());
+  ASSERT_NE(tool, nullptr);
+  QApplication::setActiveWindow(tool);
+  Window->btnLock->click();
+  QApplication::setActiveWindow(tool);
+  TTreeNode* node = tool->FindNode(ParamClass, Shipper);
+  ASSERT_NE(node, nullptr);
+  tool->tvCurrent->SetSelected(node);
+  QApplication::processEvents();
+  tool->edtDisplayName->setFocus();
+  QTest::keyClicks(tool->edtDisplayName, QStringLiteral("9"));
+  tool->edtObjKey->setFocus();
+  QApplication::processEvents();
+  ASSERT_EQ(Messages.size(), 1);
+  EXPECT_TRUE(Messages[0].first.contains(QStringLiteral("is locked by escholder"))) << Messages[0].first.toStdString();
+  EXPECT_EQ(Messages[0].second, mrOk);
+  tool->Close();
+  holder.Logout();
+
+  // A login with a wrong password: its refusal.
+  ReleaseEdits();
+  CloseMainWindow();
+  ASSERT_NO_FATAL_FAILURE(PrepareLogin());
+  Messages.clear();
+  SetAdminLoginArgs(QStringLiteral("not-the-password"), FIni, {QStringLiteral("-nss")});
+  Window = std::make_unique<TfrmConfigLoomstead>();
+  EXPECT_TRUE(Window->StartFailed());
+  ASSERT_FALSE(Messages.isEmpty());
+  EXPECT_TRUE(Messages[0].first.contains(QStringLiteral("Invalid user name or password"))) << Messages[0].first.toStdString();
+  for (const auto& [text, result] : Messages) EXPECT_EQ(result, mrOk) << text.toStdString();
 }
 
 // Esc in a tree's label editor leaves the label and the object as they were.

@@ -267,7 +267,8 @@ TEST_F(ImportExportRunTest, ImportReadsTheFileIntoObjectsASecondSessionFinds) {
   EXPECT_EQ(Captions.first(), QStringLiteral("Preparing data for Import..."));
   EXPECT_EQ(Captions.last(), QStringLiteral("Import Complete"));
   EXPECT_EQ(Counts, (QStringList{"3", "0", "0"}));
-  EXPECT_TRUE(Shown.contains(QStringLiteral("Import completed successfully")));
+  EXPECT_TRUE(Shown.contains(QStringLiteral("Import completed successfully: 3 rows read, 3 stored, 0 held back.")))
+      << Shown.join(u'|').toStdString();
   EXPECT_TRUE(ReadData(QStringLiteral("Orders.log")).contains("Imported 3 of 3 rows"));
 
   // Another session finds each row by its surname and by its number alike.
@@ -407,7 +408,7 @@ TEST_F(ImportExportRunTest, ProgressCountsTheObjectsStored) {
   EXPECT_EQ(Counts, (QStringList{"1", "1", "1"}));
   // The end says what the log says: how many rows went in, how many not and why.
   EXPECT_TRUE(Shown.filter(QStringLiteral("completed successfully")).isEmpty()) << Shown.join(u'|').toStdString();
-  EXPECT_TRUE(Shown.contains(QStringLiteral("Import ended: 1 of 3 rows were stored.\n"
+  EXPECT_TRUE(Shown.contains(QStringLiteral("Import ended: 3 rows read, 1 stored, 2 held back.\n"
                                             "1 row held back by a warning (with Ignore Warnings ticked such rows are "
                                             "stored).\n1 row refused by an error.\n"
                                             "The log Orders.log in the server's data folder names each and why.")))
@@ -462,6 +463,28 @@ TEST_F(ImportExportRunTest, TheBarFollowsTheRowsOfARealRunWithWarningsIgnored) {
       << ReadData(QStringLiteral("Orders.log")).toStdString();
 }
 
+// A file that holds its heading alone stores nothing: the end is no success
+// and says what was read, stored and held back.
+TEST_F(ImportExportRunTest, AFileOfNoRowsEndsWithTheCountsAndNoSuccess) {
+  ASSERT_NO_FATAL_FAILURE(WriteData(QStringLiteral("heading.csv"), "Surname,Number,Referred by\r\n"));
+  Handlers[QStringLiteral("dlgProgress")] = [this](const DialogRequest& r) { return RunProgress(r); };
+  Handlers[QStringLiteral("frmImportExport")] = [this](const DialogRequest& r) {
+    auto* dialog = dynamic_cast<TfrmImportExport*>(r.Dialog);
+    EXPECT_NE(dialog, nullptr);
+    if (!dialog) return int(mrCancel);
+    Choose(dialog->cmbMap, QStringLiteral("Orders"));
+    dialog->edtFileName->setText(QStringLiteral("heading.csv"));
+    dialog->btnProceed->click();
+    return int(mrCancel);
+  };
+  Window->RunImportExport(true);
+  EXPECT_EQ(Counts, (QStringList{"0", "0", "0"}));
+  EXPECT_TRUE(Shown.filter(QStringLiteral("completed successfully")).isEmpty()) << Shown.join(u'|').toStdString();
+  EXPECT_TRUE(Shown.contains(QStringLiteral("Import ended: 0 rows read, 0 stored, 0 held back.\n"
+                                            "The file has no rows to import.")))
+      << Shown.join(u'|').toStdString();
+}
+
 // Importing an export of the Orders map, whose key field is the customer's
 // number, makes no second Smith (who has no number): the row is a warning.
 TEST_F(ImportExportRunTest, ReimportingAnExportWarnsOfEmptyKeysAndMakesNoSecondObject) {
@@ -499,7 +522,7 @@ TEST_F(ImportExportRunTest, ReimportingAnExportWarnsOfEmptyKeysAndMakesNoSecondO
   EXPECT_EQ(Counts, (QStringList{"0", "0", "1"}));
   // Nothing stored is no success: the end says so, and why.
   EXPECT_TRUE(Shown.filter(QStringLiteral("completed successfully")).isEmpty()) << Shown.join(u'|').toStdString();
-  EXPECT_TRUE(Shown.contains(QStringLiteral("Import ended: 0 of 1 row was stored.\n"
+  EXPECT_TRUE(Shown.contains(QStringLiteral("Import ended: 1 row read, 0 stored, 1 held back.\n"
                                             "1 row held back by a warning (with Ignore Warnings ticked such rows are "
                                             "stored).\nThe log Orders.log in the server's data folder names each and why.")))
       << Shown.join(u'|').toStdString();
@@ -636,31 +659,31 @@ TEST_F(ImportExportRunTest, ProgressShowsTheServersNumbersAndHowTheRunEnded) {
     EXPECT_EQ(progress.pbProgress->maximum(), s.Max);
   }
 
-  // How the run ends, as one table: the errors shown, the server's flag, the boxes in order.
+  // How the run ends, as one table: the server's counts and flag, the numbered
+  // error box, the summary; only a run that stored every row it read says success.
   const struct {
     const char* Name;
-    int Errors;
+    int Processed, Total, Errors;
     bool Successful;
     QList<int> Numbered;
-    QStringList Boxes;
+    QString Summary;  // empty: none
   } ends[] = {
-      {"clean", 0, true, {}, {"Import completed successfully"}},
-      {"with errors", 3, true, {40427}, {}},
-      {"failed", 0, false, {40427}, {}},
+      {"clean", 10, 10, 0, true, {}, "Import completed successfully: 10 rows read, 10 stored, 0 held back."},
+      {"rows neither stored nor refused", 5, 10, 0, true, {}, "Import ended: 10 rows read, 5 stored, 5 held back."},
+      {"no row read", 0, 0, 0, true, {}, "Import ended: 0 rows read, 0 stored, 0 held back.\nThe file has no rows to import."},
+      {"with errors", 5, 10, 3, true, {40427}, "Import ended: 10 rows read, 5 stored, 5 held back.\n3 rows refused by an error."},
+      {"failed", 5, 10, 0, false, {40427}, "Import ended: 10 rows read, 5 stored, 5 held back."},
   };
   for (const auto& e : ends) {
     SCOPED_TRACE(e.Name);
     TdlgProgress dialog(&owner);
-    dialog.UpdateProgress(5, 10, e.Errors, 0);
+    dialog.UpdateProgress(e.Processed, e.Total, e.Errors, 0);
     Shown.clear();
     Numbers.clear();
     dialog.FinaliseImportExport(e.Successful);
     EXPECT_EQ(Numbers, e.Numbered);
-    EXPECT_EQ(Shown.filter(QStringLiteral("completed successfully")), e.Boxes);
-    if (!e.Numbered.isEmpty() && !e.Boxes.isEmpty()) {  // the error box first
-      EXPECT_LT(Shown.indexOf(QRegularExpression(QStringLiteral("^(?!Import completed).*"))),
-                Shown.indexOf(e.Boxes.first()));
-    }
+    EXPECT_EQ(Shown.filter(QRegularExpression(QStringLiteral("^Import (ended|completed)"))), QStringList{e.Summary})
+        << Shown.join(u'|').toStdString();
     EXPECT_EQ(dialog.Caption(), QStringLiteral("Import Complete"));
     EXPECT_TRUE(dialog.btnClose->isEnabled());
   }

@@ -300,7 +300,7 @@ TEST_F(LookupByValueTest, ATextThatIsNoValueOfTheFactsTypeFindsAndStoresNothing)
     if (!t.Real) {  // the row is named in the log with what its cell should have been
       const std::string row = "Row " + std::to_string(2 * i + 2) + " was not imported";
       EXPECT_TRUE(log.contains(row.c_str())) << row << "\n" << log.toStdString();
-      EXPECT_TRUE(log.contains(("the value " + std::string(t.Text) + " of fact 5013 is not a number").c_str()))
+      EXPECT_TRUE(log.contains(("the value " + std::string(t.Text) + " of fact \"Price\" (5013) is not a number").c_str()))
           << t.Text << "\n" << log.toStdString();
     }
   }

@@ -898,7 +898,9 @@ bool TRAdminList_FactBased::DefineObjects() {
       TRAdminFactVal* v = o->GetFactVal(f);
       if (factKey == ObsoleteDateFact && !MustSendObsoleteDate(*o, *v)) continue;
       if (v->IsUnknown() || !IsDefinableFact(factKey, o->Created)) continue;
-      if (system && !(f->Usage & 0x200)) continue;
+      // A system object sends only the facts that may change on it, and its
+      // password: a system user (the administrator) keeps his own.
+      if (system && !(f->Usage & 0x200) && !(f->Attributes & faPassword)) continue;
       if (factKey == adminInfo[0] || factKey == adminInfo[1] || factKey == adminInfo[2]) continue;
       if (factKey == categories && !v->IsNull() && v->StrVal.isEmpty()) v->SetNull(true);
       QString text = v->StrVal;

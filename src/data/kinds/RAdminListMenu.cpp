@@ -45,6 +45,12 @@ bool TRAdminListFactBased_Menu::ReloadNames() {
   return ok;
 }
 
+QString TRAdminListFactBased_Menu::ShownName(int key) {
+  QString caption;
+  if (!ObjNotFound(key)) GetObjStrVal(key, menu::CaptionFact, caption);
+  return caption.isEmpty() ? TRAdminList_FactBased::ShownName(key) : caption;
+}
+
 QList<int> TRAdminListFactBased_Menu::Keys() {
   QList<int> keys;
   keys.reserve(Count());

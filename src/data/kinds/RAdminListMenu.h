@@ -39,6 +39,8 @@ class TRAdminListFactBased_Menu : public TRAdminList_FactBased {
   // The system facts and the tree's position facts of every item, asked of
   // the server every time.
   bool ReloadNames() override;
+  // An item is known by its caption, as the Menu Tool's trees show it.
+  QString ShownName(int key) override;
 
   // Some item that is not obsolete names itemKey as its parent.
   bool HasLiveChildren(int itemKey);

@@ -222,11 +222,18 @@ void TQvaMsgDlg::CreateButtons() {
 
 void TQvaMsgDlg::reject() {
   // Escape and the close box answer Cancel when there is a Cancel button,
-  // else No when there is a No button (a Yes/No question is declined).
+  // else No when there is a No button (a Yes/No question is declined), else
+  // OK: a box that only tells is closed as its OK closes it, so the caller
+  // goes on as after OK (a refused entry kept for mending).
   if (FDlgButtons.Contains(mbCancel))
     done(mrCancel);
   else if (FDlgButtons.Contains(mbNo))
     done(mrNo);
+  else if (FDlgButtons.Contains(mbOK))
+    done(mrOk);
+  else if (FButtonList.size() == 1 || (FButtonList.size() == 2 && FDlgButtons.Contains(mbHelp)))
+    for (QPushButton* b : FButtonList)
+      if (b->objectName() != QLatin1String("Help")) done(b->property("modalResult").toInt());
 }
 
 void TQvaMsgDlg::SetDebug(TQvgMsgDebug* debug) { FDebug.reset(debug); }

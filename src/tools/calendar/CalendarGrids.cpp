@@ -316,7 +316,25 @@ void TfrmCalendar::PlaceRosterPeriod(int period) {
   UpdateDayTotal(c);
 }
 
+void TfrmCalendar::FitExceptionColumns() {
+  // The date and time columns as wide as the longest text the locale's
+  // formats give, and as the editors need: a cut cell would show
+  // "7 Dec 2026" for the 17th.
+  const QLocale locale;
+  const QFontMetrics fm(grdExp->font());
+  int date = 0, time = 0;
+  for (const QDate d : {QDate(2026, 12, 28), QDate(2026, 9, 30), QDate(2026, 5, 31), QDate(2026, 2, 22)})
+    date = std::max(date, fm.horizontalAdvance(FormatPeriodDate(rtl::FromQDate(d), locale)));
+  for (const double t : {0.0, 0.5, 0.99999})
+    time = std::max(time, fm.horizontalAdvance(FormatPeriodTime(t, locale)));
+  date = std::max(date + 12, dtpGridDate1->sizeHint().width());
+  time = std::max(time + 12, dtpGridTime1->sizeHint().width());
+  for (auto [column, width] : {std::pair{2, date}, {3, time}, {4, date}, {5, time}})
+    if (grdExp->ColWidths(column) < width) grdExp->SetColWidths(column, width);
+}
+
 void TfrmCalendar::ShowExceptions() {
+  FitExceptionColumns();
   ClearGrid(grdExp);
   grdExp->SetRowCount(2);
   const QDate today = QDate(1899, 12, 30).addDays(static_cast<qint64>(std::trunc(Today())));
@@ -554,10 +572,23 @@ bool TfrmCalendar::WriteExceptionCell(int tag) {
     if (ok) show();
     return ok;
   }
-  const double s = isStart ? value : start, f = isStart ? finish : value;
+  const double s = isStart ? value : start;
+  double f = isStart ? finish : value;
+  // A row is typed left to right: a From Date moved to or past the end takes
+  // the end along, the period keeping its length (the To Date typed next
+  // then sets it); a time or an end before its start is refused.
+  const bool endMoves = tag == tacfExpDateFrom && s >= f && finish > start;
+  if (endMoves) f = finish + (s - start);
   if (CheckPeriod(p, s, f)) {
-    const bool ok = SetCalendarValue(tag, QString(), p, value, 0);
-    if (ok) show();
+    const bool ok = SetCalendarValue(tag, QString(), p, value, 0) &&
+                    (!endMoves || SetCalendarValue(tacfExpDateTo, QString(), p, f, 0));
+    if (ok) {
+      show();
+      if (endMoves) {
+        grdExp->SetCells(4, r, FormatPeriodDate(f, locale));
+        grdExp->SetCells(5, r, FormatPeriodTime(f, locale));
+      }
+    }
     return ok;
   }
   const int code = FValidationError;

@@ -121,6 +121,8 @@ class TfrmCalendar : public TfrmFlatObjectsMaint {
   // ---- Grids (CalendarGrids.cpp)
   void ShowRoster();
   void ShowExceptions();
+  // Widens the exception grid's date and time columns to their texts and editors.
+  void FitExceptionColumns();
   void ClearGrid(TDunmoreStringGrid* grid);
   void LabelRosterRows();
   void EnsureEmptyRosterBlock();

@@ -111,7 +111,7 @@ TfrmSearch::TfrmSearch(QObject* owner, int newSearchClass) : TfrmMaint(owner) {
   rdbUseNow = radio("rdbUseNow", QStringLiteral("Current Date"));
   rdbAbsolute = radio("rdbAbsolute", QStringLiteral("Absolute Date"));
   cmbAbsDate = Make<TSearchDatePicker>(rdgEffectiveDateSrc, "cmbAbsDate");
-  cmbAbsDate->setDisplayFormat(QLocale().dateFormat(QLocale::ShortFormat));
+  cmbAbsDate->setDisplayFormat(ShortDateFormat(QLocale()));  // the year in full
   cmbAbsDate->setCalendarPopup(true);
   lbxCategories = Make<TQvListBox>(p, "lbxCategories");
   lbxCategories->setMaximumHeight(60);

@@ -20,8 +20,9 @@ TfrmChangePassword::TfrmChangePassword(QObject* owner, const QString& userName, 
 
   auto masked = [](QWidget* parent, const char* name) {
     auto* e = Named(new TEdit(parent), name);
+    // No cut at the limit: a longer password, typed or pasted, is refused
+    // by OK with the limit named, never shortened without a word.
     e->SetPasswordChar(QLatin1Char('#'));
-    e->SetMaxLength(MaxLength);
     return e;
   };
   pnlAdmin = Named(new TPanel(this), "pnlAdmin");
@@ -78,6 +79,12 @@ bool TfrmChangePassword::ValidatePasswords() {
   }
   if (FMode == 1 && !(FAdminCheck && FAdminCheck(edtAdminPassword->Text()))) {
     MessageDlg(QStringLiteral("The Administrator password is incorrect."), mtError, {mbOK}, 0);
+    return false;
+  }
+  if (const qsizetype length = edtNewPassword->Text().size(); length > MaxLength) {
+    MessageDlg(QStringLiteral("The new password has %1 characters; a password has at most %2.").arg(length).arg(MaxLength),
+               mtError, {mbOK}, 0);
+    edtNewPassword->setFocus();
     return false;
   }
   if (edtNewPassword->Text() != edtConfirmPassword->Text()) {

@@ -154,6 +154,7 @@ void TfrmUserSecurity::BuildPages() {
   auto put = [](QGridLayout* form, int& cell, const QString& label, QWidget* w, int perRow = 2) {
     const int row = cell / perRow, col = (cell % perRow) * 2;
     if (!label.isEmpty()) form->addWidget(NewLabel(w->parentWidget(), label), row, col);
+    w->setProperty("fieldCaption", label);  // what a refusal of its value names
     form->addWidget(w, row, col + 1);
     ++cell;
   };
@@ -417,17 +418,22 @@ void TfrmUserSecurity::SetControlStates() {
     if (dynamic_cast<TQvEdit*>(w) || dynamic_cast<TQvCheckBox*>(w) || dynamic_cast<TQvListBox*>(w))
       w->setEnabled(shown);
   for (QWidget* w : flags) w->setEnabled(false);
-  for (TButton* b : {btnChangePassword, btnChangeContact, btnEditCateg}) b->setEnabled(shown && !readOnly);
+  btnChangePassword->setEnabled(shown && !readOnly);
+  btnChangeContact->setEnabled(shown && !readOnly && !(system && !IsFactReadOnly(fContact)));
+  btnEditCateg->setEnabled(shown && !readOnly && !(system && !IsFactReadOnly(fCategories)));
   btnChangePassword->SetCaption(shown && dm->IsCreated(UserClass, FCurrentUser) ? QStringLiteral("Set Password")
                                                                                  : QStringLiteral("Change Password"));
   for (auto it = FControls.cbegin(); it != FControls.cend(); ++it) {
     QWidget* w = it.value();
-    if (auto* e = dynamic_cast<TQvEdit*>(w)) e->SetReadOnly(readOnly);
-    if (auto* c = dynamic_cast<TQvComboBox*>(w)) c->SetReadOnly(readOnly);
-    if (auto* x = dynamic_cast<TQvCheckBox*>(w)) x->SetReadOnly(readOnly);
-    if (auto* l = dynamic_cast<TQvListBox*>(w)) l->SetReadOnly(readOnly);
+    // A system user keeps the facts that may not change on a system object:
+    // Save would not send them (his password alone goes, by its button).
+    const bool fixed = readOnly || (system && !IsFactReadOnly(it.key()));
+    if (auto* e = dynamic_cast<TQvEdit*>(w)) e->SetReadOnly(fixed);
+    if (auto* c = dynamic_cast<TQvComboBox*>(w)) c->SetReadOnly(fixed);
+    if (auto* x = dynamic_cast<TQvCheckBox*>(w)) x->SetReadOnly(fixed);
+    if (auto* l = dynamic_cast<TQvListBox*>(w)) l->SetReadOnly(fixed);
   }
-  zmbCalendar->SetReadOnly(readOnly);
+  zmbCalendar->SetReadOnly(readOnly || (system && !IsFactReadOnly(fCalendar)));
   edtUserId->SetReadOnly(readOnly || system);
   for (TQvEdit* e : {edtTeamDescription, edtWorkGroupDescription, edtDisplayName, edtAuditProfile, edtContactID,
                      edtContactName, edtObjectKey})
@@ -593,7 +599,9 @@ bool TfrmUserSecurity::ValidateUserFields(QWidget* control) {
     ok = WriteText(tag, edit->Text());
   } else if (IsDateTag(tag) && edit) {
     ok = WriteText(tag, edit->Text());
-    if (!ok) FValidationText = QStringLiteral("Invalid Date Time");
+    if (!ok)
+      FValidationText = QStringLiteral("Invalid Date Time in %1: '%2' is no date.")
+                            .arg(control->property("fieldCaption").toString(), edit->Text());
   } else if (IsListTag(tag) && combo) {
     ok = WriteKey(tag, SelectedKey(combo));
     if (ok && tag == fProfile) {

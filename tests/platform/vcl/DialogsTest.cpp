@@ -1,7 +1,11 @@
 // The dialog seam beyond the test answerer: every message box leaves a line
 // on standard error, and on a display nobody sees nothing waits for a click.
+#include <QApplication>
 #include <QDialog>
+#include <QKeyEvent>
+#include <QPointer>
 #include <QPushButton>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include "platform/vcl/Dialogs.h"
@@ -78,4 +82,41 @@ TEST_F(UnseenDisplay, AnyOtherModalDialogIsCancelledAndATestAnswererStillAnswers
   EXPECT_EQ(MessageDlg(QStringLiteral("Go on?"), mtConfirmation, {mbYes, mbNo}, 0), mrNo);
   EXPECT_EQ(form.ShowModal(), mrNo);
   vcl::SetDialogAnswerer(nullptr);
+}
+
+// Esc on a message box shown for real answers Cancel where it has one, else
+// No, else OK: an OK and Help box closes as by its OK (slip: Esc did nothing
+// there and the box waited for a click). The key goes to the box once its
+// loop runs; a box Esc left open is closed with its first button and counted.
+TEST(MessageBoxKeys, EscAnswersCancelElseNoElseOk) {
+  const struct {
+    TMsgDlgButtons Buttons;
+    int Answer;
+    const char* Name;
+  } cases[] = {
+      {{mbOK}, mrOk, "OK"},
+      {{mbOK, mbHelp}, mrOk, "OK Help"},
+      {{mbOK, mbCancel}, mrCancel, "OK Cancel"},
+      {{mbYes, mbNo}, mrNo, "Yes No"},
+      {{mbYes, mbNo, mbCancel}, mrCancel, "Yes No Cancel"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    bool leftOpen = false;
+    QTimer::singleShot(0, [&] {
+      QPointer<QWidget> box = QApplication::activeModalWidget();
+      ASSERT_FALSE(box.isNull());
+      QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+      QApplication::sendEvent(box->focusWidget() ? box->focusWidget() : box.data(), &esc);
+      QTimer::singleShot(0, [&leftOpen, box] {
+        if (box && box->isVisible()) {
+          leftOpen = true;
+          if (auto* first = box->findChild<QPushButton*>()) first->click();
+        }
+      });
+    });
+    EXPECT_EQ(MessageDlg(QStringLiteral("Read this."), mtInformation, c.Buttons, 0), c.Answer);
+    QApplication::processEvents();  // the check after the key, while leftOpen is still this case's
+    EXPECT_FALSE(leftOpen);
+  }
 }

@@ -72,8 +72,10 @@ TEST_F(MsgDlg, ButtonsInOrderWithHelpOnlyForNumbers) {
 }
 
 // Esc answers Cancel where there is one, else No: a Yes/No question (with
-// Help too) is declined, not left open; a box of OK alone waits for OK.
-TEST_F(MsgDlg, EscAnswersCancelElseNoAndLeavesAnOkBoxOpen) {
+// Help too) is declined, not left open; else OK, so a box that only tells
+// (OK, with Help beside it for a numbered or server message) closes as by
+// its OK; a box of one other button answers that one.
+TEST_F(MsgDlg, EscAnswersCancelElseNoElseOk) {
   const struct {
     const char* Name;
     TMsgDlgButtons Buttons;
@@ -83,7 +85,10 @@ TEST_F(MsgDlg, EscAnswersCancelElseNoAndLeavesAnOkBoxOpen) {
       {"yes no", {mbYes, mbNo}, mrNo},
       {"yes no cancel", {mbYes, mbNo, mbCancel}, mrCancel},
       {"ok cancel", {mbOK, mbCancel}, mrCancel},
-      {"ok", {mbOK}, mrNone},
+      {"ok", {mbOK}, mrOk},
+      {"ok help", {mbOK, mbHelp}, mrOk},
+      {"abort", {mbAbort}, mrAbort},
+      {"abort retry ignore", {mbAbort, mbRetry, mbIgnore}, mrNone},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);

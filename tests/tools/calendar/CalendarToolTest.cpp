@@ -1512,4 +1512,85 @@ TEST_P(CalendarKeyByKeyTest, ARefusedDateOrTimeKeepsItsTextAndTheKeyboard) {
   EXPECT_TRUE(inventoryTo);
 }
 
+// An exception row is typed left to right: a From Date past the To Date takes
+// the To Date along (the period keeps its length) instead of being refused;
+// after a refused time, select all and a new time replaces it (slip: the time
+// it had before the typing, 00:00:00, stored without a word); every date and
+// time cell shows its text whole (slip: "7 Dec 2026" for the 17th). Read back
+// by another session.
+TEST_P(CalendarKeyByKeyTest, ARowIsTypedLeftToRightAndSelectAllReplacesARefusedTime) {
+  TfrmCalendar* tool = OpenShifts();
+  ASSERT_NE(tool, nullptr);
+  auto start = [tool](int column, int row, const QString& text) { KeysIntoCell(tool->grdExp, column, row, text); };
+  // The blank row made an exception by its type: today to tomorrow.
+  const int founders = tool->grdExp->RowCount() - 1;
+  Exception(tool, 0, founders, QStringLiteral("Non"));
+  Exception(tool, 1, founders, QStringLiteral("Typed left to right"));
+  const int foundersPeriod = tool->ExceptionRowPeriod(founders);
+  ASSERT_GT(foundersPeriod, 0);
+  ASSERT_DOUBLE_EQ(Start(Shifts, foundersPeriod), TodayValue);
+  ASSERT_DOUBLE_EQ(Finish(Shifts, foundersPeriod), TodayValue + 1);
+  static int run = 0;  // each locale's row a day of its own, clear of the suite's other exceptions
+  const double day = TodayValue + 400 + 10 * run++;
+  // From Date typed first: the To Date follows, the period keeping its length.
+  ASSERT_NO_FATAL_FAILURE(start(2, founders, FormatPeriodDate(day, QLocale())));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  QApplication::processEvents();
+  EXPECT_TRUE(Shown.isEmpty()) << Shown.join(u'|').toStdString();
+  EXPECT_DOUBLE_EQ(Start(Shifts, foundersPeriod), day);
+  EXPECT_DOUBLE_EQ(Finish(Shifts, foundersPeriod), day + 1);
+  EXPECT_EQ(tool->grdExp->Cells(4, founders), FormatPeriodDate(day + 1, QLocale()));
+  // A To Date typed before its From Date is still refused.
+  Shown.clear();
+  ASSERT_NO_FATAL_FAILURE(start(4, founders, FormatPeriodDate(day - 1, QLocale())));
+  Leave(tool);
+  EXPECT_EQ(Shown.size(), 1) << Shown.join(u'|').toStdString();
+  EXPECT_DOUBLE_EQ(Finish(Shifts, foundersPeriod), day + 1);
+
+  // "25:00" refused on Return; then select all, "9", Return: nine o'clock.
+  Shown.clear();
+  ASSERT_NO_FATAL_FAILURE(start(3, founders, QStringLiteral("25:00")));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  ASSERT_EQ(Shown, QStringList{QStringLiteral("'25:00' is not a valid time.")});
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+  Keys(QStringLiteral("9"));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  QApplication::processEvents();
+  EXPECT_EQ(Shown.size(), 1) << Shown.join(u'|').toStdString();
+  const double nine = day + 9 * Hour;
+  EXPECT_NEAR(Start(Shifts, foundersPeriod), nine, 1e-9);
+  EXPECT_EQ(tool->grdExp->Cells(3, founders), FormatPeriodTime(9 * Hour, QLocale()));
+  // The same on a cell not being typed in: select all and a time replace its value.
+  ASSERT_NO_FATAL_FAILURE(start(5, founders, QString()));
+  tool->Rename();  // F2: the cell's editor
+  QApplication::processEvents();
+  ASSERT_EQ(QApplication::focusWidget(), tool->dtpGridTime2);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+  Keys(QStringLiteral("1730"));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  QApplication::processEvents();
+  const double end = day + 1 + 17.5 * Hour;
+  EXPECT_NEAR(Finish(Shifts, foundersPeriod), end, 1e-9);
+  EXPECT_EQ(tool->grdExp->Cells(5, founders), FormatPeriodTime(17.5 * Hour, QLocale()));
+
+  // Every date and time cell of the grid shows its text whole.
+  const QFontMetrics fm(tool->grdExp->font());
+  for (int r = 1; r < tool->grdExp->RowCount(); ++r)
+    for (int c = 2; c <= 5; ++c)
+      EXPECT_LE(fm.horizontalAdvance(tool->grdExp->Cells(c, r)) + 10, tool->grdExp->ColWidths(c))
+          << tool->grdExp->Cells(c, r).toStdString();
+
+  Shown.clear();
+  Window->btnCommit->click();
+  ASSERT_TRUE(Saved()) << Shown.join(u'|').toStdString();
+  const auto read = OtherReads(Shifts);
+  ASSERT_GE(read.size(), 12u);
+  bool founder = false;
+  for (size_t n = 0; n < read.at(9).Size(); ++n) {
+    const double s = read.at(10).At(n).Real(), f = read.at(11).At(n).Real();
+    founder |= std::abs(s - nine) < 1e-9 && std::abs(f - end) < 1e-9;
+  }
+  EXPECT_TRUE(founder);
+}
+
 }  // namespace

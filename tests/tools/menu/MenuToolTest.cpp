@@ -957,7 +957,9 @@ TEST_F(MenuNewOperationTest, ANewOperationIsOneStepWithItsItem) {
     Shown.clear();
     d->btnOperationPopupClick();
     QApplication::processEvents();
-    EXPECT_TRUE(Shown.join(u'|').contains(QStringLiteral("The object 101 of class 153 is locked by menuholder.")))
+    // The refusal names the item as the tree shows it, and its kind.
+    EXPECT_TRUE(Shown.join(u'|').contains(
+        QStringLiteral("The object 101 of class 153 is locked by menuholder. It is the Menu Item \"File\".")))
         << Shown.join(u'|').toStdString();
     EXPECT_EQ(operations->Count(), before) << "an operation made";
     EXPECT_FALSE(c->OperationDialog);

@@ -1667,4 +1667,17 @@ TEST_F(SearchToolTest, Screenshots) {
   EXPECT_EQ(tool->SortRows().size(), 2u);
 }
 
+
+// In a German session the Attributes page's absolute date shows its year in
+// full (slip: the locale's short form "14.09.52", two digits that read as
+// another century, for the empty date).
+TEST_F(SearchToolTest, TheAbsoluteDateShowsAFourDigitYear) {
+  QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+  TfrmSearch* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  ASSERT_NO_FATAL_FAILURE(Select(tool, AllVoyage));
+  const QString shown = tool->cmbAbsDate->text();
+  EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d{2}\\.\\d{2}\\.\\d{4}$")).match(shown).hasMatch()) << shown.toStdString();
+  EXPECT_EQ(shown, QLocale().toString(tool->cmbAbsDate->date(), QStringLiteral("dd.MM.yyyy")));
+}
 }  // namespace

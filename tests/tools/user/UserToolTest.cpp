@@ -400,12 +400,24 @@ TEST_F(UserToolTest, EditedControlsWriteTheirFactsAndRefusedValuesKeepTheFocus) 
   EXPECT_EQ(tool->PendingTag(), 0);
   EXPECT_TRUE(Shown.isEmpty());
 
-  // A date the list refuses.
+  // A date the list refuses: named with its field, the text kept for mending.
   Type(tool, tool->edtStartDate, QStringLiteral("no date"));
-  EXPECT_EQ(Shown, QStringList{QStringLiteral("Invalid Date Time")});
+  EXPECT_EQ(Shown, QStringList{QStringLiteral("Invalid Date Time in Start Date: 'no date' is no date.")});
+  EXPECT_EQ(tool->edtStartDate->Text(), QStringLiteral("no date"));
   Shown.clear();
   Type(tool, tool->edtStartDate, QString());
   EXPECT_TRUE(Null(Anna, T::fStartDate));
+  Shown.clear();
+  tool->edtDateOfBirth->setFocus();
+  QTest::keyClicks(tool->edtDateOfBirth, QStringLiteral("31.2.26"));
+  tool->DoUserCtrlChange(tool->edtDateOfBirth);
+  tool->edtJobTitle->setFocus();
+  QApplication::processEvents();
+  EXPECT_EQ(Shown, QStringList{QStringLiteral("Invalid Date Time in Date of Birth: '31.2.26' is no date.")});
+  EXPECT_EQ(tool->edtDateOfBirth->Text(), QStringLiteral("31.2.26"));
+  EXPECT_EQ(QApplication::focusWidget(), tool->edtDateOfBirth);
+  Shown.clear();
+  Type(tool, tool->edtDateOfBirth, QString());
 
   // A new profile refills the work groups; the old default is not offered, so the first is written.
   EXPECT_EQ(DM->GetObjRefKey(Users, Anna, T::fDefaultWorkGroup), 1);
@@ -500,6 +512,12 @@ TEST_F(UserToolTest, ThePasswordDialogChecksCountsAndWritesOnlyOnOk) {
        {"The Administrator password is incorrect.", "The Administrator password is incorrect.",
         "You did not type the same new password twice."}},
       {"empty password accepted", 1, {{"secret", "", ""}}, mrOk, {}},
+      {"20 characters taken", 1, {{"secret", QString(20, u'p'), QString(20, u'p')}}, mrOk, {}},
+      {"21 characters refused with the limit",
+       1,
+       {{"secret", QString(21, u'p'), QString(21, u'p')}},
+       mrNone,
+       {"The new password has 21 characters; a password has at most 20."}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -516,12 +534,12 @@ TEST_F(UserToolTest, ThePasswordDialogChecksCountsAndWritesOnlyOnOk) {
     EXPECT_EQ(Shown, c.Messages);
     EXPECT_EQ(d.NewPassword().isEmpty(), c.Result != mrOk || c.Presses.back().First.isEmpty());
   }
-  // Masked, at most 20 characters: the 21st is not taken.
+  // Masked; a 21st character typed is kept as typed (OK then refuses it), not cut.
   TfrmChangePassword d(nullptr, QStringLiteral("admin"), check, QStringLiteral("BEN"), 1);
   EXPECT_EQ(d.edtNewPassword->PasswordChar(), QLatin1Char('#'));
   d.edtNewPassword->setFocus();
   QTest::keyClicks(d.edtNewPassword, QString(21, QLatin1Char('x')));
-  EXPECT_EQ(d.edtNewPassword->Text().size(), 20);
+  EXPECT_EQ(d.edtNewPassword->Text().size(), 21);
 }
 
 // Lock, a new user on several pages with its password, Save: the log shows
@@ -859,6 +877,45 @@ TEST_F(UserToolTest, AUserBeyondLatin1IsStoredAsTypedAndLogsIn) {
   EXPECT_EQ(tool->FindUserNode(key)->Text(), login.toUpper());
   EXPECT_EQ(tool->ebtSurname->Text(), surname);
   EXPECT_EQ(tool->edtJobTitle->Text(), surname);
+}
+
+// The administrator changes his own password in the tool: another session
+// logs in with the new one and is refused the old; the program's own session
+// goes on. A server of its own, since the password stays changed.
+class UserOwnPasswordTest : public UserToolTest {};
+
+TEST_F(UserOwnPasswordTest, TheAdministratorsOwnNewPasswordLogsInAndTheOldOneIsRefused) {
+  const std::string old = FServer->AdminPassword().toStdString();
+  const QString fresh = QStringLiteral("Own-N3w-pass-20chars");
+  T* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Lock(tool);
+  ASSERT_NO_FATAL_FAILURE(Select(tool, 1));
+  ASSERT_EQ(tool->btnChangePassword->Caption(), QStringLiteral("Change Password"));
+  ASSERT_TRUE(tool->btnChangePassword->isEnabled());
+  // The facts Save would not send for a system user cannot be typed into.
+  EXPECT_TRUE(tool->ebtSurname->ReadOnly());
+  EXPECT_TRUE(tool->edtJobTitle->ReadOnly());
+  EXPECT_FALSE(tool->btnEditCateg->isEnabled());
+  Presses = {{FServer->AdminPassword(), fresh, fresh}};
+  tool->btnChangePasswordClick();
+  EXPECT_TRUE(PasswordPanelShown);
+  Window->btnCommit->click();
+  ASSERT_TRUE(Saved()) << Shown.join(u'|').toStdString() << ErrorRows().toStdString();
+  // The program's session goes on: Refresh reads the users again.
+  Shown.clear();
+  Window->btnRefresh->click();
+  Activate(tool);
+  EXPECT_TRUE(Shown.isEmpty()) << Shown.join(u'|').toStdString();
+  EXPECT_NE(tool->FindUserNode(1), nullptr);
+  ReleaseEdits();
+  CloseMainWindow();
+
+  std::string error;
+  W withOld, withNew;
+  EXPECT_FALSE(withOld.Login(FServer->Port(), "admin", old, error));
+  EXPECT_NE(error.find("Invalid user name or password"), std::string::npos) << error;
+  EXPECT_TRUE(withNew.Login(FServer->Port(), "admin", fresh.toStdString(), error)) << error;
 }
 
 class UserRefreshTest : public UserToolTest {};
