@@ -6,10 +6,18 @@ bash scripts/build.sh
 export QT_QPA_PLATFORM=offscreen
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
-ctest --test-dir build --output-on-failure -j "$(nproc)" --timeout 300 | tee "$log"
+# Every test's whole output goes to build/Testing/Temporary/LastTest.log (ctest
+# keeps only the first kilobyte of a passed test's output unless told more).
+ctest --test-dir build --output-on-failure -j "$(nproc)" --timeout 300 \
+  --test-output-size-passed 50000000 --test-output-size-failed 50000000 | tee "$log"
 # No test skips itself: a skipped test means its suite's set-up failed, and
 # that must fail the run rather than hide the suite's tests.
 if grep -q "The following tests did not run" "$log"; then
   echo "Tests were skipped: a test suite's set-up failed." >&2
+  exit 1
+fi
+# A grid's cell editor used after its view let it go: Qt's warning in any test's output fails the run.
+if grep -n "editor that does not belong to this view" build/Testing/Temporary/LastTest.log >&2; then
+  echo "A test logged an editor that does not belong to its view (lines above, build/Testing/Temporary/LastTest.log)." >&2
   exit 1
 fi

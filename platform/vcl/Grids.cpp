@@ -124,7 +124,7 @@ class TStringGridDelegate : public QStyledItemDelegate {
       }
       if (key->key() == Qt::Key_Escape) {
         if (editor->text() != FOriginal) Write(FOriginal);
-        emit closeEditor(editor, RevertModelCache);
+        if (Owns(editor)) emit closeEditor(editor, RevertModelCache);
         return true;
       }
       if (!key->text().isEmpty() && key->text().front().isPrint() && !G->CanEditAcceptKey(key->text().front()))
@@ -133,11 +133,23 @@ class TStringGridDelegate : public QStyledItemDelegate {
     return QStyledItemDelegate::eventFilter(object, event);
   }
 
-  // Writes the editor's text into the cell and closes it.
+  // Writes the editor's text into the cell and closes it. The write may
+  // change the grid's rows and so release the editor: it is closed only while
+  // the view still holds it.
   void Finish(QWidget* editor) {
-    emit commitData(editor);
-    emit closeEditor(editor, NoHint);
+    if (Owns(editor)) emit commitData(editor);
+    if (Owns(editor)) emit closeEditor(editor, NoHint);
   }
+
+  // The view let the editor go (its row went, the table was laid out afresh):
+  // it is no longer the grid's, whatever is still queued for it.
+  void destroyEditor(QWidget* editor, const QModelIndex& index) const override {
+    if (editor == FEditor) FEditor = nullptr;
+    QStyledItemDelegate::destroyEditor(editor, index);
+  }
+
+  // The editor is the one the view holds now.
+  bool Owns(const QWidget* editor) const { return editor && editor == FEditor; }
 
   QLineEdit* Editor() const { return FEditor; }
 
@@ -660,6 +672,13 @@ bool TStringGrid::CanEditShow() { return FOptions.Contains(goEditing) && !FOptio
 
 bool TStringGrid::CanEditAcceptKey(QChar) { return true; }
 
+bool TStringGrid::EditOwnEditor(int, int, EditTrigger) { return false; }
+
+bool TStringGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) {
+  if (index.isValid() && EditOwnEditor(index.column() + HeaderCols(), index.row() + HeaderRows(), trigger)) return true;
+  return TWinControl::edit(index, trigger, event);
+}
+
 // Drawing ---------------------------------------------------------------------
 
 void TStringGrid::PaintCell(QPainter* painter, int ACol, int ARow, const QRect& rect, TGridDrawState state) {
@@ -709,6 +728,14 @@ void TStringGrid::DrawCell(int ACol, int ARow, const QRect& rect, TGridDrawState
 // Keys ------------------------------------------------------------------------
 
 bool TStringGrid::event(QEvent* event) {
+  // F2 opens the current cell's editor: no shortcut of the window (a rename) takes it from an editing grid.
+  if (event->type() == QEvent::ShortcutOverride) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() == Qt::Key_F2 && key->modifiers() == Qt::NoModifier && CanEditShow()) {
+      event->accept();
+      return true;
+    }
+  }
   // Tab is a key of the grid with goTabs, not a move of the form's focus.
   if (QKeyEvent* key = vcl::TabKeyPress(event); key && FOptions.Contains(goTabs)) {
     keyPressEvent(key);
@@ -726,8 +753,14 @@ void TStringGrid::focusInEvent(QFocusEvent* event) {
 }
 
 void TStringGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
+  // An editor the view has let go (a write that changed the rows) is closed already.
+  if (!FDelegate->Owns(editor)) return;
   const QScopedValueRollback closing(FClosingEditor, true);
   TWinControl::closeEditor(editor, hint);
+}
+
+void TStringGrid::commitData(QWidget* editor) {
+  if (FDelegate->Owns(editor)) TWinControl::commitData(editor);
 }
 
 bool TStringGrid::eventFilter(QObject* watched, QEvent* event) {

@@ -144,14 +144,21 @@ class TStringGrid : public TWinControl<QTableView> {
   virtual void SetEditText(int ACol, int ARow, const QString& value);
   virtual bool CanEditShow();
   virtual bool CanEditAcceptKey(QChar key);
+  // A cell edited by an editor of its own (a control the grid lays over it)
+  // opens that for the trigger and answers true: the grid's own editor stays
+  // closed, so that no cell is typed into where nothing reads it.
+  virtual bool EditOwnEditor(int ACol, int ARow, EditTrigger trigger);
   virtual void TopLeftChanged();
   virtual void ColumnMoved(int fromIndex, int toIndex);
   virtual void RowMoved(int fromIndex, int toIndex);
 
+  using TWinControl::edit;
+  bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
   bool event(QEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
   void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
+  void commitData(QWidget* editor) override;
   void keyPressEvent(QKeyEvent* event) override;
 
  private:

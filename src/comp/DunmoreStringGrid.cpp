@@ -276,6 +276,45 @@ void TDunmoreStringGrid::DoExit() {
 
 // Keys and mouse -------------------------------------------------------------------
 
+TSGColumn* TDunmoreStringGrid::ColumnWithControl(int ACol) const {
+  for (int i = 0; i < FColumnControls.Count(); ++i)
+    if (TSGColumn* column = FColumnControls.Items(i); column->Column() + FColOffset == ACol && column->Control())
+      return column;
+  return nullptr;
+}
+
+bool TDunmoreStringGrid::EditOwnEditor(int ACol, int ARow, EditTrigger trigger) {
+  // A mouse press asks with no trigger before it selects: it opens nothing.
+  if (trigger == NoEditTriggers || !ColumnWithControl(ACol)) return false;
+  // Typing reaches the control through KeyPress; a click shows it (mousePressEvent). F2, a double click and
+  // the program's own request open it with the keyboard in it.
+  const bool opens = trigger == EditKeyPressed || trigger == DoubleClicked || trigger == AllEditTriggers;
+  // The release of a press that made the cell current is no click on the current cell.
+  if (trigger == SelectedClicked && !std::exchange(FPressedOnCurrent, false)) return true;
+  if (trigger == EditKeyPressed || trigger == AllEditTriggers) SelectCell(Col(), Row());
+  const EditTrigger last = std::exchange(FLastTrigger, trigger);
+  if (ACol != Col() || ARow != Row() || !FCellOptions.Contains(coShowCtrl)) return true;
+  // A click on a check box's cell, or a double click, ticks it as a click on the box does; the release
+  // after a double click (or the double click after the click that ticked) is the same gesture.
+  if (gridctl::IsCheckBox(ColumnWithControl(ACol)->Control()) &&
+      ((trigger == SelectedClicked && last != DoubleClicked) || (trigger == DoubleClicked && last != SelectedClicked))) {
+    ShowColumnControl(ACol);
+    if (QWidget* box = ShownControl(); box && box->isVisible() && box->isEnabled()) {
+      box->setFocus(Qt::MouseFocusReason);
+      if (!FCellOptions.Contains(coReadOnly)) gridctl::ClickButton(box);
+    }
+    return true;
+  }
+  if (!opens) return true;
+  ShowColumnControl(ACol);
+  QWidget* control = ShownControl();
+  if (!control || !control->isVisible() || !control->isEnabled()) return true;
+  if (control->focusPolicy() != Qt::NoFocus) control->setFocus(Qt::OtherFocusReason);
+  TabPending = true;
+  if (auto* line = qobject_cast<QLineEdit*>(control)) line->end(false);  // goes on after the text
+  return true;
+}
+
 bool TDunmoreStringGrid::CanEditAcceptKey(QChar key) {
   return !FCellOptions.Contains(coReadOnly) && TStringGrid::CanEditAcceptKey(key);
 }
@@ -304,7 +343,7 @@ void TDunmoreStringGrid::KeyDown(int& key, Qt::KeyboardModifiers shift) {
 
 void TDunmoreStringGrid::KeyPress(QChar& key) {
   TStringGrid::KeyPress(key);
-  if (key.isNull() || key == QLatin1Char('\t') || !FCellOptions.Contains(coShowCtrl)) return;
+  if (key.isNull() || key == QLatin1Char('\t')) return;
   // A key the shown control left (Return in a date edit) comes back here: showing
   // the control afresh would put the cell's old value over what was typed.
   if (QWidget* shown = ShownControl(); shown && shown->isVisible() && gridctl::IsInside(QApplication::focusWidget(), shown)) {
@@ -313,6 +352,8 @@ void TDunmoreStringGrid::KeyPress(QChar& key) {
     key = QChar();
     return;
   }
+  SelectCell(Col(), Row());  // what the cell takes now
+  if (!FCellOptions.Contains(coShowCtrl)) return;
   ShowColumnControl(Col());
   QWidget* control = ShownControl();
   if (!control) return;
@@ -335,6 +376,10 @@ void TDunmoreStringGrid::mousePressEvent(QMouseEvent* event) {
   const QPoint at = viewport()->mapTo(this, event->position().toPoint());
   MouseToCell(at.x(), at.y(), col, row);
   const bool current = col == Col() && row == Row();
+  FPressedOnCurrent = current;
+  // The window says afresh what the cell takes: the current cell may be the one a refill left (never
+  // selected), or the window's state may have changed since it was selected.
+  if (current) SelectCell(Col(), Row());
   TStringGrid::mousePressEvent(event);
   if (current && FCellOptions.Contains(coShowCtrl)) ShowColumnControl(Col());
 }

@@ -129,6 +129,7 @@ class TDunmoreStringGrid : public TStringGrid {
   void DrawCell(int ACol, int ARow, const QRect& rect, TGridDrawState state) override;
   void TopLeftChanged() override;
   bool CanEditAcceptKey(QChar key) override;
+  bool EditOwnEditor(int ACol, int ARow, EditTrigger trigger) override;
   void KeyDown(int& key, Qt::KeyboardModifiers shift) override;
   void KeyPress(QChar& key) override;
   void keyReleaseEvent(QKeyEvent* event) override;
@@ -144,6 +145,8 @@ class TDunmoreStringGrid : public TStringGrid {
   void ControlMouseActivate() { TabPending = true, FNewRow = -1; }
   QString CurrentNewValue();
   bool IsColumnControl(const QWidget* widget) const;
+  // The definition of a grid column that has a control; null for none.
+  TSGColumn* ColumnWithControl(int ACol) const;
 
   TSGridColumns FColumnControls{this};
   TResGridOptions FResGridOptions;
@@ -152,4 +155,6 @@ class TDunmoreStringGrid : public TStringGrid {
   int FNewRow = -1;  // 1-based number of a row the down arrow added, not typed into yet
   int FColOffset = 0;
   TCellOptions FCellOptions;
+  EditTrigger FLastTrigger = NoEditTriggers;
+  bool FPressedOnCurrent = false;  // the last mouse press was on the current cell
 };

@@ -1,6 +1,7 @@
 #include "src/comp/GridColumnControls.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QClipboard>
 #include <QFocusEvent>
@@ -12,6 +13,7 @@
 #include <QMetaProperty>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QScopedValueRollback>
 #include <QTextEdit>
 
 #include "platform/vcl/StdCtrls.h"
@@ -152,13 +154,34 @@ bool TControlWatch::eventFilter(QObject* watched, QEvent* event) {
           OnLostFocus();
         break;
       }
+      case QEvent::ShortcutOverride:
+        // F2 in a cell's editor is the cell's: no window command (a rename) takes it from there.
+        if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_F2 &&
+            static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier)
+          event->accept();
+        break;
       case QEvent::KeyPress: {
         // Tab goes back to the grid; its release there moves on to the next cell. A date or time
         // typed is read first: refused, it stays in the control for mending.
-        const int key = static_cast<QKeyEvent*>(event)->key();
+        auto* press = static_cast<QKeyEvent*>(event);
+        const int key = press->key();
         if (key == Qt::Key_Tab || key == Qt::Key_Backtab) {
           if (auto* picker = qobject_cast<TQvvDateTimePicker*>(FControl); picker && !picker->TakeTyped()) return true;
           FGrid->setFocus(Qt::TabFocusReason);
+          return true;
+        }
+        // Return ends the cell's edit (the grid takes the keyboard back, and leaving the control writes the
+        // cell), after the control's own key handler, which may keep the key (a refused value stays to be
+        // mended). A memo's Return is a new line; an open list's picks its item.
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && !IsMemo(FControl)) {
+          if (auto* list = qobject_cast<QComboBox*>(FControl); list && list->view()->isVisible()) break;
+          if (auto* control = dynamic_cast<TControl*>(FControl.data()); control && control->OnKeyDown) {
+            int code = key;
+            control->OnKeyDown(FControl, code, press->modifiers());
+            if (code == 0) return true;
+          }
+          if (auto* picker = qobject_cast<TQvvDateTimePicker*>(FControl); picker && !picker->TakeTyped()) return true;
+          if (FControl && FControl->isVisible()) FGrid->setFocus(Qt::OtherFocusReason);
           return true;
         }
         break;
@@ -186,9 +209,19 @@ void SendChar(QWidget* control, QChar key) {
   struct Done {
     ~Done() { sending = false; }
   } done;
+  if (key == QLatin1Char(' ') && IsCheckBox(control)) {
+    ClickButton(control);
+    return;
+  }
   QKeyEvent typed(QEvent::KeyPress, key.isLetterOrNumber() ? key.toUpper().unicode() : int(Qt::Key_unknown),
                   Qt::NoModifier, QString(key));
   QApplication::sendEvent(control, &typed);
+}
+
+bool IsCheckBox(const QWidget* control) { return qobject_cast<const QCheckBox*>(control); }
+
+void ClickButton(QWidget* control) {
+  if (auto* button = qobject_cast<QAbstractButton*>(control)) button->click();
 }
 
 bool TabReleased(QWidget* grid, const QKeyEvent* event, bool& pending) {

@@ -69,8 +69,11 @@ class TControlWatch : public QObject {
 
 // The widget is the control or inside it.
 bool IsInside(const QWidget* widget, const QWidget* control);
-// Types a character into a control.
+// Types a character into a control; a space clicks a check box, as its own Space key does.
 void SendChar(QWidget* control, QChar key);
+bool IsCheckBox(const QWidget* control);
+// Clicks a check box (or other button) as the user does: its click event runs.
+void ClickButton(QWidget* control);
 // A Tab released while pending: the grid gets a Tab of its own (the next
 // cell). False for any other release.
 bool TabReleased(QWidget* grid, const QKeyEvent* event, bool& pending);

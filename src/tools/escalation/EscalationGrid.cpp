@@ -19,7 +19,10 @@ using namespace esc;
 namespace {
 constexpr int NoToolRight = 41769, NothingToPick = 41770, ToolNameParam = 89, ObjectKindParam = 57;
 constexpr int NotifySendToFact = 566;
-const QString InvalidPeriodText = QStringLiteral("the period entered is invalid, please retry");
+// The refusal says the form a period takes.
+const QString InvalidPeriodText = QStringLiteral(
+    "the period entered is invalid, please retry: a period is weeks, days, hours, minutes and seconds, "
+    "each a whole number and its letter, for example \"1d 12h\" or \"2w 3d\"");
 const QString ChooseNotificationCellText =
     QStringLiteral("Choose a cell of a notification column in the members grid first.");
 
@@ -413,13 +416,27 @@ bool TfrmEscalation::WriteRowValue(int tag, QObject* control) {
 // ---- The period cell's editor
 
 void TfrmEscalation::PeriodExit() {
-  if (FPendingTag == tgPeriod && !DataChangeControl(edtEscPeriod)) {
-    // Said why already; the cell's value comes back and the user goes where he went.
-    if (FValidationError) ShowValidationError();
+  // A refused period kept for mending and left as it was goes without another word.
+  if (FPendingTag == tgPeriod && !FKeptPeriod.isNull() && edtEscPeriod->Text() == FKeptPeriod) {
     RestorePeriodText();
+    FPendingTag = 0;
   }
-  if (FPendingTag == tgPeriod) FPendingTag = 0;
+  FKeptPeriod = QString();
+  if (FPendingTag == tgPeriod && !WritePeriod()) {
+    // Said why already; the cell's value comes back and the user goes where he went.
+    RestorePeriodText();
+    FPendingTag = 0;
+  }
   UpdateOpButtons();
+}
+
+bool TfrmEscalation::WritePeriod() {
+  const bool written = DataChangeControl(edtEscPeriod);
+  if (!written && FValidationError) ShowValidationError();
+  if (written) FPendingTag = 0;
+  else edtEscPeriod->selectAll();
+  UpdateOpButtons();
+  return written;
 }
 
 void TfrmEscalation::RestorePeriodText() {
@@ -437,9 +454,13 @@ void TfrmEscalation::PeriodKeyDown(int& key, Qt::KeyboardModifiers shift) {
       break;
     case Qt::Key_Return:
     case Qt::Key_Enter:
-      PeriodExit();
-      grdEscalations->SetFocus();
       key = 0;
+      // A refused period stays in the editor, selected, for mending; Esc takes the cell's value back.
+      if (FPendingTag == tgPeriod && !WritePeriod()) {
+        FKeptPeriod = edtEscPeriod->Text();
+        break;
+      }
+      grdEscalations->SetFocus();
       break;
     case Qt::Key_Up:
     case Qt::Key_Down: {

@@ -131,6 +131,9 @@ class TfrmEscalation : public TfrmFlatObjectsMaint {
   // comes back, and the user always gets out.
   void PeriodKeyDown(int& key, Qt::KeyboardModifiers shift);
   void PeriodExit();
+  // The period typed written to the row's record; false when refused (and said why).
+  bool WritePeriod();
+  QString FKeptPeriod;  // a period refused by Return, kept in the editor for mending
   void RestorePeriodText();
   // A row added at the bottom of the grid and made the current one, with a new member.
   void AddRow();

@@ -483,7 +483,13 @@ void TfrmMapMaint::ShowValidationError() {
       ShowErrorMessage(QStringLiteral("Number of fields to skip must be greater than zero"));
       FocusGrid(colWidth);
       break;
-    case 12: ShowErrorMessage(QStringLiteral("Invalid data")); break;
+    case 12: {
+      const int format = MapInt(TRAdminList_Map::FormatAttr);
+      ShowErrorMessage(format == FormatCsv || format == FormatTsv
+                           ? QStringLiteral("Invalid data: the number of fields to skip is a whole number, for example 1")
+                           : QStringLiteral("Invalid data: the Width is a whole number of characters, for example 30"));
+      break;
+    }
     case 13:
       ShowErrorMessage(QStringLiteral("A non-stored fact cannot be selected as the unique key for the map"));
       FocusGrid(colFact);

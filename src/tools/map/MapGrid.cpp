@@ -413,6 +413,29 @@ void TfrmMapMaint::ReopenFactCell(int row) {
   FPendingTag = cmbMapFieldFact->Tag();
 }
 
+void TfrmMapMaint::ReopenTextCell(int col, int row, const QString& typed) {
+  TDunmoreStringGrid* g = grdMapFields;
+  if (row < 1 || row >= g->RowCount()) return;
+  {
+    const FlagScope busy(FGridBusy);
+    g->FocusCell(col + g->ColOffset(), row);
+  }
+  TCellOptions options{coShowCtrl, coAllowSelect};
+  grdMapFieldsSelectCell(col, row, options);
+  if (!options.Contains(coShowCtrl) || options.Contains(coReadOnly)) return;
+  g->ShowColumnControl(g->Col());
+  TQvEdit* edit = col == colWidth ? edtMapFieldWidth : edtMapFieldHdrText;
+  {
+    const FlagScope displaying(FDisplaying);
+    edit->SetText(typed);
+  }
+  edit->selectAll();  // what is typed next replaces it
+  if (edit->CanFocus()) edit->SetFocus();
+  TDunmoreStringGrid::TabPending = false;
+  // Written again only once typed into (its change makes it pending).
+  FReopenedTag = edit->Tag();
+}
+
 bool TfrmMapMaint::GridDataChange(QObject*, int tag) {
   TDunmoreStringGrid* g = grdMapFields;
   const int row = g->Row();

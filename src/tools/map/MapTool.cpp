@@ -454,6 +454,9 @@ void TfrmMapMaint::tvCurrentEdited(TTreeNode* node, QString& text) {
 
 void TfrmMapMaint::ControlOnExit(QObject* sender) {
   const int tag = vcl::TagOf(sender);
+  // A refused text left as it was reopened goes without another word: the cell shows the field again.
+  const bool reopened = std::exchange(FReopenedTag, 0) == tag && tag != FPendingTag;
+  if (reopened) FillFieldRow(grdMapFields->Row());
   if (tag != FPendingTag || DataChangeControl(sender)) {
     FPendingTag = 0;
   } else {
@@ -461,10 +464,13 @@ void TfrmMapMaint::ControlOnExit(QObject* sender) {
     const bool gridEditor = tag >= 8 && tag <= 12;
     const bool unknownFact = FValidationError == 15;
     const int row = grdMapFields->Row();
+    // A typed text the cell refused comes back in its editor, for mending.
+    const QString typed = tag == 12 ? edtMapFieldWidth->Text() : tag == 10 ? edtMapFieldHdrText->Text() : QString();
     if (gridEditor) FPendingTag = 0;
     ReportRefusal();
     ShowDetails();
     if (unknownFact) ReopenFactCell(row);
+    else if (tag == 12 || tag == 10) ReopenTextCell(tag == 12 ? colWidth : colHeader, row, typed);
     auto* control = dynamic_cast<TControl*>(sender);
     if (!gridEditor && control && control->CanFocus()) control->SetFocus();
   }

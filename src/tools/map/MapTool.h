@@ -101,6 +101,8 @@ class TfrmMapMaint : public TfrmMaint {
   bool TakeTypedFact();
   // The Fact cell of the row open again on the refused name, which is still to be written.
   void ReopenFactCell(int row);
+  // The Width or Header Text cell of a row open again with a refused text, selected.
+  void ReopenTextCell(int col, int row, const QString& typed);
   bool FieldControlActive();
 
   // ---- Commands (MapCommands.cpp)
@@ -144,6 +146,7 @@ class TfrmMapMaint : public TfrmMaint {
 
   quint8 FValidationError = 0;
   QString FUnknownFact;  // the fact name last refused
+  int FReopenedTag = 0;  // the text cell editor open again with a refused text, not typed into since
   TCellOptions FCellOptions{coAllowSelect};
   bool FPlaced = false;
   bool FGridBusy = false;  // the grid is being refilled: its own selections are not the user's

@@ -8,6 +8,7 @@
 #include "VclTestSupport.h"
 #include "platform/vcl/Grids.h"
 #include "platform/vcl/StdCtrls.h"
+#include "support/StderrCapture.h"
 
 namespace {
 
@@ -155,6 +156,50 @@ TEST_F(GridTest, EditorTakesItsTextFromAndGivesItToTheEvents) {
   Grid->SetOptions(Grid->Options() >> goEditing);
   Grid->SetEditorMode(true);
   EXPECT_FALSE(Grid->EditorMode());
+}
+
+// A write that lays the rows out afresh lets the cell's editor go: whatever the key that ended it (Tab,
+// Return, Esc, the program), nothing is written or closed through it after that, and the grid goes on
+// with a new editor. Slip: the editor let go was closed again ("an editor that does not belong to this
+// view") and, later, focused from the view's timer after it was gone.
+TEST_F(GridTest, AnEditorLetGoByAWriteIsNeverUsedAgain) {
+  Fill(3, 4);
+  Grid->SetOptions(Grid->Options() << goEditing << goTabs);
+  int writes = 0;
+  bool ending = false;
+  // The write that ends the edit lays the table out afresh, as a tool that shows its records again does.
+  Grid->OnSetEditText = [&](QObject*, int, int, const QString&) {
+    if (!ending) return;
+    ++writes;
+    Grid->SetFixedRows(0);
+    Grid->SetFixedRows(1);
+  };
+  Activate(*Form);
+  for (int key : {int(Qt::Key_Tab), int(Qt::Key_Return), int(Qt::Key_Escape), 0}) {
+    SCOPED_TRACE(key);
+    StderrCapture err;
+    ASSERT_TRUE(Grid->FocusCell(1, 1));
+    Grid->setFocus();
+    Grid->SetEditorMode(true);
+    ASSERT_NE(Grid->InplaceEditor(), nullptr);
+    QTest::keyClicks(Grid->InplaceEditor(), "x");
+    ending = true;
+    if (key)
+      Key(key);
+    else
+      Grid->SetEditorMode(false);
+    QApplication::processEvents();
+    EXPECT_FALSE(Grid->EditorMode());
+    EXPECT_FALSE(err.Text().contains("does not belong to this view")) << err.Text().toStdString();
+    EXPECT_GT(writes, 0);
+    ending = false;
+    // The grid edits on with an editor of its own.
+    Grid->setFocus();
+    Grid->SetEditorMode(true);
+    EXPECT_TRUE(Grid->EditorMode());
+    Grid->SetEditorMode(false);
+    QApplication::processEvents();
+  }
 }
 
 TEST_F(GridTest, TabMovesThroughTheCellsAndOnToTheNextControl) {

@@ -297,16 +297,20 @@ TEST_F(EscalationHeldTest, CommandsOnAHeldPolicyWriteNothingAndACopyIsSavedWhole
 class EscalationPeriodCellTest : public EscalationChainEditTest {};
 
 // The period cell's editor after the user typed into it: Esc puts the cell's
-// value back, Return and the arrows leave it, a refused period is said once
-// and the cell's value comes back; the user is never held in the cell.
-// Slips: keys swallowed by the editor, a refused period that keeps the focus
+// value back, Return and the arrows leave it, a refused period is said once;
+// refused by Return it stays in the editor, selected, to be typed over, and
+// left as it was it goes quietly with the cell's value back; refused by an
+// arrow the cell's value comes back.
+// Slips: keys swallowed by the editor, a refused period kept unselected
 // (typing then appends to it), Esc leaving the typed text pending.
 TEST_F(EscalationPeriodCellTest, EscRestoresTheCellAndEveryKeyLetsTheUserLeave) {
   E* tool = Open();
   ASSERT_NE(tool, nullptr);
   Lock(tool);
   ASSERT_NO_FATAL_FAILURE(Select(tool, Standard));
-  const QString invalid = QStringLiteral("the period entered is invalid, please retry");
+  const QString invalid = QStringLiteral(
+      "the period entered is invalid, please retry: a period is weeks, days, hours, minutes and seconds, each a "
+      "whole number and its letter, for example \"1d 12h\" or \"2w 3d\"");
   const struct {
     const char* Typed;
     Qt::Key Key;
@@ -330,7 +334,9 @@ TEST_F(EscalationPeriodCellTest, EscRestoresTheCellAndEveryKeyLetsTheUserLeave) 
     QTest::keyClick(tool->edtEscPeriod, r.Key);
     QApplication::processEvents();
     EXPECT_EQ(Shown, r.Refused ? QStringList({invalid}) : QStringList());
-    EXPECT_FALSE(tool->edtEscPeriod->hasFocus());
+    const bool kept = r.Refused && r.Key == Qt::Key_Return;
+    EXPECT_EQ(tool->edtEscPeriod->hasFocus(), kept);
+    if (kept) EXPECT_EQ(tool->edtEscPeriod->selectedText(), QLatin1String(r.Typed));
     EXPECT_EQ(tool->grdEscalations->Row(), r.Row);
     EXPECT_EQ(tool->grdEscalations->Cells(E::colPeriod, RowOf(tool, Standard1)), QLatin1String(r.Cell));
     EXPECT_EQ(Period(Standard1), r.Stored);

@@ -406,7 +406,8 @@ TEST_F(EscalationToolTest, AnEditedPolicyIsSavedInChainOrderAndARefusedDefineKee
   // Bad input: the old value stays.
   Shown.clear();
   TypePeriod(tool, added2, QStringLiteral("xyz"));
-  EXPECT_EQ(Shown, QStringList({"the period entered is invalid, please retry"}));
+  EXPECT_EQ(Shown, QStringList({"the period entered is invalid, please retry: a period is weeks, days, hours, minutes "
+                                 "and seconds, each a whole number and its letter, for example \"1d 12h\" or \"2w 3d\""}));
   EXPECT_DOUBLE_EQ(Period(added2), 4.0 / 24);
 
   // The chain is in period order; moving to another row puts the rows in it.

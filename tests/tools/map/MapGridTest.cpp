@@ -132,14 +132,18 @@ TEST_F(MapGridTest, EditorsWriteTheFieldAndRefuseWhatItCannotHold) {
   EXPECT_EQ(TakeShown(), QStringList({"Number of fields to skip must be greater than zero"}));
   EXPECT_EQ(tool->GetObjectKey(), Orders) << "the selection stays";
 
-  // Widths that are no number, or longer than nine digits: refused, the stored width kept.
-  for (const char* text : {"12a", "1234567890"}) {
-    Cell(tool, colWidth, 1);
-    Type(tool, tool->edtMapFieldWidth, QString::fromLatin1(text));
-    EXPECT_EQ(TakeShown(), QStringList({"Invalid data"})) << text;
-    EXPECT_EQ(DM()->GetObjChildIntVal(MapClass, Orders, M::FieldWidthAttr, 0), 0) << text;
-  }
+  // Widths that are no number, or longer than nine digits: refused, saying the form, the stored width kept;
+  // the refused text stays in the cell's editor, where the next one is typed.
   Cell(tool, colWidth, 1);
+  for (const char* text : {"12a", "1234567890"}) {
+    Type(tool, tool->edtMapFieldWidth, QString::fromLatin1(text));
+    EXPECT_EQ(TakeShown(),
+              QStringList({"Invalid data: the number of fields to skip is a whole number, for example 1"}))
+        << text;
+    EXPECT_EQ(DM()->GetObjChildIntVal(MapClass, Orders, M::FieldWidthAttr, 0), 0) << text;
+    EXPECT_TRUE(tool->edtMapFieldWidth->isVisible()) << text;
+    EXPECT_EQ(tool->edtMapFieldWidth->Text(), QString::fromLatin1(text));
+  }
   Type(tool, tool->edtMapFieldWidth, QStringLiteral("2"));
   EXPECT_EQ(DM()->GetObjChildIntVal(MapClass, Orders, M::FieldWidthAttr, 0), 2);
 
@@ -340,3 +344,70 @@ TEST_F(MapGridTest, KeysChangeNothingInACellWithoutAnEditor) {
 
 }  // namespace
 }  // namespace maptest
+
+namespace maptest {
+namespace {
+
+// The Key cell's box covers its cell, and a click on the current cell, a double click or Space ticks it: the
+// key field moves to that row, and another session reads the key after Save. Slip: the grid's own cell editor
+// opened over the box, which took no click, double click nor Space.
+TEST_F(MapGridTest, AClickADoubleClickOrSpaceTicksTheKeyBox) {
+  QApplication::setDoubleClickInterval(0);  // the grid's own editor would open on the next round of events
+  TfrmMapMaint* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Lock(tool);
+  SelectMap(tool, Orders);
+  TDunmoreStringGrid* g = tool->grdMapFields;
+  const int col = colKey + g->ColOffset();
+  const auto at = [&](int row) { return g->viewport()->mapFrom(g, g->CellRect(col, row).center()); };
+  // The mouse's press and release on a cell.
+  const auto click = [&](int row) {
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+      QMouseEvent e(type, QPointF(at(row)), QPointF(g->viewport()->mapToGlobal(at(row))), Qt::LeftButton,
+                    type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+      QApplication::sendEvent(g->viewport(), &e);
+    }
+  };
+  enum { Click, DoubleClick, Space };
+  const struct {
+    const char* Case;
+    int Row, How;
+  } cases[] = {{"a click on the current cell", 1, Click}, {"Space", 2, Space}, {"a double click", 3, DoubleClick}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Case);
+    g->setFocus();
+    click(c.Row);
+    QApplication::processEvents();
+    ASSERT_EQ(g->Row(), c.Row);
+    ASSERT_EQ(g->Col(), col);
+    switch (c.How) {
+      case Click:
+        click(c.Row);
+        break;
+      case Space:
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        break;
+      case DoubleClick:
+        QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, at(c.Row));
+        break;
+    }
+    QApplication::processEvents();
+    EXPECT_FALSE(g->EditorMode());
+    EXPECT_EQ(Int(Orders, M::KeyFieldAttr), c.Row);
+    if (c.How == Click) {
+      EXPECT_EQ(tool->cbMapFieldKey->geometry().size(), g->CellRect(col, c.Row).size());
+    }
+  }
+  Window->btnCommit->click();
+  QApplication::processEvents();
+  EXPECT_TRUE(Saved()) << CommitRows().join(u'|').toStdString();
+  const auto read = WireSession::ReadFactsElsewhere(*FServer, "reader", MapClass, Orders, {M::KeyFieldAttr});
+  ASSERT_TRUE(read.count(M::KeyFieldAttr));
+  EXPECT_EQ(read.at(M::KeyFieldAttr), "3");
+  QApplication::setDoubleClickInterval(400);
+}
+
+}  // namespace
+}  // namespace maptest
+
+

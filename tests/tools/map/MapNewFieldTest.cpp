@@ -168,7 +168,7 @@ TEST_F(MapNewFieldTest, ARefusedSkipCountKeepsItsCellAndTheNextTextIsStored) {
   TypeOntoCell(tool, QStringLiteral("1abc"));
   tool->edtMapFieldWidth->DoExit();
   QApplication::processEvents();
-  EXPECT_EQ(TakeShown(), QStringList({"Invalid data"}));
+  EXPECT_EQ(TakeShown(), QStringList({"Invalid data: the number of fields to skip is a whole number, for example 1"}));
   EXPECT_EQ(DM()->GetObjChildIntVal(MapClass, Orders, M::FieldWidthAttr, 0), 1);
   EXPECT_EQ(g->Col(), colWidth + g->ColOffset());
   EXPECT_EQ(g->Row(), 1);

@@ -1,0 +1,288 @@
+// Every editable column of the tools' cell grids, typed into as users do:
+// after a click on the cell, after F2, on a new row, and after a value the
+// column refused. Save stores what the cell shows; another session reads it
+// back. A refused value keeps its text and the message says what form the
+// column takes. The grids lay an editor control over the cell; the grid's own
+// cell editor never opens under it, and nothing logs an editor the view does
+// not hold.
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QTest>
+#include <functional>
+#include <gtest/gtest.h>
+
+#include "src/app/ConfigError.h"
+#include "src/app/ConfigLoomstead.h"
+#include "src/app/ConfigMenus.h"
+#include "src/comp/DunmoreStringGrid.h"
+#include "src/comp/GridColumnControls.h"
+#include "src/tools/escalation/EscalationTool.h"
+#include "src/tools/map/MapTool.h"
+#include "stubs/StubTestSupport.h"
+#include "support/MainWindowEnvironment.h"
+#include "support/StderrCapture.h"
+#include "support/WireSession.h"
+
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+QT_END_NAMESPACE
+
+namespace {
+
+[[maybe_unused]] auto* const gEnvironment = ::testing::AddGlobalTestEnvironment(new MainWindowEnvironment);
+
+using W = WireSession;
+constexpr int EscClass = esc::EscalationClass, MapClass = 24;
+constexpr int CallBack = 111;                  // one member, period 1d
+constexpr int OrdersMap = 52400, FixedMap = 52401;  // CSV with a header row; SDF without
+constexpr int Email = 5008;
+
+enum class Gesture { Click, F2, NewRow, AfterRefused };
+
+const char* Name(Gesture g) {
+  switch (g) {
+    case Gesture::Click: return "click";
+    case Gesture::F2: return "F2";
+    case Gesture::NewRow: return "new row";
+    case Gesture::AfterRefused: return "after a refused value";
+  }
+  return "";
+}
+
+// One value typed into a column by one gesture, and what another session reads of it after Save.
+struct Try {
+  Gesture How;
+  int Row;             // the row typed into (a new row: the one the grid adds)
+  QString Typed;
+  std::string Stored;
+};
+
+// One editable column of one tool's grid. Each try stores another value than the one before, so that a
+// value left stored from the try before never passes for the typed one.
+struct GridColumn {
+  const char* Name;
+  int ToolClass;
+  int Object;          // the object shown
+  const char* Grid;    // the grid's object name
+  int Column;          // data column
+  QString Refused;     // a value the column refuses (empty: none)
+  QString Form;        // what the refusal says is expected
+  std::vector<Try> Tries;
+};
+
+void PrintTo(const GridColumn& c, std::ostream* os) { *os << c.Name; }
+
+class GridTypingTest : public MainWindowServerTest, public ::testing::WithParamInterface<GridColumn> {
+ protected:
+  static void SetUpTestSuite() {
+    StartServer({QStringLiteral("--test-hooks")});
+    if (HasFatalFailure()) return;
+    AddUser(FServer->DbFile(), "reader", 1);
+    // A click on the current cell used to open the grid's own editor after the double-click time: with no
+    // time to wait, that editor opens on the next round of events, as it does for a user who pauses.
+    QApplication::setDoubleClickInterval(0);
+  }
+  void SetUp() override {
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
+    RegisterEscalationTool();
+    RegisterMapTool();
+    ASSERT_NO_FATAL_FAILURE(PrepareLogin());
+  }
+  void TearDown() override {
+    ReleaseEdits();
+    CloseMainWindow();
+    RegisterToolWindow(EscClass, {});
+    RegisterToolWindow(MapClass, {});
+    QLocale::setDefault(QLocale::c());
+  }
+
+  TfrmMaint* Open(int classKey, int object) {
+    LogIn({QStringLiteral("-nss")});
+    if (HasFatalFailure()) return nullptr;
+    Window->show();
+    Window->CreateConfigTool(classKey, 0, 0);
+    auto* tool = dynamic_cast<TfrmMaint*>(Window->ActiveConfigTool());
+    if (!tool) return nullptr;
+    Activate(tool);
+    TTreeNode* node = tool->FindNode(classKey, object);
+    if (!node) return nullptr;
+    node->TreeView()->setFocus();
+    node->TreeView()->SetSelected(nullptr);
+    node->TreeView()->SetSelected(node);
+    QApplication::processEvents();
+    Window->btnLock->click();
+    Activate(tool);
+    return tool;
+  }
+  static void Activate(QWidget* w) {
+    w->show();
+    QApplication::setActiveWindow(w);
+    QApplication::processEvents();
+  }
+  // A click on a cell (grid column, row): the mouse's press and release on the grid's viewport.
+  static void Click(TDunmoreStringGrid* g, int col, int row) {
+    const QPointF at = g->viewport()->mapFrom(g, g->CellRect(col, row).center());
+    const QPointF global = g->viewport()->mapToGlobal(at);
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+      QMouseEvent e(type, at, global, Qt::LeftButton,
+                    type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+      QApplication::sendEvent(g->viewport(), &e);
+    }
+    QApplication::processEvents();
+  }
+  static QWidget* Focus() { return QApplication::focusWidget(); }
+  static void Key(int key, Qt::KeyboardModifiers modifiers = {}) {
+    ASSERT_NE(Focus(), nullptr);
+    QTest::keyClick(Focus(), Qt::Key(key), modifiers);
+    QApplication::processEvents();
+  }
+  static void Type(const QString& text) {
+    for (QChar c : text) {
+      ASSERT_NE(Focus(), nullptr);
+      QTest::keyClicks(Focus(), QString(c));
+    }
+    QApplication::processEvents();
+  }
+  bool Saved() const {
+    if (TfrmConfigError* form = Window->ErrorForm())
+      for (int i = 0; i < form->RowCount(); ++i)
+        if (form->RowText(i, 3) == QStringLiteral("The commit process was successful")) return true;
+    return false;
+  }
+  // What another session reads of the column after Save: the period of an escalation record in days, a
+  // map field's fact, header or width.
+  std::string StoredValue(const GridColumn& c, int rowKey, int row) const {
+    if (c.ToolClass == EscClass) {
+      const auto facts = W::ReadFactsElsewhere(*FServer, "reader", EscClass, rowKey, {esc::PeriodFact});
+      const auto it = facts.find(esc::PeriodFact);
+      return it == facts.end() ? std::string("(none)") : QString::number(std::stod(it->second), 'f', 4).toStdString();
+    }
+    W other;
+    std::string error;
+    if (!other.Login(*FServer, "reader", error)) return "(no login: " + error + ")";
+    std::vector<nqw::wire::Value> out;
+    if (other.Call("KVO_GetFullMapEx", {W::Int(other.SessionId), W::Int(c.Object), W::Text("RES_NULL")}, &out) != 0)
+      return "(no read: " + other.ErrorText() + ")";
+    other.Logout();
+    const size_t i = size_t(row - 1);
+    const auto& widths = out.at(14);
+    const auto& headers = out.at(15);
+    const auto& facts = out.at(16);
+    if (i >= facts.Size()) return "(no field " + std::to_string(row) + ")";
+    switch (c.Column) {
+      case maptool::colFact: return std::to_string(facts.At(i).Int());
+      case maptool::colHeader: return std::string(headers.At(i).Text());
+      default: return std::to_string(widths.At(i).Int());
+    }
+  }
+};
+
+TEST_P(GridTypingTest, SaveStoresWhatTheCellShows) {
+  const GridColumn& c = GetParam();
+  for (const Try& t : c.Tries) {
+    SCOPED_TRACE(std::string(c.Name) + ", " + Name(t.How) + ", " + t.Typed.toStdString());
+    StderrCapture log;
+    TfrmMaint* tool = Open(c.ToolClass, c.Object);
+    ASSERT_NE(tool, nullptr);
+    auto* g = tool->findChild<TDunmoreStringGrid*>(QString::fromLatin1(c.Grid));
+    ASSERT_NE(g, nullptr);
+    const int col = c.Column + g->ColOffset();
+    int row = t.Row;
+    g->setFocus();
+    QApplication::processEvents();
+    Shown.clear();
+    switch (t.How) {
+      case Gesture::Click:
+        Click(g, col, row);  // the cell becomes current
+        Click(g, col, row);  // a click on the current cell
+        ASSERT_NO_FATAL_FAILURE(Type(t.Typed));
+        break;
+      case Gesture::F2:
+        ASSERT_TRUE(g->FocusCell(col, row));
+        ASSERT_NO_FATAL_FAILURE(Key(Qt::Key_F2));
+        ASSERT_NE(g->ShownControl(), nullptr);
+        EXPECT_TRUE(gridctl::IsInside(Focus(), g->ShownControl()));
+        // F2 again, in the cell's editor, renames nothing: the editor keeps the keyboard.
+        ASSERT_NO_FATAL_FAILURE(Key(Qt::Key_F2));
+        EXPECT_TRUE(gridctl::IsInside(Focus(), g->ShownControl()));
+        ASSERT_NO_FATAL_FAILURE(Key(Qt::Key_A, Qt::ControlModifier));
+        ASSERT_NO_FATAL_FAILURE(Type(t.Typed));
+        break;
+      case Gesture::NewRow: {
+        ASSERT_TRUE(g->FocusCell(col, g->RowCount() - 1));
+        const int rows = g->RowCount();
+        ASSERT_NO_FATAL_FAILURE(Key(Qt::Key_N, Qt::ControlModifier));
+        ASSERT_EQ(g->RowCount(), rows + 1);
+        row = g->Row();
+        Click(g, col, row);
+        ASSERT_NO_FATAL_FAILURE(Type(t.Typed));
+        break;
+      }
+      case Gesture::AfterRefused: {
+        Click(g, col, row);
+        Click(g, col, row);
+        ASSERT_NO_FATAL_FAILURE(Type(c.Refused));
+        ASSERT_NO_FATAL_FAILURE(Key(Qt::Key_Return));
+        EXPECT_EQ(Shown.size(), 1) << Shown.join(QStringLiteral(" | ")).toStdString();
+        EXPECT_TRUE(Shown.join(QString()).contains(c.Form)) << Shown.join(QStringLiteral(" | ")).toStdString();
+        // The refused text stays where it was typed, for mending.
+        QWidget* control = g->ShownControl();
+        ASSERT_NE(control, nullptr);
+        EXPECT_TRUE(control->isVisible());
+        auto* list = qobject_cast<QComboBox*>(control);
+        EXPECT_EQ(list && list->lineEdit() ? list->lineEdit()->text() : gridctl::ControlText(control, true), c.Refused);
+        EXPECT_TRUE(gridctl::IsInside(Focus(), control));
+        ASSERT_NO_FATAL_FAILURE(Key(Qt::Key_A, Qt::ControlModifier));
+        ASSERT_NO_FATAL_FAILURE(Type(t.Typed));
+        break;
+      }
+    }
+    ASSERT_NO_FATAL_FAILURE(Key(Qt::Key_Return));
+    EXPECT_FALSE(g->EditorMode()) << "the grid's own editor opened under the column's";
+    EXPECT_EQ(g->GetCellText(c.Column, row), t.Typed);
+    const int rowKey = static_cast<int>(g->Objects(0, row));
+    Window->btnCommit->click();
+    QApplication::processEvents();
+    EXPECT_TRUE(Saved());
+    EXPECT_EQ(StoredValue(c, rowKey, row), t.Stored);
+    EXPECT_FALSE(log.Text().contains(QStringLiteral("does not belong to this view"))) << log.Text().toStdString();
+    ReleaseEdits();
+    CloseMainWindow();
+    ASSERT_NO_FATAL_FAILURE(PrepareLogin());
+  }
+}
+
+using G = Gesture;
+const GridColumn kColumns[] = {
+    {"Escalation Tool, Period", EscClass, CallBack, "grdEscalations", TfrmEscalation::colPeriod,
+     QStringLiteral("1,5d"), QStringLiteral("1d 12h"),
+     {{G::Click, 1, QStringLiteral("2d 4h"), "2.1667"},
+      {G::F2, 1, QStringLiteral("3d 6h"), "3.2500"},
+      {G::AfterRefused, 1, QStringLiteral("1w 1d"), "8.0000"}}},
+    {"Map Tool, Width", MapClass, FixedMap, "grdMapFields", maptool::colWidth, QStringLiteral("abc"),
+     QStringLiteral("whole number"),
+     {{G::Click, 1, QStringLiteral("35"), "35"},
+      {G::F2, 2, QStringLiteral("12"), "12"},
+      {G::AfterRefused, 3, QStringLiteral("14"), "14"}}},
+    {"Map Tool, Header Text", MapClass, OrdersMap, "grdMapFields", maptool::colHeader, QString(), QString(),
+     {{G::Click, 2, QStringLiteral("Hdr2"), "Hdr2"}, {G::F2, 1, QStringLiteral("Hdr1"), "Hdr1"}}},
+    {"Map Tool, Fact", MapClass, FixedMap, "grdMapFields", maptool::colFact, QStringLiteral("Nonesuch"),
+     QStringLiteral("Nonesuch"),
+     {{G::Click, 3, QStringLiteral("Email"), std::to_string(Email)},
+      {G::F2, 3, QStringLiteral("Phone"), "5009"},
+      {G::NewRow, 0, QStringLiteral("Email"), std::to_string(Email)},
+      {G::AfterRefused, 3, QStringLiteral("DateJoined"), "5003"}}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Grids, GridTypingTest, ::testing::ValuesIn(kColumns),
+                         [](const ::testing::TestParamInfo<GridColumn>& info) {
+                           std::string name;
+                           for (const char* p = info.param.Name; *p; ++p)
+                             if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
+                           return name;
+                         });
+
+}  // namespace
