@@ -647,26 +647,111 @@ int TRAdminObjList::SetModalObject(int key) {
   return key;
 }
 
-std::shared_ptr<const TRAdminObject> TRAdminObjList::CopyOfObject(int key) {
-  const TRAdminObject* o = FindObject(key);
-  if (!o) return nullptr;
+std::shared_ptr<TRAdminObject> TRAdminObjList::CopyOf(const TRAdminObject& source) {
   TRDataMan* dm = GetDataMan();
   dm->MuteNotifications(true);
   std::shared_ptr<TRAdminObject> copy;
   try {
-    copy = CreateObjectInstance(key);
+    copy = CreateObjectInstance(source.Key());
   } catch (const Exception&) {
     // A list that makes no instances keeps no copies.
   }
   if (copy) {
-    copy->Assign(*o);
-    // A kind's Assign may stamp a copy as new; the snapshot keeps the stamp the
+    copy->Assign(source);
+    // A kind's Assign may stamp a copy as new; the copy keeps the stamp the
     // lock compares with the server's.
-    copy->LastUpdate = o->LastUpdate;
-    copy->Locked = o->Locked;
+    copy->LastUpdate = source.LastUpdate;
+    copy->Locked = source.Locked;
   }
   dm->MuteNotifications(false);
   return copy;
+}
+
+std::shared_ptr<const TRAdminObject> TRAdminObjList::CopyOfObject(int key) {
+  const TRAdminObject* o = FindObject(key);
+  if (!o) return nullptr;
+  return CopyOf(*o);
+}
+
+namespace {
+template <class T>
+bool KeepLater(T& result, const T& now, const T& after) {
+  if (now == after) return false;
+  const bool differs = !(now == result);
+  result = now;
+  return differs;
+}
+bool SameDouble(double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); }
+}  // namespace
+
+bool TRAdminObjList::KeepLaterValues(TRAdminObject& result, const TRAdminObject& now, const TRAdminObject& after) {
+  bool differs = false;
+  if (now.Name != after.Name) {
+    differs |= now.Name != result.Name;
+    result.SetName(now.Name);
+  }
+  differs |= KeepLater(result.DisplayName, now.DisplayName, after.DisplayName);
+  differs |= KeepLater(result.Description, now.Description, after.Description);
+  if (now.Obsolete() != after.Obsolete()) {
+    differs |= now.Obsolete() != result.Obsolete();
+    result.SetObsolete(now.Obsolete());
+  }
+  if (!SameDouble(now.ObsoleteDate(), after.ObsoleteDate())) {
+    differs |= !SameDouble(now.ObsoleteDate(), result.ObsoleteDate());
+    result.SetObsoleteDate(now.ObsoleteDate());
+  }
+  if (!SameDouble(now.EffDate, after.EffDate)) {
+    differs |= !SameDouble(now.EffDate, result.EffDate);
+    result.EffDate = now.EffDate;
+  }
+  if (now.AsyncCalc() != after.AsyncCalc()) {
+    differs |= now.AsyncCalc() != result.AsyncCalc();
+    result.SetAsyncCalc(now.AsyncCalc());
+  }
+  return differs;
+}
+
+void TRAdminObjList::TakeBackChange(const TRAdminObject& before, const TRAdminObject* after) {
+  const TRAdminObject* now = FindObject(before.Key());
+  if (!now || !after) {
+    PutBackCopy(before);
+    return;
+  }
+  std::shared_ptr<TRAdminObject> result = CopyOf(before);
+  if (!result) return;
+  TRDataMan* dm = GetDataMan();
+  dm->MuteNotifications(true);
+  bool later = false;
+  try {
+    later = KeepLaterValues(*result, *now, *after);
+  } catch (...) {
+    dm->MuteNotifications(false);
+    throw;
+  }
+  dm->MuteNotifications(false);
+  result->Created = now->Created;
+  result->Full = now->Full;
+  result->Modified = before.Modified || later;
+  result->LastUpdate = now->LastUpdate;
+  result->Locked = now->Locked;
+  PutBackCopy(*result);
+}
+
+bool TRAdminObjList::ChangedSince(const TRAdminObject& copy) {
+  const TRAdminObject* now = FindObject(copy.Key());
+  if (!now) return true;
+  std::shared_ptr<TRAdminObject> scratch = CopyOf(copy);
+  if (!scratch) return false;
+  TRDataMan* dm = GetDataMan();
+  dm->MuteNotifications(true);
+  bool changed = false;
+  try {
+    changed = KeepLaterValues(*scratch, *now, copy);
+  } catch (...) {
+    // A value that cannot be read now counts as not changed.
+  }
+  dm->MuteNotifications(false);
+  return changed;
 }
 
 void TRAdminObjList::PutBackCopy(const TRAdminObject& copy) {

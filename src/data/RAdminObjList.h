@@ -154,6 +154,14 @@ class TRAdminObjList : public TObject {
   virtual bool HasChanges();
 
  protected:
+  // Into result (a copy of the object before a command) goes each value of
+  // now (the object as it is) that differs from after's (as the command left
+  // it); true when one of them differs from result's. The base: the values
+  // every kind has; kinds add their own.
+  virtual bool KeepLaterValues(TRAdminObject& result, const TRAdminObject& now, const TRAdminObject& after);
+  // A separate copy of an object of this list's kind (as CopyOfObject); null when the kind keeps no copies.
+  std::shared_ptr<TRAdminObject> CopyOf(const TRAdminObject& source);
+
   // The kind's requests and objects.
   virtual std::unique_ptr<TQvcRemoteProc> CreateGetNamesRPC();  // null: nothing to load
   virtual void HandleGetNamesReturn(TQvcRemoteProc& request);
@@ -185,6 +193,17 @@ class TRAdminObjList : public TObject {
   // Puts a copy's values back into the held object, or the object back into
   // the list when it went meanwhile (locked as the copy was).
   void PutBackCopy(const TRAdminObject& copy);
+  // Takes back a command's change of the held object (before and after are
+  // the object as it was just before the command and as the command left it)
+  // and keeps what was written since: a value still as the command left it
+  // goes back to before, one written again since stays; a reference subset
+  // loses the keys the command added and gets back those it removed, every
+  // other key as it is now. The object stays modified only when it still
+  // differs from what was stored. Without after (the command has not ended)
+  // the object is put back as before.
+  void TakeBackChange(const TRAdminObject& before, const TRAdminObject* after);
+  // True when the held object has a value other than the copy's (it was changed since the copy).
+  bool ChangedSince(const TRAdminObject& copy);
   int GetNextObjKey() const { return FNextKey == 0 && FLowKey != 0 ? 1 : FNextKey; }
   int Count() const { return FObjects.Count(); }
   void First();

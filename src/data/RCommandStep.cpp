@@ -1,6 +1,7 @@
 #include "src/data/RCommandStep.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "src/data/RAdminObjList.h"
 #include "src/data/RDataMan.h"
@@ -23,6 +24,36 @@ TRCommandJournal::TBefore Before(TRDataMan* dm, const TRObjRef& object, bool sto
 
 TRCommandStep::TRCommandStep(TLock lock) : FLock(std::move(lock)) {
   if (!FLock) FLock = [](int classKey, int objKey) { return GetDataMan()->LockObject(classKey, objKey); };
+}
+
+TRCommandStep::TRCommandStep(TRCommandStep&& other) noexcept
+    : FLock(std::move(other.FLock)),
+      FObjects(std::move(other.FObjects)),
+      FLockedHere(std::move(other.FLockedHere)),
+      FStored(std::move(other.FStored)),
+      FClassified(other.FClassified),
+      FRecorded(other.FRecorded),
+      FId(std::exchange(other.FId, 0)),
+      FRefused(other.FRefused) {}
+
+TRCommandStep::~TRCommandStep() {
+  if (FId == 0) return;
+  TRDataMan* dm = GetDataMan();
+  if (!dm) return;
+  TRCommandJournal& journal = dm->CommandJournal();
+  const TRCommandJournal::TStep* step = journal.Step(FId);
+  if (!step) return;  // taken back or ended with Save or Cancel already
+  try {
+    std::map<TRObjRef, std::shared_ptr<const TRAdminObject>> after;
+    for (const TRObjRef& object : step->Objects) {
+      const auto [c, o] = object;
+      if (dm->ObjNotFound(c, o)) continue;
+      if (TRAdminObjList* list = dm->GetObjList(c)) after.emplace(object, list->CopyOfObject(o));
+    }
+    journal.End(FId, std::move(after));
+  } catch (...) {
+    // Ending during an unwind: the step stays without its after state, and Undo puts its objects back whole.
+  }
 }
 
 TRCommandStep& TRCommandStep::Add(int classKey, int objKey) {
@@ -106,7 +137,7 @@ void TRCommandStep::Made(int classKey, int objKey) {
 // ---- The journal
 
 int TRCommandJournal::Open() {
-  FSteps.push_back(TStep{++FLastId, {}, {}, {}});
+  FSteps.push_back(TStep{++FLastId, {}, {}, {}, {}, false});
   return FLastId;
 }
 
@@ -121,6 +152,19 @@ void TRCommandJournal::Name(int id, TRObjRef object, TBefore before) {
   if (!step || step->Before.count(object)) return;
   step->Objects.push_back(object);
   step->Before.emplace(object, std::move(before));
+}
+
+void TRCommandJournal::End(int id, std::map<TRObjRef, std::shared_ptr<const TRAdminObject>> after) {
+  TStep* step = Find(id);
+  if (!step) return;
+  step->After = std::move(after);
+  step->Ended = true;
+}
+
+const TRCommandJournal::TStep* TRCommandJournal::Step(int id) const {
+  for (const TStep& step : FSteps)
+    if (step.Id == id) return &step;
+  return nullptr;
 }
 
 void TRCommandJournal::Made(int id, TRObjRef object) {

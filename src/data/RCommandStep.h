@@ -4,10 +4,16 @@
 // back the locks it took when one is refused, so a refusal changes nothing.
 // A step whose locks are all taken is recorded with the data manager, with a
 // copy of each object as the client held it then (the user's pending edits
-// included). Undo of an object the step changed puts every object of the
-// step back as it was just before it and removes the objects the step made;
-// a later step that changed one of the same objects goes back first. What
-// the user did before the step, and earlier steps, stay.
+// included); when the step ends (the object goes out of scope) each object is
+// recorded again as the command left it. The step's change is the difference:
+// each value it wrote, before and after, each key it added to or removed from
+// a reference subset, each object it made. Undo of an object the step changed
+// applies the reverse of that change to the objects as they are now: a value
+// still as the command left it goes back, one the user wrote again since
+// stays, the subsets lose the keys the command added and get back those it
+// removed (other keys stay), and the objects the step made are removed. A
+// later step that changed one of the same objects goes back first. What the
+// user did before the step, after it, and earlier steps, stay.
 //
 //   TRCommandStep step(lockFn);                 // the window's lock, or the data manager's
 //   step.Add(ClsTab, tab).Add(ClsView, view);   // every object it will change
@@ -34,6 +40,11 @@ class TRCommandStep {
 
   // Without a lock function the data manager's LockObject is used.
   explicit TRCommandStep(TLock lock = {});
+  // The end of the command: each object is recorded as the command left it.
+  ~TRCommandStep();
+  TRCommandStep(TRCommandStep&& other) noexcept;
+  TRCommandStep& operator=(TRCommandStep&&) = delete;
+  TRCommandStep(const TRCommandStep&) = delete;
 
   // Names an object the command will change; naming one twice is naming it once.
   // Objects may be added between LockAll calls, never after the first change.
@@ -85,6 +96,14 @@ class TRCommandJournal {
     std::vector<TRObjRef> Objects;  // in the order named
     std::map<TRObjRef, TBefore> Before;
     std::set<TRObjRef> Made;
+    // Each object as the command left it, once it ended; none for one not held then.
+    std::map<TRObjRef, std::shared_ptr<const TRAdminObject>> After;
+    bool Ended = false;
+    // The object as the command left it; null before the command ended or when it was not held.
+    const TRAdminObject* AfterOf(TRObjRef object) const {
+      auto it = After.find(object);
+      return it == After.end() ? nullptr : it->second.get();
+    }
   };
 
   // A new step's entry; its id.
@@ -94,6 +113,10 @@ class TRCommandJournal {
   void Name(int id, TRObjRef object, TBefore before);
   // An object the step made.
   void Made(int id, TRObjRef object);
+  // The step's command ended: each of its objects as it left them.
+  void End(int id, std::map<TRObjRef, std::shared_ptr<const TRAdminObject>> after);
+  // The step of this id; null once forgotten.
+  const TStep* Step(int id) const;
 
   // The steps an Undo of object takes back, newest first: every step that
   // changed it, and each later step that changed one of the objects of a

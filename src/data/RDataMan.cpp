@@ -439,8 +439,9 @@ std::vector<TRObjRef> TRDataMan::TakeBackCommand(int classKey, int objKey, bool 
         continue;
       }
       if (before.Copy) {
-        // As the client held it just before the step, the user's edits of it included.
-        if (TRAdminObjList* l = Registered(c)) l->PutBackCopy(*before.Copy);
+        // The step's own change reversed: as the client held it just before the
+        // step (the user's earlier edits included), but for what was written since.
+        if (TRAdminObjList* l = Registered(c)) l->TakeBackChange(*before.Copy, step->AfterOf(object));
       } else if (before.Stored) {
         // A kind that keeps no copies: as the server holds it.
         try {
@@ -453,12 +454,28 @@ std::vector<TRObjRef> TRDataMan::TakeBackCommand(int classKey, int objKey, bool 
           // The server no longer gives it (another session removed it): nothing to take back.
         }
       }
-      if (release && before.LockedHere && IsLocked(c, o)) UnlockObject(c, o);
+      // An object edited since the step keeps the lock that edit needs.
+      if (release && before.LockedHere && IsLocked(c, o) && !IsModified(c, o)) UnlockObject(c, o);
     }
   }
   FCommandJournal.ForgetSteps(ids);
   ReleaseNotifications();
   return back;
+}
+
+std::vector<TRObjRef> TRDataMan::MadeAndChangedSince(TRObjRef object) {
+  std::vector<TRObjRef> changed;
+  for (const TRCommandJournal::TStep* step : FCommandJournal.StepsBack(object))
+    for (const TRObjRef& made : step->Objects) {
+      const TRCommandJournal::TBefore& before = step->Before.at(made);
+      if (!step->Made.count(made) && (before.Held || before.Stored)) continue;  // not made by the step
+      const TRAdminObject* after = step->AfterOf(made);
+      TRAdminObjList* list = Registered(made.first);
+      if (after && list && list->FindObject(made.second) && list->ChangedSince(*after) &&
+          std::find(changed.begin(), changed.end(), made) == changed.end())
+        changed.push_back(made);
+    }
+  return changed;
 }
 
 void TRDataMan::RemoveNewObjKey(int key) {

@@ -218,6 +218,9 @@ class TRDataMan : public TObject {
   // given back), the objects the step made removed. Answers the objects
   // taken back; empty (nothing done) when no step changed the object.
   std::vector<TRObjRef> TakeBackCommand(int classKey, int objKey, bool release = false);
+  // The objects an Undo of the object removes (made by its steps) that the
+  // user changed after the step that made them: their work goes with them.
+  std::vector<TRObjRef> MadeAndChangedSince(TRObjRef object);
 
   // ---- Keys of new objects kept for the message tool
   bool IsNewObjKey(int key) const { return FNewObjKeys.IndexOfKey(key) >= 0; }

@@ -234,4 +234,49 @@ TEST_F(CommandStepTest, UndoTakesBackThatCommandOnly) {
   EXPECT_EQ(StoredName(C), "Earlier");
 }
 
+// Work done after the command: Undo reverses the command's own change on the
+// objects as they are now. A renamed after the command keeps that name while
+// its obsolete mark goes; a name the command wrote and the user typed over
+// keeps the user's; a new object the command made goes, and the question can
+// name it when the user changed it since. Saved, another session reads exactly that.
+TEST_F(CommandStepTest, UndoKeepsWhatWasDoneAfterTheCommand) {
+  const QString stored = Name(C);
+  int made = 0;
+  {
+    TRCommandStep step;
+    ASSERT_TRUE(step.Add(Categories, A).Add(Categories, B).Add(Categories, C).LockAll());
+    ASSERT_TRUE(DM()->SetObsolete(Categories, A, true));
+    ASSERT_TRUE(DM()->SetObsolete(Categories, B, true));
+    ASSERT_TRUE(DM()->SetObjStrVal(Categories, C, CategoryName, QStringLiteral("By the command")));
+    made = DM()->NewObject(Categories);
+    ASSERT_GT(made, 0);
+    step.Made(Categories, made);
+    ASSERT_TRUE(DM()->SetObjStrVal(Categories, made, CategoryName, QStringLiteral("Made by the command")));
+  }  // the command ends
+  ASSERT_TRUE(DM()->SetObjStrVal(Categories, A, CategoryName, QStringLiteral("Renamed after")));
+  ASSERT_TRUE(DM()->SetObjStrVal(Categories, C, CategoryName, QStringLiteral("Typed over")));
+  EXPECT_TRUE(DM()->MadeAndChangedSince({Categories, B}).empty()) << "the made object is as the command left it";
+  ASSERT_TRUE(DM()->SetObjStrVal(Categories, made, CategoryName, QStringLiteral("Made, then changed")));
+  EXPECT_EQ(DM()->MadeAndChangedSince({Categories, B}), std::vector<TRObjRef>{TRObjRef(Categories, made)});
+
+  EXPECT_EQ(DM()->TakeBackCommand(Categories, B, true).size(), 4u);
+  EXPECT_FALSE(DM()->IsObsolete(Categories, A));
+  EXPECT_FALSE(DM()->IsObsolete(Categories, B));
+  EXPECT_EQ(Name(A), QStringLiteral("Renamed after"));
+  EXPECT_EQ(Name(C), QStringLiteral("Typed over"));
+  EXPECT_TRUE(DM()->IsModified(Categories, A));
+  EXPECT_FALSE(DM()->IsModified(Categories, B)) << "nothing of B was changed since";
+  EXPECT_FALSE(DM()->IsLocked(Categories, B)) << "the step's lock given back";
+  EXPECT_TRUE(DM()->IsLocked(Categories, A)) << "the lock the later edit needs stays";
+  EXPECT_TRUE(DM()->ObjNotFound(Categories, made));
+
+  ASSERT_NO_FATAL_FAILURE(Save());
+  EXPECT_EQ(StoredName(A), "Renamed after");
+  EXPECT_EQ(StoredName(C), "Typed over");
+  EXPECT_NE(stored, QStringLiteral("Typed over"));
+  W reader;
+  ASSERT_NO_FATAL_FAILURE(Core::LoginSecond(reader));
+  for (int key : {A, B}) EXPECT_TRUE(FreeOnServer(reader, key)) << key;
+}
+
 }  // namespace
