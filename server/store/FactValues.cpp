@@ -104,6 +104,9 @@ void MoveMember(CountedSubsets& subsets, int32_t memberClass, const StoredObject
 
 CountMoves StagedMoves(ObjectStore& stored, CountedSubsets& subsets, const StagedObjects& staged) {
   CountMoves moves;
+  // The stored ones are read together afterwards, in key order.
+  std::vector<std::pair<int32_t, int32_t>> read;
+  std::vector<const StoredObject*> now;
   for (const auto& [id, s] : staged.Objects()) {
     if (s.ViewOnly) continue;
     const std::vector<FactInfo>& over = subsets.Over(id.first);
@@ -112,10 +115,16 @@ CountMoves StagedMoves(ObjectStore& stored, CountedSubsets& subsets, const Stage
     bool moved = s.Rewrite;
     for (auto f = over.begin(); !moved && f != over.end(); ++f) moved = s.Attrs.count(f->RefFact) > 0;
     if (!moved) continue;
-    std::optional<StoredObject> before;
-    if (s.Stored || !s.Rewrite) before = stored.Load(id.first, id.second, false);
-    MoveMember(subsets, id.first, before ? &*before : nullptr, s.Now ? &*s.Now : nullptr, moves);
+    if (s.Stored || !s.Rewrite) {
+      read.push_back(id);
+      now.push_back(s.Now ? &*s.Now : nullptr);
+    } else {
+      MoveMember(subsets, id.first, nullptr, s.Now ? &*s.Now : nullptr, moves);
+    }
   }
+  stored.ForEachStored(read, [&](size_t i, const StoredObject* before) {
+    MoveMember(subsets, read[i].first, before, now[i], moves);
+  });
   std::erase_if(moves, [](const auto& m) { return m.second == 0; });
   return moves;
 }

@@ -1192,6 +1192,22 @@ void UnpackStored(int32_t cls, int32_t key, std::string_view packed, AttrValues&
 }
 }  // namespace
 
+void ObjectStore::ForEachStored(const std::vector<std::pair<int32_t, int32_t>>& keys,
+                               const std::function<void(size_t, const StoredObject*)>& fn) {
+  ReadTransaction read(FDb);
+  StoredObject o;
+  ForEachStoredVals(
+      FDb, keys.size(), [&](size_t i) { return keys[i]; },
+      [&](size_t i, std::optional<std::string_view> stored) {
+        if (!stored) return fn(i, nullptr);
+        o.ClassKey = keys[i].first;
+        o.Key = keys[i].second;
+        o.Values.clear();
+        UnpackStored(o.ClassKey, o.Key, *stored, o.Values);
+        fn(i, &o);
+      });
+}
+
 struct ObjectStore::PreparedWrite::Rows {
   std::unique_ptr<char[]> Packed;  // the whole objects' values packed, one after another
   std::vector<ObjectRow> Objects;  // their rows, each's text in Packed

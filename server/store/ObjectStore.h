@@ -139,6 +139,12 @@ class ObjectStore {
   // fn must not read the store itself. count is told their number first.
   void ForEachWhere(int32_t classKey, int32_t attr, const StoredValue& value, const std::function<void(size_t)>& count,
                     const std::function<void(const StoredObject&)>& fn);
+  // The stored values of these objects, in (class, key) order, read past
+  // staging a class's run of keys at a time: fn gets each (null when it is
+  // not stored), valid only during its call, without its children or stamps;
+  // fn must not read the store itself.
+  void ForEachStored(const std::vector<std::pair<int32_t, int32_t>>& keys,
+                     const std::function<void(size_t, const StoredObject*)>& fn);
   bool Exists(int32_t classKey, int32_t key);
   int64_t Count(int32_t classKey, bool includeObsolete);
   int32_t MaxKey(int32_t classKey);
