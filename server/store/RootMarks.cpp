@@ -7,7 +7,7 @@ void RootMarks::Hold(int32_t classKey, int32_t key, RootId root, bool created) {
   FAborted.erase(root);  // open again
   Entry& e = FObjects[{classKey, key}];
   // An object without changes goes with the last root to hold it: its commit
-  // takes what others staged on it (a count of members).
+  // takes whatever else the transaction staged on it.
   if (!e.Changed || created) e.Owner = root;
   e.Roots.insert(root);
   e.Created = e.Created || created;
@@ -15,6 +15,7 @@ void RootMarks::Hold(int32_t classKey, int32_t key, RootId root, bool created) {
 }
 
 void RootMarks::ChangedBy(int32_t classKey, int32_t key, RootId root) {
+  FAborted.erase(root);
   Entry& e = FObjects[{classKey, key}];
   e.Owner = root;
   e.Roots.insert(root);
