@@ -7,10 +7,12 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTabBar>
+#include <QScopedValueRollback>
 #include <QResizeEvent>
 #include <optional>
 
 #include "platform/rtl/Exception.h"
+#include "platform/vcl/FieldCaption.h"
 #include "src/comp/QvvDateTimePicker.h"
 #include "src/comp/QvStdCtrls.h"
 #include "src/comp/ReadOnlyLook.h"
@@ -20,6 +22,7 @@
 #include "src/data/RNodeRegistry.h"
 #include "src/shared/global/QvgFuncs.h"
 #include "src/shared/global/QvgMsgFunctions.h"
+#include "src/shared/global/QvgNQW.h"
 #include "src/toolkit/FormManager.h"
 #include "src/toolkit/QvaAppMain.h"
 #include "src/toolkit/TreeMarks.h"
@@ -356,6 +359,14 @@ void TfrmMaint::AllControlModifyOnChange(QObject* sender) {
   UpdateOpButtons();
 }
 
+bool TfrmMaint::TextCarried(const QString& text, QWidget* field) {
+  const QString why = TQvgNQW::UncarriedRefusal(text, FieldCaption(field), false);
+  if (why.isEmpty()) return true;
+  const QScopedValueRollback reporting(FReporting, true);
+  qvMessageDlgText(why, mtError, {mbOK}, 0, nullptr);
+  return false;
+}
+
 void TfrmMaint::ReportRefusal() {
   // The message box deactivates the window: that must not write (and refuse) again.
   FReporting = true;
@@ -370,6 +381,21 @@ bool TfrmMaint::ValidateChanges() {
   if (NoCurrentObject() || FPendingTag == 0) return true;
   QWidget* active = ActiveControl();
   return !active || DataChangeControl(active);
+}
+
+bool TfrmMaint::WriteTyping() {
+  if (!TfrmBaseMaint::WriteTyping()) return false;
+  if (NoCurrentObject() || FPendingTag == 0) return true;
+  QObject* control = PendingControl();
+  if (!control) return true;
+  if (!DataChangeControl(control)) {
+    ReportRefusal();
+    return false;
+  }
+  FPendingTag = 0;
+  ValueWritten();
+  UpdateOpButtons();
+  return true;
 }
 
 // ---- Operation buttons
@@ -609,8 +635,9 @@ void TfrmMaint::FormDeactivate() {
 }
 
 bool TfrmMaint::MendingTypedValue() {
-  auto* picker = qobject_cast<TQvvDateTimePicker*>(ActiveControl());
-  return picker && picker->Typing();
+  QWidget* active = ActiveControl();
+  TQvvDateTimePicker* picker = PickerOf(active);
+  return (picker && picker->Typing()) || !UncarriedFieldRefusal(active).isEmpty();
 }
 
 TraceContext ContextOf(const TfrmMaint* w) {

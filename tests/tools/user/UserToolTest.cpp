@@ -500,6 +500,12 @@ TEST_F(UserToolTest, ThePasswordDialogChecksCountsAndWritesOnlyOnOk) {
        {"The Administrator password is incorrect.", "The Administrator password is incorrect.",
         "You did not type the same new password twice."}},
       {"empty password accepted", 1, {{"secret", "", ""}}, mrOk, {}},
+      // A letter the server's code page has not: refused at the dialog, naming the field, not the letter.
+      {"a letter the wire cannot carry",
+       1,
+       {{"secret", "pw\u03a9", "pw\u03a9"}},
+       mrNone,
+       {"New Password for User BEN: The password holds a character the server's code page has not."}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -514,6 +520,7 @@ TEST_F(UserToolTest, ThePasswordDialogChecksCountsAndWritesOnlyOnOk) {
     }
     EXPECT_EQ(d.ModalResult(), c.Result);
     EXPECT_EQ(Shown, c.Messages);
+    EXPECT_FALSE(Shown.join(u'|').contains(QChar(0x03a9)));
     EXPECT_EQ(d.NewPassword().isEmpty(), c.Result != mrOk || c.Presses.back().First.isEmpty());
   }
   // Masked, at most 20 characters: the 21st is not taken.
