@@ -1558,10 +1558,11 @@ TEST_P(CalendarSaveAtOnceTest, SaveClickedWhileATimeOrDateIsTypedStoresWhatTheCe
   ASSERT_GT(day, 0);
   const QString format = LongTimeFormat(QLocale());
 
-  // A time typed and Save clicked at once.
+  // A time typed and Save clicked at once: the click makes the main window the active one.
   ASSERT_NO_FATAL_FAILURE(KeysIntoCell(tool->grdExp, 3, row(), QStringLiteral("1045")));
   ASSERT_TRUE(tool->dtpGridTime1->Typing());
   Shown.clear();
+  Activate(Window.get());
   Window->btnCommit->click();
   QApplication::processEvents();
   ASSERT_TRUE(Saved()) << Shown.join(u'|').toStdString();
