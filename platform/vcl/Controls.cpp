@@ -339,8 +339,19 @@ void TControl::DoEnter() {
   if (OnEnter) OnEnter(FWidget);
 }
 
+namespace {
+std::function<bool(QWidget*)>& ExitCheck() {
+  static std::function<bool(QWidget*)> check;
+  return check;
+}
+}  // namespace
+
+void vcl::SetExitCheck(std::function<bool(QWidget*)> check) { ExitCheck() = std::move(check); }
+
 void TControl::DoExit() {
-  if (OnExit) OnExit(FWidget);
+  if (!OnExit) return;
+  if (const auto& check = ExitCheck(); check && !check(FWidget)) return;
+  OnExit(FWidget);
 }
 
 void TControl::MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y) {

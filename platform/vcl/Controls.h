@@ -70,6 +70,11 @@ void HandleException(std::exception_ptr error);
 // or null.
 QWidget* FocusedControlOf(const QWidget* form);
 
+// A check that a control's exit passes before its OnExit is raised: false
+// keeps what the control holds unwritten (the check has said why and given
+// the control the keyboard back). Empty: every exit is raised.
+void SetExitCheck(std::function<bool(QWidget* control)> check);
+
 // The hourglass while it lives (when there is a screen); the cursor before it
 // comes back when it goes, also when an exception passes.
 class TWaitCursor {

@@ -194,6 +194,9 @@ void TfrmConfigLoomstead::Paste() {
 }
 
 void TfrmConfigLoomstead::Refresh() {
+  // What is being typed is written first, as Save does: F5 leaves the tool window active, so no leaving
+  // of the field writes it, and the stored text shown over it would lose it. A refused text stays.
+  if (FActiveConfigTool && !FActiveConfigTool->WriteTyping()) return;
   RefreshInProgress = true;
   struct Done {
     ~Done() { RefreshInProgress = false; }

@@ -60,10 +60,15 @@ void TfrmConfigLoomstead::DoCommit(bool overrideWarnings) {
   Trace(this, QStringLiteral("Override warnings flag is %1").arg(overrideWarnings ? 1 : 0));
   FAdminTransId = 0;
 
-  for (bool validate : {false, true})
+  // What is being typed in any window is read first: a date or time typed and not yet read, a field
+  // not left (a key or a click on the main window leaves it as it is). A text refused stops here.
+  for (int step : {0, 1, 2})
     for (auto& manager : FFormManagers) {
       const int told = vcl::MessageBoxesShown();
-      if (validate ? manager->ValidateForm() : manager->CanCommitForm()) continue;
+      const bool passed = step == 0   ? manager->WriteTypingForm()
+                          : step == 1 ? manager->CanCommitForm()
+                                      : manager->ValidateForm();
+      if (passed) continue;
       RefusedCommit(manager->GetForm(), told);
       return;
     }

@@ -394,6 +394,12 @@ bool TQvvDateTimePicker::FinishClockTyping(bool keep) {
   return false;
 }
 
+TQvvDateTimePicker* PickerOf(QWidget* focused) {
+  for (QWidget* w = focused; w && !w->isWindow(); w = w->parentWidget())
+    if (auto* picker = qobject_cast<TQvvDateTimePicker*>(w)) return picker;
+  return nullptr;
+}
+
 bool IsEndOfDay(const QString& typed) {
   static const QRegularExpression end(QStringLiteral("^24(:?00(:?00)?)?$"));
   return end.match(typed.trimmed()).hasMatch();

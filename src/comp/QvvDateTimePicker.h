@@ -158,6 +158,9 @@ class TQvvDateTimePicker : public QDateTimeEdit {
   void DropTyping();
 };
 
+// The date or time edit that focused is or lies in (its own line edit); null for none.
+TQvvDateTimePicker* PickerOf(QWidget* focused);
+
 // The time a clock reading typed so far stands for: "8", "08:30", "0830",
 // "17:45:10", "9:15 pm"; invalid when it is none.
 QTime ClockReading(const QString& typed);

@@ -220,9 +220,12 @@ void TRConfigObjSet::BuildFields() {
 void TRConfigObjSet::SetText(TField* field, const QString& text) {
   // A refused text leaves the stored value as it was.
   if (OnBeforeSetText) OnBeforeSetText(field, text);
-  // A character the wire cannot carry would be stored as another.
-  if (const QString uncarried = TQvgNQW::UncarriedCharacter(text); !uncarried.isEmpty())
-    throw EQvgException(TQvgNQW::UncarriedMessage(uncarried), MsgNoReadyText);
+  // A character the wire cannot carry would be stored as another: refused naming the column, and in a
+  // password's column without naming the character (the refusal may be written to the log).
+  if (const QString why =
+          TQvgNQW::UncarriedRefusal(text, field->DisplayLabel(), dynamic_cast<TRPasswordField*>(field) != nullptr);
+      !why.isEmpty())
+    throw EQvgException(why, MsgNoReadyText);
   // A text the field cannot take (no number, too long) is the user's to correct: said as it is.
   try {
     field->SetAsString(text);

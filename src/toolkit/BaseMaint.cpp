@@ -16,17 +16,58 @@
 
 #include "platform/rtl/Exception.h"
 #include "platform/vcl/ComCtrls.h"
+#include "platform/vcl/FieldCaption.h"
 #include "platform/vcl/Grids.h"
 #include "src/comp/QvvDBGrid.h"
+#include "src/comp/QvvDateTimePicker.h"
 #include "src/data/RDataMan.h"
 #include "src/shared/global/QvgMsgFunctions.h"
+#include "src/shared/global/QvgNQW.h"
 #include "src/toolkit/FormManager.h"
 #include "src/toolkit/QvaAppMain.h"
 #include "src/toolkit/ToolHost.h"
 
+// ---- Texts the wire cannot carry
+
+QString UncarriedFieldRefusal(const QWidget* control) {
+  QString text;
+  bool secret = false;
+  if (auto* edit = qobject_cast<const QLineEdit*>(control)) {
+    text = edit->text();
+    secret = edit->echoMode() != QLineEdit::Normal;
+  } else if (auto* memo = qobject_cast<const QPlainTextEdit*>(control)) {
+    text = memo->toPlainText();
+  } else if (auto* rich = qobject_cast<const QTextEdit*>(control)) {
+    text = rich->toPlainText();
+  } else if (auto* combo = qobject_cast<const QComboBox*>(control); combo && combo->isEditable()) {
+    text = combo->currentText();
+  } else {
+    return {};
+  }
+  if (TQvgNQW::UncarriedCharacter(text).isEmpty()) return {};  // the caption is looked for only when needed
+  return TQvgNQW::UncarriedRefusal(text, FieldCaption(control), secret);
+}
+
+namespace {
+
+// A field of a tool window that writes its text when left (it has an exit handler) and holds a letter the
+// wire cannot carry: refused there, before anything is written, naming the field; it keeps the keyboard.
+bool ExitCarried(QWidget* control) {
+  auto* c = dynamic_cast<TControl*>(control);
+  if (!c || !c->OnExit || !dynamic_cast<TfrmBaseMaint*>(control->window())) return true;
+  const QString why = UncarriedFieldRefusal(control);
+  if (why.isEmpty()) return true;
+  qvMessageDlgText(why, mtError, {mbOK}, 0, nullptr);
+  if (c->CanFocus()) c->SetFocus();
+  return false;
+}
+
+}  // namespace
+
 // ---- Tool window base
 
 TfrmBaseMaint::TfrmBaseMaint(QObject* owner) : TForm(owner) {
+  [[maybe_unused]] static const bool exitChecked = (vcl::SetExitCheck(ExitCarried), true);
   setWindowFlag(Qt::Window);
   popToolMenu = new QMenu(this);
   popToolMenu->setObjectName(QStringLiteral("popToolMenu"));
@@ -57,6 +98,12 @@ TfrmBaseMaint::TfrmBaseMaint(QObject* owner) : TForm(owner) {
     if (FManager) FManager->FormClosed(this);
     action = caFree;
   };
+}
+
+bool TfrmBaseMaint::WriteTyping() {
+  QWidget* active = ActiveControl();
+  if (TQvvDateTimePicker* picker = PickerOf(active); picker && !picker->TakeTyped()) return false;
+  return !active || ExitCarried(active);
 }
 
 TfrmBaseMaint::~TfrmBaseMaint() {

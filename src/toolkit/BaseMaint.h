@@ -56,6 +56,12 @@ class TfrmBaseMaint : public TForm, public IRToolCommands {
   // changed (the Class and Data Tool's Data tab); most windows show none.
   virtual void RefreshObjectData() {}
   virtual bool ValidateChanges() { return false; }
+  // What is being typed and not yet ended (a date or time not read, a field
+  // not left) is read and written as leaving it would: false when it is
+  // refused, the refusal said and the text kept for mending. Save and Refresh
+  // take this step first, whichever key, button or menu asks for them: a key
+  // leaves the window active, so no leaving of the field writes it.
+  virtual bool WriteTyping();
   // Selects and shows the object; options are not read by the windows of this program.
   virtual void FocusOnError(int classKey, int tabClass, int& objKey, const std::vector<quint8>& options) = 0;
 
@@ -82,6 +88,13 @@ class TfrmBaseMaint : public TForm, public IRToolCommands {
 // class, object key, mode 0 tool / 1 modal) -> the new window, owned by owner.
 // A modal window may change the object key.
 using TToolWindowFactory = std::function<TfrmBaseMaint*(QObject* owner, int classKey, int tabClass, int& objKey, int mode)>;
+// The refusal of a text typed into control (an edit, a memo, an editable
+// combo box) that the wire cannot carry: named by the field's caption, the
+// character left out of a password field. Empty when the wire carries it.
+// A field of a tool window that holds such a text is refused when it is
+// left, before its exit handler writes it, and by Save and Refresh.
+QString UncarriedFieldRefusal(const QWidget* control);
+
 // Keyed by the class key of the tool (the Tag of its button); an empty factory forgets it.
 void RegisterToolWindow(int toolKey, TToolWindowFactory factory);
 const TToolWindowFactory* FindToolWindow(int toolKey);

@@ -199,10 +199,6 @@ void TfrmFlatObjectsMaint::CancelComplete() {
 void TfrmFlatObjectsMaint::RefreshDisplay() {
   Traced trace(this, "RefreshDisplay");
   activateWindow();
-  // What is being typed is written first, or said to be refused: the stored text shown over it would hide
-  // an edit the object keeps, or lose one it does not.
-  if (!WritePendingEdit())
-    if (QWidget* active = ActiveControl()) active->setFocus();
   ReloadNames();
   RefreshTreeNodes();
   FillLists();

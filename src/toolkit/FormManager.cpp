@@ -97,6 +97,8 @@ int TRFormManager::ShowModalToolForm(int classKey, int objKey, int tabClass, con
   return objKey;
 }
 
+bool TRFormManager::WriteTypingForm() { return !Form || Form->WriteTyping(); }
+
 bool TRFormManager::CanCommitForm() { return !Form || Form->CanCommit(); }
 
 bool TRFormManager::ValidateForm() {

@@ -40,6 +40,8 @@ class TRFormManager : public TObject {
   void RemoveList(TRAdminObjList* list);
   TfrmBaseMaint* GetForm() const { return Form; }
 
+  // The window's typing read and written first (TfrmBaseMaint::WriteTyping).
+  bool WriteTypingForm();
   bool CanCommitForm();
   bool ValidateForm();
   void NotifyBeforeCancel();

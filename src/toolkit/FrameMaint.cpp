@@ -215,6 +215,8 @@ bool TfrmFrameMaintTool::ValidateChanges() {
   return AllDialogs(Dialogs, [](TfrmFrameMaintDlg& dialog) { return dialog.ValidateChanges(); });
 }
 
+bool TfrmFrameMaintTool::WriteTyping() { return TfrmBaseMaint::WriteTyping() && ValidateChanges(); }
+
 bool TfrmFrameMaintTool::CanCommit() {
   if (!MainFrame) return true;
   if (!MainFrame->CanCommit()) return false;

@@ -129,6 +129,8 @@ class TfrmFrameMaintTool : public TfrmFrameMaint {
   void CommitComplete() override;
   void RefreshDisplay() override;
   bool ValidateChanges() override;
+  // A date or time being typed read, then the frames' pending changes written.
+  bool WriteTyping() override;
   void FocusOnError(int classKey, int tabClass, int& objKey, const std::vector<quint8>& options) override;
 
   // The main frame and the frame of every registered dialog may close.

@@ -7,11 +7,13 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTabBar>
+#include <QScopedValueRollback>
 #include <QResizeEvent>
 #include <optional>
 
 #include "platform/rtl/Characters.h"
 #include "platform/rtl/Exception.h"
+#include "platform/vcl/FieldCaption.h"
 #include "src/comp/QvvDateTimePicker.h"
 #include "src/comp/QvStdCtrls.h"
 #include "src/comp/ReadOnlyLook.h"
@@ -21,6 +23,7 @@
 #include "src/data/RNodeRegistry.h"
 #include "src/shared/global/QvgFuncs.h"
 #include "src/shared/global/QvgMsgFunctions.h"
+#include "src/shared/global/QvgNQW.h"
 #include "src/toolkit/FormManager.h"
 #include "src/toolkit/QvaAppMain.h"
 #include "src/toolkit/TreeMarks.h"
@@ -357,6 +360,14 @@ void TfrmMaint::AllControlModifyOnChange(QObject* sender) {
   UpdateOpButtons();
 }
 
+bool TfrmMaint::TextCarried(const QString& text, QWidget* field) {
+  const QString why = TQvgNQW::UncarriedRefusal(text, FieldCaption(field), false);
+  if (why.isEmpty()) return true;
+  const QScopedValueRollback reporting(FReporting, true);
+  qvMessageDlgText(why, mtError, {mbOK}, 0, nullptr);
+  return false;
+}
+
 void TfrmMaint::ReportRefusal() {
   // The message box deactivates the window: that must not write (and refuse) again.
   FReporting = true;
@@ -371,6 +382,21 @@ bool TfrmMaint::ValidateChanges() {
   if (NoCurrentObject() || FPendingTag == 0) return true;
   QWidget* active = ActiveControl();
   return !active || DataChangeControl(active);
+}
+
+bool TfrmMaint::WriteTyping() {
+  if (!TfrmBaseMaint::WriteTyping()) return false;
+  if (NoCurrentObject() || FPendingTag == 0) return true;
+  QObject* control = PendingControl();
+  if (!control) return true;
+  if (!DataChangeControl(control)) {
+    ReportRefusal();
+    return false;
+  }
+  FPendingTag = 0;
+  ValueWritten();
+  UpdateOpButtons();
+  return true;
 }
 
 // ---- Operation buttons
@@ -610,8 +636,9 @@ void TfrmMaint::FormDeactivate() {
 }
 
 bool TfrmMaint::MendingTypedValue() {
-  auto* picker = qobject_cast<TQvvDateTimePicker*>(ActiveControl());
-  return picker && picker->Typing();
+  QWidget* active = ActiveControl();
+  TQvvDateTimePicker* picker = PickerOf(active);
+  return (picker && picker->Typing()) || !UncarriedFieldRefusal(active).isEmpty();
 }
 
 TraceContext ContextOf(const TfrmMaint* w) {

@@ -59,6 +59,8 @@ class TfrmMaint : public TfrmBaseMaint, public TObject {
   void CommitComplete() override;
   void RefreshDisplay() override {}
   bool ValidateChanges() override;
+  // A date or time being typed read, then the pending field written.
+  bool WriteTyping() override;
 
   // ---- Names of new and copied objects, for the tool windows and their frames
   // The first name of pattern ("%1" empty, then numberFormat of 2, 3, ...;
@@ -100,6 +102,8 @@ class TfrmMaint : public TfrmBaseMaint, public TObject {
   virtual void DisplayDetails() {}
   virtual void InitialiseTool() {}
   virtual bool DataChangeControl(QObject*) { return false; }
+  // The control that writes the pending change: the focused one by default.
+  virtual QObject* PendingControl() { return ActiveControl(); }
   virtual bool SetObjectText(int, const QString&, int) { return false; }
   virtual void ShowValidationError() {}
   virtual void ModalAccept();
@@ -125,6 +129,10 @@ class TfrmMaint : public TfrmBaseMaint, public TObject {
   TRCommandStep CommandStep() {
     return TRCommandStep([this](int classKey, int objKey) { return StartUpdate(classKey, objKey); });
   }
+
+  // False, with the refusal said once, when a text typed for field (a tree label for the name
+  // edit) holds a letter the wire cannot carry (a field's own text is checked when it is left).
+  bool TextCarried(const QString& text, QWidget* field);
 
   // Handlers that the tools attach to their detail controls.
   void AllControlOnChange(QObject* sender);
@@ -159,8 +167,9 @@ class TfrmMaint : public TfrmBaseMaint, public TObject {
   void FormCreate();
   void FormActivate();
   void FormDeactivate();
-  // A date or time typed into a grid's or the page's edit and refused, being mended: the window's
-  // activation by its own message box neither writes nor redisplays it.
+  // A date or time typed into a grid's or the page's edit and not yet read, or a text the wire cannot
+  // carry, being mended: the window's activation by its own message box, or its deactivation, neither
+  // writes nor redisplays it (Save and Refresh say the refusal, once).
   bool MendingTypedValue();
   void FormClose(TCloseAction& action);
   void FormResize();

@@ -340,7 +340,7 @@ TfrmClassObjectsMaint::TfrmClassObjectsMaint(QObject* owner, const Facts& facts,
       UpdateOpButtons();
       return;
     }
-    if (SetObjectText(FNameTag, text, 0)) {
+    if (TextCarried(text, FNameEdit) && SetObjectText(FNameTag, text, 0)) {
       FNameEdit->SetText(text);
     } else {
       ShowValidationError();
@@ -555,7 +555,7 @@ void TfrmObjectTreeMaint::UseNameLabelEdits(TEdit* nameEdit, int nameTag, int na
       UpdateOpButtons();
       return;
     }
-    if (SetObjectText(nameTag, name, 0)) {
+    if (TextCarried(name, nameEdit) && SetObjectText(nameTag, name, 0)) {
       text = name;
       const QScopedValueRollback displaying(FDisplaying, true);
       if (nameEdit) nameEdit->SetText(text);
@@ -802,6 +802,12 @@ bool TfrmClassObjectsMaint::WriteNameEdit() {
   return done;
 }
 
+QObject* TfrmClassObjectsMaint::PendingControl() {
+  QWidget* active = ActiveControl();
+  if (active && FTypeGroup && FPendingTag == FTypeTag && active->parentWidget() == FTypeGroup) return FTypeGroup;
+  return active;
+}
+
 bool TfrmClassObjectsMaint::ValidateChanges() {
   Traced trace(this, "ValidateChanges");
   TRDataMan* dm = GetDataMan();
@@ -810,10 +816,7 @@ bool TfrmClassObjectsMaint::ValidateChanges() {
   if (dm->IsObsolete(GetClassKey(), key)) return true;
   bool ok = true;
   if (FPendingTag) {
-    if (QWidget* active = ActiveControl()) {
-      // A button of the type group writes the group.
-      QObject* control = active;
-      if (FTypeGroup && FPendingTag == FTypeTag && active->parentWidget() == FTypeGroup) control = FTypeGroup;
+    if (QObject* control = PendingControl()) {
       ok = DataChangeControl(control);
       if (ok) FPendingTag = 0;
     }

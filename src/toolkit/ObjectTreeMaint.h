@@ -194,6 +194,8 @@ class TfrmClassObjectsMaint : public TfrmObjectTreeMaint {
   void CancelComplete() override;
   void RefreshDisplay() override;
   bool ValidateChanges() override;
+  // A button of the type group writes the group.
+  QObject* PendingControl() override;
   int GetClassKey() override { return FFacts.ObjectClass; }
   // The top nodes are classes, the objects stand below them.
   bool NodeObject(const TTreeNode* node, int& classKey, int& objKey) override;

@@ -4,6 +4,8 @@
 // the stored text while the typed one is kept and saved (an edit hidden yet
 // saved), or shows the typed text and drops it (an edit shown yet lost).
 #include <QApplication>
+#include <QLocale>
+#include <QTest>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -15,10 +17,12 @@
 #include "src/tools/otv/QvaFrmOtvFunction.h"
 #include "src/tools/rules/QvaFrmBusRule.h"
 #include "src/tools/rules/QvaFrmBusValidRule.h"
+#include "src/tools/status/StatusTool.h"
 #include "src/tools/trigger/QvaFrmTriggeredOp.h"
 #include "stubs/StubTestSupport.h"
 #include "support/MainWindowEnvironment.h"
 #include "support/ServerFixture.h"
+#include "support/TypeText.h"
 #include "support/WireSession.h"
 
 namespace {
@@ -35,6 +39,7 @@ class RefreshPendingTest : public MainWindowServerTest {
     RegisterOtvFunctionTool();
     RegisterBusRuleTool();
     RegisterValidationTool();
+    RegisterStatusTool();
     YesAnswer = mrYes;
     ASSERT_NO_FATAL_FAILURE(PrepareLogin());
   }
@@ -42,8 +47,9 @@ class RefreshPendingTest : public MainWindowServerTest {
     ReleaseEdits();
     CloseMainWindow();
     for (int key : {TfrmTriggeredOp::TriggerClass, TfrmOTVFunction::FunctionClass, TfrmBusRule::RuleClass,
-                    TfrmBusValidRule::ValidationClass})
+                    TfrmBusValidRule::ValidationClass, status::FactStateClass})
       RegisterToolWindow(key, {});
+    QLocale::setDefault(QLocale::c());
   }
   TfrmBaseMaint* Open(int toolClass) {
     LogIn({QStringLiteral("-nss")});
@@ -133,6 +139,60 @@ TEST_F(RefreshPendingTest, SaveAfterRefreshStoresWhatTheWindowShowed) {
       ASSERT_NO_FATAL_FAILURE(PrepareLogin());
     }
   }
+}
+
+// F5 while a display name is still being typed (the field not left), in a German and an American
+// session on a server that speaks UTF-8: the key leaves the tool window active, so nothing leaves the
+// field; the typed text is written first, stays in the field and is what Save stores, as the tool bar's
+// Refresh does. Slip: the key path skipped the write the button's click got from the window losing
+// the keyboard, so the stored text replaced the typed one.
+TEST_F(RefreshPendingTest, F5KeepsTheDisplayNameBeingTyped) {
+  const struct {
+    const char* Tool;
+    int ToolClass, ObjClass, Key, Attr;
+    const char* Typed;
+    std::function<TTreeNode*(TfrmBaseMaint*)> Node;
+    std::function<TEdit*(TfrmBaseMaint*)> Field;
+  } tools[] = {
+      {"Status Tool", status::FactStateClass, status::StatusClass, 101, status::fkDisplayName, "Erfasst \u03a9",
+       [](TfrmBaseMaint* t) { return As<TfrmFactState>(t)->FindNode(status::StatusClass, 101); },
+       [](TfrmBaseMaint* t) { return As<TfrmFactState>(t)->edtDisplayName; }},
+      {"Trigger Tool", TfrmTriggeredOp::TriggerClass, TfrmTriggeredOp::TriggerClass, 101, 250002,
+       "Abrechnung \u03a9", [](TfrmBaseMaint* t) { return As<TfrmTriggeredOp>(t)->FindNode(TfrmTriggeredOp::TriggerClass, 101); },
+       [](TfrmBaseMaint* t) { return As<TfrmTriggeredOp>(t)->edtDisplayName; }},
+  };
+  for (const QLocale& locale : {QLocale(QLocale::German, QLocale::Germany), QLocale(QLocale::English, QLocale::UnitedStates)})
+    for (const auto& t : tools) {
+      SCOPED_TRACE(std::string(t.Tool) + " in " + locale.name().toStdString());
+      QLocale::setDefault(locale);
+      ASSERT_TRUE(SpeakUtf8(FIni));
+      TfrmBaseMaint* tool = Open(t.ToolClass);
+      ASSERT_NE(tool, nullptr);
+      ASSERT_NO_FATAL_FAILURE(Select(t.Node(tool)));
+      Window->btnLock->click();
+      Activate(tool);
+      ASSERT_NO_FATAL_FAILURE(Select(t.Node(tool)));
+      TEdit* field = t.Field(tool);
+      ASSERT_FALSE(field->ReadOnly());
+      field->setFocus();
+      QApplication::processEvents();
+      field->selectAll();
+      const QString typed = QString::fromUtf8(t.Typed) + QLatin1Char(' ') + locale.name();
+      TypeText(field, typed);
+      ASSERT_TRUE(field->hasFocus());
+      Shown.clear();
+      QTest::keyClick(tool, Qt::Key_F5);
+      QApplication::processEvents();
+      EXPECT_TRUE(Shown.isEmpty()) << Shown.join(u'|').toStdString();
+      EXPECT_EQ(t.Field(tool)->Text(), typed);
+      EXPECT_TRUE(GetDataMan()->IsModified(t.ObjClass, t.Key));
+      Window->btnCommit->click();
+      QApplication::processEvents();
+      EXPECT_EQ(ReadBack(t.ObjClass, t.Key, t.Attr), typed.toStdString());
+      ReleaseEdits();
+      CloseMainWindow();
+      ASSERT_NO_FATAL_FAILURE(PrepareLogin());
+    }
 }
 
 }  // namespace

@@ -479,6 +479,7 @@ TEST_P(FlatDisplayNameTest, RefreshWritesTheDisplayNameBeingTypedFirst) {
 // so the field shows a name the object does not hold.
 TEST_P(FlatObjectsMaintTest, ALabelRenameIsCutToTheNameFieldsLength) {
   const ToolCase& t = GetParam();
+  ASSERT_TRUE(SpeakUtf8(FIni));  // the emoji below goes on the wire as it is
   TfrmObjectTreeMaint* tool = Open();
   ASSERT_NE(tool, nullptr);
   Lock(tool);

@@ -257,6 +257,13 @@ QString TQvgNQW::UncarriedMessage(const QString& character) {
   return QStringLiteral("The character %1 cannot be kept: the server's code page has no such character.").arg(character);
 }
 
+QString TQvgNQW::UncarriedRefusal(const QString& text, const QString& field, bool secret) {
+  const QString uncarried = UncarriedCharacter(text);
+  if (uncarried.isEmpty()) return {};
+  const QString why = secret ? SecretRefusal() : UncarriedMessage(uncarried);
+  return field.isEmpty() ? why : QStringLiteral("%1: %2").arg(field, why);
+}
+
 QByteArray TQvgNQW::ToWireText(const QString& text) {
   const QString uncarried = UncarriedCharacter(text);
   if (!uncarried.isEmpty())

@@ -76,6 +76,10 @@ class TQvgNQW : public TObject {
   static QString UncarriedCharacter(const QString& text);
   // The refusal of such a character, naming it.
   static QString UncarriedMessage(const QString& character);
+  // The refusal of a text typed into the field captioned field (none: empty)
+  // that the wire cannot carry: the field named, and the character unless the
+  // text is a secret (a password). Empty when the wire carries it all.
+  static QString UncarriedRefusal(const QString& text, const QString& field, bool secret);
   // A password as ToWireText gives it, refused without naming the character.
   static QByteArray SecretToWireText(const QString& text);
   static QString SecretRefusal();

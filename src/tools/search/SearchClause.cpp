@@ -290,6 +290,8 @@ TRASVClause::TRASVClause(TRASVGroup* group, int clauseIndex)
     default:
       break;
   }
+  // The fact's name is the operand's caption, which a refusal names.
+  if (QWidget* value = ValueEditor()) lblFact->SetFocusControl(value);
   ShowValue(false);
 
   cmbParameter = Named(new TQvComboBox(this), "cmbParameter");

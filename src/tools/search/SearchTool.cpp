@@ -827,6 +827,8 @@ void TfrmSearch::ShowValidationError() {
   FValidationError = 0;
 }
 
+bool TfrmSearch::WriteTyping() { return TfrmMaint::WriteTyping() && FVisualEditor->ValidateChanges(); }
+
 bool TfrmSearch::ValidateChanges() {
   if (NoCurrentObject()) return true;
   if (FPendingTag != 0) {

@@ -108,6 +108,8 @@ class TfrmSearch : public TfrmMaint, public IRDMListener, public IToolEditAccess
   void UpdateOpButtons() override;
   quint16 RemovedOpButtons() override;
   bool ValidateChanges() override;
+  // A clause's pending operand too.
+  bool WriteTyping() override;
   bool DataChangeControl(QObject* control) override;
   bool SetObjectText(int factKey, const QString& text, int value) override;
   void ShowValidationError() override;

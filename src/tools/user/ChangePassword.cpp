@@ -7,7 +7,9 @@
 
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/Dialogs.h"
+#include "platform/vcl/FieldCaption.h"
 #include "src/shared/global/QvgGlobals.h"
+#include "src/shared/global/QvgNQW.h"
 
 TfrmChangePassword::TfrmChangePassword(QObject* owner, const QString& userName, TPasswordCheck adminCheck,
                                        const QString& login, quint8 mode)
@@ -89,6 +91,12 @@ bool TfrmChangePassword::ValidatePasswords() {
   }
   if (edtNewPassword->Text() != edtConfirmPassword->Text()) {
     MessageDlg(QStringLiteral("You did not type the same new password twice."), mtError, {mbOK}, 0);
+    return false;
+  }
+  // A character the wire cannot carry is refused here, not at Save, and never named.
+  if (const QString why = TQvgNQW::UncarriedRefusal(edtNewPassword->Text(), FieldCaption(edtNewPassword), true);
+      !why.isEmpty()) {
+    MessageDlg(why, mtError, {mbOK}, 0);
     return false;
   }
   return true;

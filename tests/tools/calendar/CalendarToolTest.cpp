@@ -1593,4 +1593,115 @@ TEST_P(CalendarKeyByKeyTest, ARowIsTypedLeftToRightAndSelectAllReplacesARefusedT
   EXPECT_TRUE(founder);
 }
 
+// The main window's Save clicked at once after a time or a date typed into an exception cell, the cell
+// not left (no Return, no Tab; a click on the main window leaves the tool window's focus where it is):
+// what the cell shows is what another session reads. A text that makes no time is refused by name
+// before anything is sent, and stays for mending. Slips: Save storing the old start and reporting
+// success while the cell shows the typing; the refusal said after the other changes were committed.
+class CalendarSaveAtOnceTest : public CalendarKeyByKeyTest {
+ protected:
+  // A server of its own for each locale: each saves the same exception.
+  static void SetUpTestSuite() {}
+  static void TearDownTestSuite() {}
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(CalendarToolTest::SetUpTestSuite());
+    CalendarKeyByKeyTest::SetUp();
+  }
+  void TearDown() override {
+    CalendarKeyByKeyTest::TearDown();
+    CalendarToolTest::TearDownTestSuite();
+  }
+};
+
+INSTANTIATE_TEST_SUITE_P(Locales, CalendarSaveAtOnceTest,
+                         ::testing::Values(QLocale(QLocale::English, QLocale::UnitedStates),
+                                           QLocale(QLocale::English, QLocale::UnitedKingdom),
+                                           QLocale(QLocale::German, QLocale::Germany)),
+                         [](const auto& info) { return info.param.name().toStdString(); });
+
+TEST_P(CalendarSaveAtOnceTest, SaveClickedWhileATimeOrDateIsTypedStoresWhatTheCellShows) {
+  TfrmCalendar* tool = OpenShifts();
+  ASSERT_NE(tool, nullptr);
+  auto row = [tool] { return ExceptionRow(tool, QStringLiteral("Founders Day")); };
+  ASSERT_GT(row(), 0);
+  // The start of the Non Working exception (Founders Day) as another session reads it.
+  auto storedStart = [this] {
+    const auto read = OtherReads(Shifts);
+    for (size_t n = 0; read.size() >= 12 && n < read.at(9).Size(); ++n)
+      if (read.at(9).At(n).Int() == NonWorkingCategory) return read.at(10).At(n).Real();
+    return -1.0;
+  };
+  auto relock = [&] {
+    Lock(tool);
+    Select(tool, Shifts);
+  };
+  const double day = std::trunc(storedStart());
+  ASSERT_GT(day, 0);
+  const QString format = LongTimeFormat(QLocale());
+
+  // A time typed and Save clicked at once: the click makes the main window the active one.
+  ASSERT_NO_FATAL_FAILURE(KeysIntoCell(tool->grdExp, 3, row(), QStringLiteral("1045")));
+  ASSERT_TRUE(tool->dtpGridTime1->Typing());
+  Shown.clear();
+  Activate(Window.get());
+  Window->btnCommit->click();
+  QApplication::processEvents();
+  ASSERT_TRUE(Saved()) << Shown.join(u'|').toStdString();
+  EXPECT_TRUE(Shown.isEmpty()) << Shown.join(u'|').toStdString();
+  EXPECT_NEAR(storedStart(), day + 10.75 * Hour, 1e-9);
+  EXPECT_EQ(tool->grdExp->Cells(3, row()), QLocale().toString(QTime(10, 45), format));
+
+  // A date typed as the locale writes it, Save clicked at once: the day before, the time kept.
+  ASSERT_NO_FATAL_FAILURE(relock());
+  const bool german = GetParam().language() == QLocale::German;
+  const bool american = GetParam().territory() == QLocale::UnitedStates;
+  const QString date = german ? QStringLiteral("31.12.26") : american ? QStringLiteral("12/31/26") : QStringLiteral("31/12/26");
+  ASSERT_NO_FATAL_FAILURE(KeysIntoCell(tool->grdExp, 2, row(), date));
+  Window->btnCommit->click();
+  QApplication::processEvents();
+  EXPECT_TRUE(Shown.isEmpty()) << Shown.join(u'|').toStdString();
+  EXPECT_NEAR(storedStart(), rtl::FromQDate({2026, 12, 31}) + 10.75 * Hour, 1e-9);
+  EXPECT_EQ(tool->grdExp->Cells(2, row()), FormatPeriodDate(rtl::FromQDate({2026, 12, 31}), QLocale()));
+
+  // A text that makes no time: refused by name, nothing sent, the text kept with the keyboard; mended, saved.
+  ASSERT_NO_FATAL_FAILURE(relock());
+  const double before = storedStart();
+  ASSERT_NO_FATAL_FAILURE(KeysIntoCell(tool->grdExp, 3, row(), QStringLiteral("93")));
+  const qsizetype mark = FServer->CallLog().size();
+  Window->btnCommit->click();
+  QApplication::processEvents();
+  EXPECT_EQ(Shown, QStringList{QStringLiteral("'93' is not a valid time.")});
+  for (const QString& call : FServer->CallLog().mid(mark))
+    EXPECT_FALSE(call.startsWith(QStringLiteral("KVO_StartAdminTrans")) || call.startsWith(QStringLiteral("KVO_Define")))
+        << call.toStdString();
+  EXPECT_DOUBLE_EQ(storedStart(), before);
+  EXPECT_EQ(tool->dtpGridTime1->findChild<QLineEdit*>()->text(), QStringLiteral("93"));
+  EXPECT_EQ(QApplication::focusWidget(), tool->dtpGridTime1);
+  Keys(QStringLiteral("0"));
+  Shown.clear();
+  Window->btnCommit->click();
+  QApplication::processEvents();
+  EXPECT_TRUE(Shown.isEmpty()) << Shown.join(u'|').toStdString();
+  EXPECT_NEAR(storedStart(), rtl::FromQDate({2026, 12, 31}) + 9.5 * Hour, 1e-9);
+
+  // Save by its key, the keyboard still in the cell's editor.
+  ASSERT_NO_FATAL_FAILURE(relock());
+  ASSERT_NO_FATAL_FAILURE(KeysIntoCell(tool->grdExp, 3, row(), QStringLiteral("1115")));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
+  QApplication::processEvents();
+  EXPECT_TRUE(Shown.isEmpty()) << Shown.join(u'|').toStdString();
+  EXPECT_NEAR(storedStart(), rtl::FromQDate({2026, 12, 31}) + 11.25 * Hour, 1e-9);
+
+  // Refresh by its key while a time is typed: read first and kept, then saved.
+  ASSERT_NO_FATAL_FAILURE(relock());
+  ASSERT_NO_FATAL_FAILURE(KeysIntoCell(tool->grdExp, 3, row(), QStringLiteral("1230")));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_F5);
+  QApplication::processEvents();
+  EXPECT_TRUE(Shown.isEmpty()) << Shown.join(u'|').toStdString();
+  EXPECT_EQ(tool->grdExp->Cells(3, row()), QLocale().toString(QTime(12, 30), format));
+  Window->btnCommit->click();
+  QApplication::processEvents();
+  EXPECT_NEAR(storedStart(), rtl::FromQDate({2026, 12, 31}) + 12.5 * Hour, 1e-9);
+}
+
 }  // namespace

@@ -513,6 +513,32 @@ TEST_F(ClassDataTabTest, APasswordTypedAndSavedIsNeverTraced) {
       << lines.Lines().filter(QStringLiteral("Pin-8264")).join('\n').toStdString();
 }
 
+// A password holding a letter the wire cannot carry (the single-byte code page has no Omega) is refused
+// as it is typed, naming its column but never the letter, neither shown nor in any line of the trace;
+// nothing is kept. Slip: "The character ... cannot be kept" shown with the letter and written to the log.
+TEST_F(ClassDataTabTest, APasswordWithALetterTheWireCannotCarryIsRefusedWithoutNamingIt) {
+  TfrmClassData* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  ASSERT_NO_FATAL_FAILURE(OpenData(tool, QStringLiteral("StockItem")));
+  CapturingObserver lines;
+  TQvgTrace* trace = QvgTrace();
+  const bool wasActive = trace->Active();
+  const quint32 flags = trace->Flags();
+  trace->SetActive(true);
+  trace->SetFlags(~0u);
+  trace->AddObserver(&lines);
+  Shown.clear();
+  const bool taken = TypeCell(tool, Row(tool, Anchor), "PinCode", QStringLiteral("Pin-\u03A9"));
+  trace->RemoveObserver(&lines);
+  trace->SetFlags(flags);
+  trace->SetActive(wasActive);
+  EXPECT_FALSE(taken);
+  const QString column = tool->ObjSet->FieldByName("PinCode")->DisplayLabel();
+  EXPECT_EQ(Shown, QStringList{column + QStringLiteral(": The password holds a character the server's code page has not.")});
+  EXPECT_TRUE(lines.Lines().filter(QChar(0x03A9)).isEmpty()) << lines.Lines().filter(QChar(0x03A9)).join('\n').toStdString();
+  EXPECT_TRUE(GetDataMan()->IsNull(StockClass, Anchor, StockPin));
+}
+
 TEST_F(ClassDataTabTest, ALevelNodeSelectsExactlyItsRowsAndTheRowsFollowInTheTree) {
   TfrmClassData* tool = Open();
   ASSERT_NE(tool, nullptr);

@@ -1108,6 +1108,58 @@ TEST_F(SearchDefinitionTest, AValueTypedAndSavedWithoutLeavingItsEditIsStored) {
   other.Logout();
 }
 
+// A date typed into a clause's operand and Save clicked at once, the edit not left (the picker reads
+// what is typed only when it ends): another session reads the day typed, in each locale's own form.
+// Slip: the picker's old day stored and "successful" said while the edit shows the typing.
+class SearchDateSavedAtOnceTest : public SearchDefinitionTest {};  // a server of its own: the search is saved
+
+TEST_F(SearchDateSavedAtOnceTest, ADateTypedAndSavedWithoutLeavingItsEditIsStored) {
+  const struct {
+    QLocale Locale;
+    const char* Typed;
+    QDate Day;
+  } cases[] = {{QLocale(QLocale::German, QLocale::Germany), "2.1.27", {2027, 1, 2}},
+               {QLocale(QLocale::English, QLocale::UnitedStates), "1/3/27", {2027, 1, 3}},
+               {QLocale(QLocale::English, QLocale::UnitedKingdom), "4/1/27", {2027, 1, 4}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Locale.name().toStdString());
+    QLocale::setDefault(c.Locale);
+    TfrmSearch* tool = Open();
+    ASSERT_NE(tool, nullptr);
+    Lock(tool);
+    Show(tool, NewVessels);
+    TRASVSearch* editor = tool->VisualEditor();
+    if (editor->GroupCount() == 0) DropFact(tool, FactNode(tool, {"Launched"}), editor->viewport(), {300, 300});
+    ASSERT_EQ(editor->GroupCount(), 1);
+    TRASVClause* launched = editor->GroupPanel(0)->ClausePanel(0);
+    ASSERT_NE(launched->dtpValue, nullptr);
+    launched->dtpValue->setFocus();
+    QApplication::processEvents();
+    for (QChar key : QString::fromLatin1(c.Typed)) QTest::keyClicks(launched->dtpValue, QString(key));
+    ASSERT_TRUE(launched->dtpValue->Typing());
+    Shown.clear();
+    const int before = Saved();
+    Window->btnCommit->click();
+    ASSERT_EQ(Saved(), before + 1) << Shown.join(u'|').toStdString();
+    EXPECT_EQ(launched->dtpValue->date(), c.Day);
+    WireSession other;
+    std::string error;
+    ASSERT_TRUE(other.Login(*FServer, "reader", error)) << error;
+    std::vector<nqw::wire::Value> out;
+    ASSERT_EQ(other.Call("KVO_GetFullSearchEx4",
+                         {W::Int(other.SessionId), W::Int(NewVessels), W::Text("RES_NULL"), W::Int(0)}, &out, &error),
+              0)
+        << error;
+    other.Logout();
+    ASSERT_GT(out.size(), 19u);
+    ASSERT_EQ(out.at(19).Size(), 1u);
+    EXPECT_EQ(QString::fromStdString(std::string(out.at(19).At(0).Text())), DayText(rtl::FromQDate(c.Day)));
+    ReleaseEdits();
+    CloseMainWindow();
+    ASSERT_NO_FATAL_FAILURE(PrepareLogin());
+  }
+}
+
 // Another session saved the search since it was read: the drop onto a group
 // reads it again, says so, and adds the clause to that group as stored now.
 TEST_F(SearchDefinitionTest, ADropOnASearchSavedElsewhereMeanwhileAddsToTheNewerSearch) {
@@ -1136,6 +1188,41 @@ TEST_F(SearchDefinitionTest, ADropOnASearchSavedElsewhereMeanwhileAddsToTheNewer
 namespace {
 
 // A server of its own: the walk saves a clause into a starter search.
+// On a server of the single-byte code page a clause's value holding a letter the page has not (the Omega)
+// is refused when its edit is left, naming the clause's fact, and again by Save before anything is sent;
+// the text stays for mending. Slip: the value taken and Save refused later with a message naming no field.
+class SearchUncarriedTest : public SearchDefinitionTest {};  // a server of its own: a clause is added
+
+TEST_F(SearchUncarriedTest, AClauseValueTheWireCannotCarryIsRefusedWhereItIsTyped) {
+  TfrmSearch* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Lock(tool);
+  Show(tool, NewVessels);
+  TRASVSearch* editor = tool->VisualEditor();
+  DropFact(tool, FactNode(tool, {"HomePort"}), editor->viewport(), {300, 300});
+  ASSERT_EQ(editor->GroupCount(), 1);
+  TRASVClause* port = editor->GroupPanel(0)->ClausePanel(0);
+  const QString typed = QStringLiteral("Port \u03A9");
+  const QString says = QStringLiteral("HomePort: The character \u03A9 cannot be kept: the server's code page has no such character.");
+  port->edtValue->setFocus();
+  QApplication::processEvents();
+  TypeText(port->edtValue, typed);
+  Shown.clear();
+  tool->tvFacts->setFocus();
+  QApplication::processEvents();
+  EXPECT_EQ(Shown, QStringList{says});
+  EXPECT_EQ(port->edtValue->Text(), typed);
+  EXPECT_EQ(QApplication::focusWidget(), port->edtValue);
+  Shown.clear();
+  const qsizetype mark = FServer->CallLog().size();
+  Window->btnCommit->click();
+  QApplication::processEvents();
+  EXPECT_EQ(Shown, QStringList{says});
+  for (const QString& call : FServer->CallLog().mid(mark))
+    EXPECT_FALSE(call.startsWith(QStringLiteral("KVO_StartAdminTrans"))) << call.toStdString();
+  EXPECT_EQ(port->edtValue->Text(), typed);
+}
+
 class SearchUtf8Test : public SearchDefinitionTest {};
 
 // On a server that speaks UTF-8 a clause's value typed beyond Latin-1 is

@@ -518,6 +518,12 @@ TEST_F(UserToolTest, ThePasswordDialogChecksCountsAndWritesOnlyOnOk) {
        {{"secret", QString(21, u'p'), QString(21, u'p')}},
        mrNone,
        {"The new password has 21 characters; a password has at most 20."}},
+      // A letter the server's code page has not: refused at the dialog, naming the field, not the letter.
+      {"a letter the wire cannot carry",
+       1,
+       {{"secret", "pw\u03a9", "pw\u03a9"}},
+       mrNone,
+       {"New Password for User BEN: The password holds a character the server's code page has not."}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -532,6 +538,7 @@ TEST_F(UserToolTest, ThePasswordDialogChecksCountsAndWritesOnlyOnOk) {
     }
     EXPECT_EQ(d.ModalResult(), c.Result);
     EXPECT_EQ(Shown, c.Messages);
+    EXPECT_FALSE(Shown.join(u'|').contains(QChar(0x03a9)));
     EXPECT_EQ(d.NewPassword().isEmpty(), c.Result != mrOk || c.Presses.back().First.isEmpty());
   }
   // Masked; a 21st character typed is kept as typed (OK then refuses it), not cut.
