@@ -501,6 +501,21 @@ TEST_F(SearchToolTest, NewAndPastedSearchesTakeTheFirstFreeNameCutToForty) {
   EXPECT_EQ(Shown,
             QStringList{QStringLiteral(
                 "Copied name is more than maximum allowed characters. It has been truncated to 40 characters.")});
+
+  // A flag (two regional indicators) is one character: as the 40th it stays whole and nothing is cut.
+  const QString flagged = QString(31, u'F') + QStringLiteral("\U0001F1E9\U0001F1EA");
+  ASSERT_TRUE(DM->SetObjVal(SearchClass, CargoSorted, fkName, 0, flagged));
+  Select(tool, CargoSorted);
+  Focus(tool->tvCurrent);
+  tool->CopyObject();
+  SelectNode(tool->FindSearchNode(MyVoyages)->Parent()->Parent());
+  Focus(tool->tvCurrent);
+  Shown.clear();
+  tool->PasteObject();
+  const int whole = tool->CurrentSearch();
+  ASSERT_GT(whole, 0);
+  EXPECT_EQ(Str(whole, fkName), QStringLiteral("Copy_of_") + flagged);
+  EXPECT_TRUE(Shown.isEmpty()) << Shown.join(u'|').toStdString();
 }
 
 // Each row drops a search on a target node; moves change the owner only.
