@@ -137,7 +137,7 @@ void TdlgProgress::FinaliseImportExport(bool successful) {
   const int errors = lblTotErr->Caption().toInt(), warnings = lblTotWarn->Caption().toInt();
   // A run that kept rows out says how many and why, as its log does; only
   // one that stored every row is a success.
-  const bool heldBack = errors > 0 || warnings > 0;
+  const bool heldBack = errors > 0 || warnings > 0 || !FResultNote.isEmpty();
   if (successful) {
     if (errors > 0) reportErrors();
     const QString done = heldBack ? Summary() : QStringLiteral("%1 completed successfully").arg(operation);
@@ -180,6 +180,7 @@ QString TdlgProgress::Summary() const {
     lines << line + u'.';
   }
   if (errors > 0) lines << QStringLiteral("%1 refused by an error.").arg(rows(errors));
+  if (!FResultNote.isEmpty()) lines << FResultNote + u'.';
   if (dialog) {
     const QString log = exporting ? dialog->edtFileName->text() + QStringLiteral(".log") : dialog->edtLogFile->text();
     if (!log.isEmpty()) lines << QStringLiteral("The log %1 in the server's data folder names each and why.").arg(log);
