@@ -20,10 +20,23 @@ namespace {
 // pasted text ends, so that the text before it and after it stays.
 class TMaxCharacters : public QValidator {
  public:
-  TMaxCharacters(int count, QObject* parent) : QValidator(parent), Count(count) {}
+  TMaxCharacters(int count, QLineEdit* parent) : QValidator(parent), Count(count), FLast(parent->text()) {}
   State validate(QString& input, int& pos) const override {
+    // A text the program set whole (a stored value longer than the field takes now) shows so, and so does
+    // the user's typing in it: what is stored changes only by the user's hand, and the field's own check
+    // says that the text is too long when it is written.
+    const bool whole = Whole || rtl::CharacterCount(FLast) > Count;
+    State state = Cut(input, pos, whole);
+    FLast = input;
+    return state;
+  }
+  int Count;
+  bool Whole = false;  // the program sets the text
+
+ private:
+  State Cut(QString& input, int& pos, bool whole) const {
     qsizetype over = rtl::CharacterCount(input) - Count;
-    if (over <= 0) return Acceptable;
+    if (over <= 0 || whole) return Acceptable;
     qsizetype end = std::clamp<qsizetype>(pos, 0, input.size());
     qsizetype start = rtl::CharactersBefore(input, end, over);
     input.remove(start, end - start);
@@ -32,9 +45,16 @@ class TMaxCharacters : public QValidator {
     pos = std::min(pos, static_cast<int>(input.size()));
     return Acceptable;
   }
-  int Count;
+  mutable QString FLast;  // the text before the change being validated
 };
 }  // namespace
+
+void SetWholeText(QLineEdit* edit, const QString& text) {
+  auto* limit = dynamic_cast<TMaxCharacters*>(const_cast<QValidator*>(edit->validator()));
+  if (limit) limit->Whole = true;
+  edit->setText(text);
+  if (limit) limit->Whole = false;
+}
 
 void SetMaxCharacters(QLineEdit* edit, int count) {
   auto* limit = dynamic_cast<TMaxCharacters*>(const_cast<QValidator*>(edit->validator()));

@@ -24,10 +24,14 @@ class QPainter;
 
 // A line edit's length in whole characters (0: none): what is typed, pasted
 // or set past it is cut, never between the two halves of a character beyond
-// the basic plane, which counts one. Every edit and cell with a length takes
+// the basic plane, which counts one; but a text set whole (SetWholeText)
+// stays so, and typing in a text longer than the length is not cut. Every edit and cell with a length takes
 // it here; the edit's own maxLength stays the widest.
 void SetMaxCharacters(QLineEdit* edit, int count);
 int MaxCharacters(const QLineEdit* edit);
+// Sets the text the program shows (a stored value) whole, even where it is
+// longer than the most characters the edit takes.
+void SetWholeText(QLineEdit* edit, const QString& text);
 
 class TEdit : public TWinControl<QLineEdit> {
  public:

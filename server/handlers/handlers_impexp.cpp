@@ -19,6 +19,7 @@
 #include "server/net/ServerMessages.h"
 #include "server/store/FactValues.h"
 #include "server/store/SearchRun.h"
+#include "server/store/StagedObjects.h"
 #include "server/store/TypedText.h"
 
 namespace corvex {
@@ -483,9 +484,9 @@ void Notify(CallContext& c, const char* name, Value param) {
   c.Server.Sessions.Queue(c.Caller.Id, std::move(e));
 }
 
-void NotifyResult(CallContext& c, const char* name, bool ok, const std::string& prompt) {
+void NotifyResult(CallContext& c, const char* name, bool ok, const std::string& prompt, const std::string& note = {}) {
   Value a = Ints({ok ? 0 : 1});
-  a.AddText(ok ? "SUCCESS" : prompt);
+  a.AddText(ok ? "SUCCESS" + note : prompt);
   Notify(c, name, std::move(a));
 }
 
@@ -520,6 +521,26 @@ bool RequireReferredAccess(CallContext& c, const Map& map) {
   for (int32_t cls : referred)
     if (cls > 0 && !RequireClassAccess(c, cls, 1)) return false;
   return true;
+}
+
+// An object of the class other than key already holds every value of a row on the day: a row made new
+// beside it (the Create rule, or an exported file imported back) doubles what was there.
+bool HeldAlready(ObjectStore& store, int32_t classKey, int32_t key, const std::map<int32_t, StoredValue>& values,
+                 double day) {
+  const auto first = std::find_if(values.begin(), values.end(),
+                                  [](const auto& v) { return !std::holds_alternative<std::monostate>(v.second); });
+  if (first == values.end()) return false;
+  for (const StoredObject& o : HoldingOn(store, classKey, first->first, first->second, day)) {
+    if (o.Key == key) continue;
+    const std::optional<std::map<int32_t, StoredValue>> held = ValuesAt(o, day);
+    if (held && std::all_of(values.begin(), values.end(), [&](const auto& v) {
+          const auto it = held->find(v.first);
+          return it != held->end() ? SameStoredValue(it->second, v.second)
+                                   : std::holds_alternative<std::monostate>(v.second);
+        }))
+      return true;
+  }
+  return false;
 }
 
 int Import(CallContext& c) {
@@ -569,7 +590,7 @@ int Import(CallContext& c) {
   const std::vector<size_t> column = map.Format == Sdf ? std::vector<size_t>() : Columns(map, columns);
 
   const size_t total = rows.size();
-  int32_t errors = 0, warnings = 0, stored = 0;
+  int32_t errors = 0, warnings = 0, stored = 0, alike = 0;
   std::string log;
   const LockHolder me{c.Caller.Id, c.Caller.OperatorId, c.Caller.User, {}};
   // Every write stamps its rows inside its transaction, and a cache
@@ -612,8 +633,9 @@ int Import(CallContext& c) {
           why = "the object " + N(*key) + " is locked by " + other.User;
         locked = !held && why.empty();
       }
-      if (why.empty() && !skip && !key && !(key = generic::NewKey(c, map.ClassKey)))
-        why = "no new key is left for class " + N(map.ClassKey);
+      const bool made = why.empty() && !skip && !key;
+      if (made && !(key = generic::NewKey(c, map.ClassKey))) why = "no new key is left for class " + N(map.ClassKey);
+      const bool alongside = made && why.empty() && HeldAlready(c.Objects, map.ClassKey, *key, values, day);
       const std::string row = N(r + 1), line = " (line " + N(rows[r].Line) + ")";
       if (!why.empty()) {
         ++errors;
@@ -634,6 +656,10 @@ int Import(CallContext& c) {
         ++stored;
         for (const std::string& w : warned)
           log += "Row " + row + " was imported, its warning ignored: " + w + line + "\n";
+        if (alongside) {
+          ++alike;
+          log += "Row " + row + " was stored as a new object beside one with the same values" + line + "\n";
+        }
       }
       if (locked) c.Server.Locks.Release(map.ClassKey, *key, c.Caller.Id);
       if (ProgressDue(r + 1, total))
@@ -646,6 +672,13 @@ int Import(CallContext& c) {
   if (!total) Notify(c, "ImportProgress", Ints({0, 0, 0, 0, 0}));
   log += "Imported " + N(stored) + " of " + N(total) + " rows of " + dataName + ": " + N(errors) + " errors, " +
          N(warnings) + " warnings\n";
+  // Rows made new beside objects with the same values are stored, yet said: the result's text names them
+  // after its first line, on success too.
+  const std::string twins =
+      alike == 1 ? "\n1 row was stored as a new object beside one with the same values"
+      : alike    ? "\n" + N(alike) + " rows were stored as new objects beside ones with the same values"
+                 : std::string();
+  if (alike) log += twins.substr(1) + "\n";
   // The run itself stands without its log, but never as a success: the
   // missing log is a warning of the last progress and named in the result.
   if (!logPath.empty() && !WriteFile(logPath, log)) {
@@ -655,7 +688,8 @@ int Import(CallContext& c) {
     return 0;
   }
   NotifyResult(c, "ImportResult", errors == 0,
-               N(errors) + " rows were not imported" + (logPath.empty() ? std::string() : "; see " + logName));
+               N(errors) + " rows were not imported" + (logPath.empty() ? std::string() : "; see " + logName) + twins,
+               twins);
   return 0;
 }
 

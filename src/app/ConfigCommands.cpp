@@ -9,6 +9,7 @@
 
 #include "src/app/ConfigLoomstead.h"
 #include "src/app/ConfigMenus.h"
+#include "src/app/ImportExportProgress.h"
 #include "src/app/QvaWebPage.h"
 #include "src/app/depbrowser/Dependencies.h"
 #include "src/data/RDataMan.h"
@@ -260,8 +261,12 @@ void TfrmConfigLoomstead::QvConnectionImportExportProgress(int processed, int to
   if (!progress) return;
   if (processed != -1)
     progress->UpdateProgress(processed, total, errors, warnings);
-  else  // a failed end must reach the dialog too, or its Close never comes on
-    progress->FinaliseImportExport(QLocale().toUpper(prompt) == QLatin1String("SUCCESS"));
+  else {  // a failed end must reach the dialog too, or its Close never comes on
+    // The first line is the result; lines after it say what the run stored beside it.
+    const QString result = prompt.section(u'\n', 0, 0), note = prompt.section(u'\n', 1);
+    if (auto* dialog = dynamic_cast<TdlgProgress*>(progress)) dialog->SetResultNote(note);
+    progress->FinaliseImportExport(QLocale().toUpper(result) == QLatin1String("SUCCESS"));
+  }
 }
 
 void TfrmConfigLoomstead::ShowTraceOptions() { QvgTraceControl()->ShowOptions(); }

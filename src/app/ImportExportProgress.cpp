@@ -139,7 +139,8 @@ void TdlgProgress::FinaliseImportExport(bool successful) {
   const int total = std::max(FTotal, done + errors + warnings);
   // Only a run that stored (wrote) every row it read, and read one, is a
   // success; every other end says how many rows went in, how many not and why.
-  const bool whole = successful && errors == 0 && warnings == 0 && done == total && total > 0;
+  const bool whole =
+      successful && errors == 0 && warnings == 0 && done == total && total > 0 && FResultNote.isEmpty();
   if (!successful || errors > 0) reportErrors();
   // A run refused before it began (no progress) has nothing to count.
   if (successful || !FFirstProgress) {
@@ -188,6 +189,7 @@ QString TdlgProgress::Summary(bool whole) const {
     lines << line + u'.';
   }
   if (errors > 0) lines << QStringLiteral("%1 refused by an error.").arg(rows(errors));
+  if (!FResultNote.isEmpty()) lines << FResultNote + u'.';
   if (dialog && total > 0) {
     const QString log = exporting ? dialog->edtFileName->text() + QStringLiteral(".log") : dialog->edtLogFile->text();
     if (!log.isEmpty()) lines << QStringLiteral("The log %1 in the server's data folder names each and why.").arg(log);

@@ -20,6 +20,9 @@ class TdlgProgress : public TForm, public IRImportExportProgress {
   QString GetOperationName() const;
   void UpdateProgress(int processed, int total, int errors, int warnings) override;
   void FinaliseImportExport(bool successful) override;
+  // What the server's end of the run says beside its result (rows stored as
+  // new beside objects with the same values): the summary names it.
+  void SetResultNote(const QString& note) { FResultNote = note; }
 
   // Milliseconds of a steady clock, for the trace of the gaps between
   // messages; a test sets its own.
@@ -46,6 +49,7 @@ class TdlgProgress : public TForm, public IRImportExportProgress {
   // The hourglass while the run goes on, pushed once and taken back once.
   void SetBusy(bool busy);
 
+  QString FResultNote;
   bool FFirstProgress = true;
   int FTotal = 0;
   bool FBusy = false;

@@ -51,6 +51,9 @@ QWidget* TQvvDBGridDelegate::createEditor(QWidget* parent, const QStyleOptionVie
 
 void TQvvDBGridDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {
   if (FGrid->HoldsRefusedText(index)) return;
+  // The stored text shows whole, even where it is longer than the field takes now: left as it opened, the
+  // editor writes nothing.
+  if (auto* line = qobject_cast<QLineEdit*>(editor)) return SetWholeText(line, index.data(Qt::EditRole).toString());
   QStyledItemDelegate::setEditorData(editor, index);
 }
 

@@ -836,6 +836,55 @@ TEST_F(ImportExportRunTest, ExportSearchesRunWithTheParameterValuesAnsweredInThe
   }
 }
 
+// An exported file imported back through a map that creates: its rows are stored as new objects, and the
+// summary says how many stand beside objects with the same values, rather than a plain success. (Last of
+// its suite: the customers it adds would change what the tests before it count.)
+TEST_F(ImportExportRunTest, ImportingAnExportBackWithCreateSaysItsRowsDoubleOthers) {
+  AddUser(FServer->DbFile(), "twincounter", 1);
+  W other;
+  std::string error;
+  ASSERT_TRUE(other.Login(*FServer, "twincounter", error)) << error;
+  const auto smiths = [&] {
+    std::vector<nqw::wire::Value> out;
+    if (other.Call("KPL_ExecSearch", {W::Int(other.SessionId), W::Int(5312), W::Int(0), W::Ints({}),
+                                      W::Texts({"RES_NULL"}), W::Real(0)}, &out) != 0)
+      return -1;
+    return out.at(1).Int;
+  };
+  std::vector<nqw::wire::Value> out;
+  ASSERT_EQ(other.Call("KPL_ExecSearch", {W::Int(other.SessionId), W::Int(5312), W::Int(0), W::Ints({}),
+                                          W::Texts({"RES_NULL"}), W::Real(0)}, &out), 0) << other.ErrorText();
+  const int before = out.at(1).Int;
+  ASSERT_EQ(other.Call("KWZ_Export", {W::Int(other.SessionId), W::Int(out.at(0).Int), W::Text("twins.tsv"),
+                                      W::Int(52402), W::Int(1), W::Real(0)}, nullptr), 0) << other.ErrorText();
+  // One new row beside the exported ones, which has no twin.
+  WriteData(QStringLiteral("twins.tsv"), ReadData(QStringLiteral("twins.tsv")) + "Smithson\t\r\n");
+
+  Handlers[QStringLiteral("dlgProgress")] = [this](const DialogRequest& r) { return RunProgress(r); };
+  Handlers[QStringLiteral("frmImportExport")] = [this](const DialogRequest& r) {
+    auto* dialog = dynamic_cast<TfrmImportExport*>(r.Dialog);
+    EXPECT_NE(dialog, nullptr);
+    if (!dialog) return int(mrCancel);
+    Choose(dialog->cmbMap, QStringLiteral("Customers Tabbed"));
+    dialog->edtFileName->setText(QStringLiteral("twins.tsv"));
+    dialog->btnProceed->click();
+    return int(mrCancel);
+  };
+  Shown.clear();
+  Window->RunImportExport(true);
+  const int rows = before + 1;
+  EXPECT_EQ(Counts, (QStringList{QString::number(rows), "0", "0"}));
+  EXPECT_TRUE(Shown.filter(QStringLiteral("completed successfully")).isEmpty()) << Shown.join(u'|').toStdString();
+  const QString twins = before == 1 ? QStringLiteral("1 row was stored as a new object beside one with the same values.")
+                                    : QStringLiteral("%1 rows were stored as new objects beside ones with the same "
+                                                     "values.").arg(before);
+  EXPECT_EQ(Shown.filter(QStringLiteral("Import ended: %1 of %1 rows were stored.").arg(rows)).size(), 1)
+      << Shown.join(u'|').toStdString();
+  EXPECT_EQ(Shown.filter(twins).size(), 1) << Shown.join(u'|').toStdString();
+  EXPECT_GE(smiths(), 2 * before);  // the search finds names that start so
+  other.Logout();
+}
+
 // A server whose searches answer at once and send their rows by event.
 class ImportExportAsyncTest : public ImportExportRunTest {
  protected:

@@ -342,6 +342,54 @@ TEST_F(ClassDataCellsTest, ATextCellTakesAtMostItsFactsLength) {
   EXPECT_EQ(stored.at(StockName), before.toStdString());
 }
 
+// A stored text longer than its fact takes now (imported, or the length made shorter) shows whole in its
+// editor; opened and left with Return, or left for another cell, it writes nothing and Save stores
+// nothing; another session still reads the whole text. Typing in it is refused with the length.
+// Slip: the editor's length cut the text the program set, so the row was modified with 40 characters.
+TEST_F(ClassDataCellsTest, ALongerStoredTextIsShownWholeAndLeftUntouched) {
+  constexpr int Gauge = 7;  // an item no other test of the suite writes
+  const QString longer = QStringLiteral("Anchor bolts, zinc plated, in boxes of fifty");  // 44 characters
+  ExecOnDb(FServer->DbFile(), QStringLiteral("UPDATE object_values SET value = '%1' WHERE class_key = %2 AND "
+                                             "object_key = %3 AND attr = %4")
+                                  .arg(longer).arg(StockClass).arg(Gauge).arg(StockName)
+                                  .toUtf8()
+                                  .constData());
+  Tool = OpenIn(QLocale::c(), QStringLiteral("StockItem"));
+  ASSERT_NE(Tool, nullptr);
+  TRDataMan* dm = GetDataMan();
+  const int row = Row(Tool, Gauge);
+  ASSERT_EQ(Str(StockClass, Gauge, StockName), longer);
+  for (bool byReturn : {true, false}) {
+    SCOPED_TRACE(byReturn ? "Return" : "left for another cell");
+    auto* line = qobject_cast<QLineEdit*>(OpenEditor(Tool, row, "ItemName"));
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->text(), longer);
+    if (byReturn) QTest::keyClick(line, Qt::Key_Return);
+    QApplication::processEvents();
+    Leave(Tool);
+    EXPECT_FALSE(dm->IsModified(StockClass, Gauge));
+    EXPECT_EQ(Str(StockClass, Gauge, StockName), longer);
+  }
+  // Typing in it: the text is not cut under the user's hands; writing it says it is too long.
+  Shown.clear();
+  auto* line = qobject_cast<QLineEdit*>(OpenEditor(Tool, row, "ItemName"));
+  ASSERT_NE(line, nullptr);
+  line->end(false);
+  QTest::keyClicks(line, QStringLiteral("!"));
+  EXPECT_EQ(line->text(), longer + QLatin1Char('!'));
+  QTest::keyClick(line, Qt::Key_Return);
+  QApplication::processEvents();
+  EXPECT_TRUE(ShownContains(QStringLiteral("at most 40"))) << Shown.join(" | ").toStdString();
+  EXPECT_EQ(Str(StockClass, Gauge, StockName), longer);
+  QTest::keyClick(line, Qt::Key_Escape);
+  QApplication::processEvents();
+  Leave(Tool);
+  Save();
+  const auto stored = Stored(StockClass, Gauge, {StockName});
+  ASSERT_TRUE(stored.count(StockName)) << Shown.join(" | ").toStdString();
+  EXPECT_EQ(stored.at(StockName), longer.toStdString());
+}
+
 // At its length a text cell keeps whole characters, on a server that speaks UTF-8: a character beyond the
 // basic plane (an emoji, two UTF-16 units) counts one, typed, pasted or checked by the field, and is kept
 // whole or not at all; another session reads back the characters as typed. Slip: the length counted in
