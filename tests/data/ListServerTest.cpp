@@ -172,7 +172,12 @@ TEST_F(ListServerTest, AClassTimeOfZeroAndARefusedLockLeaveTheCheckDue) {
   FailNext("KVO_LockObject", 1, QStringLiteral("Locked elsewhere"));
   Messages.clear();
   EXPECT_EQ(DM()->LockObjectEx(9, key), 0);
-  EXPECT_EQ(Messages, (std::vector<Reported>{{amtError, QStringLiteral("Locked elsewhere")}}));
+  // The refusal names the calendar as users know it.
+  ASSERT_EQ(Messages.size(), 1u);
+  EXPECT_EQ(Messages[0].Kind, amtError);
+  EXPECT_TRUE(Messages[0].Text.startsWith(QStringLiteral("Locked elsewhere. It is the ")) &&
+              Messages[0].Text.endsWith(QStringLiteral(" \"Refused first\".")))
+      << Messages[0].Text.toStdString();
   EXPECT_FALSE(List->ClassLocked() || List->IsLocked(key));
   EXPECT_TRUE(Window.LockedClasses.empty());
 

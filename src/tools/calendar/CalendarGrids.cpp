@@ -593,7 +593,7 @@ bool TfrmCalendar::WriteExceptionCell(int tag) {
   }
   const int code = FValidationError;
   const TGridError error = FGridError;
-  if (s < f && OverlapsAnyException(p, start, finish)) SetCalendarValue(tag, QString(), p, value, 0);
+  if (!endMoves && s < f && OverlapsAnyException(p, start, finish)) SetCalendarValue(tag, QString(), p, value, 0);
   FValidationError = code;
   FGridError = error;
   FGridError.Period = p;

@@ -1,6 +1,7 @@
 #include "src/tools/menu/MenuFrames.h"
 
 #include <QBoxLayout>
+#include <QMap>
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QStyle>
@@ -8,6 +9,7 @@
 #include <limits>
 
 #include "platform/vcl/Dialogs.h"
+#include "platform/vcl/HotKey.h"
 #include "platform/vcl/StdCtrls.h"
 #include "src/data/RDataMan.h"
 #include "src/data/RNodeRegistry.h"
@@ -518,6 +520,7 @@ void TMenuTreeListFrame::CopyObject() {
   TTreeNode* parentNode = FCurrentNode->Parent();
   // The copies are made as one step: Undo of any of them removes them all.
   TRCommandStep step = CommandStep();
+  FShortCutsKept.clear();
   const int copy = CopySubtree(FCurrentNode, step);
   if (copy < 1) return;
   if (parentNode)
@@ -526,6 +529,10 @@ void TMenuTreeListFrame::CopyObject() {
     SetInt(copy, GroupIndexFact, NextGroupIndex());
   RefreshTrees();
   if (TTreeNode* node = FindNodeByKey(GetCurrentTree(), copy)) GetCurrentTree()->SetSelected(node);
+  // A shortcut runs one item of a menu: the copies take none, and say whose they stay.
+  if (!FShortCutsKept.isEmpty())
+    qvMessageDlgText(QStringLiteral("The copy takes no shortcut: %1.").arg(FShortCutsKept.join(QStringLiteral(", "))),
+                     mtInformation, {mbOK}, 0, nullptr);
 }
 
 int TMenuTreeListFrame::CopySubtree(TTreeNode* node, TRCommandStep& step) {
@@ -553,7 +560,10 @@ void TMenuTreeListFrame::CopyItemFacts(int source, int copy) {
   dm->SetObjVal(MenuClass, copy, CaptionFact, 0, QStringLiteral("Copy of %1").arg(CaptionOf(source)).trimmed());
   if (const int parent = IntOf(source, ParentFact); parent > 0) SetInt(copy, ParentFact, parent);
   if (const int op = IntOf(source, OperationFact); op > 0) SetInt(copy, OperationFact, op);
-  for (int fact : {SiblingPositionFact, GroupIndexFact, ShortCutFact}) SetInt(copy, fact, IntOf(source, fact));
+  for (int fact : {SiblingPositionFact, GroupIndexFact}) SetInt(copy, fact, IntOf(source, fact));
+  dm->SetNull(MenuClass, copy, ShortCutFact, true);
+  if (const int shortCut = IntOf(source, ShortCutFact); shortCut > 0)
+    FShortCutsKept << QStringLiteral("'%1' stays with '%2'").arg(vcl::ShortCutToText(quint16(shortCut)), CaptionOf(source));
 }
 
 // ---- Obsolete and restore
@@ -980,6 +990,32 @@ bool TMenuTreeListFrame::ValidateAllItems() {
     MessageDlg(QStringLiteral("Error: Menu Item '%1' has no Operation.").arg(CaptionOf(key)), mtCustom, {mbOK}, 0);
     return false;
   }
+  // One shortcut runs one item of a menu: a changed item may not take one another item of its menu holds.
+  QMap<std::pair<int, int>, int> holders;  // (kind, shortcut) -> item
+  const QList<int> keys = list->Keys();
+  for (int pass = 0; pass < 2; ++pass)  // the unchanged items first: a changed one is the one refused
+    for (int key : keys) {
+      const bool changed = dm->IsModified(MenuClass, key) || dm->IsCreated(MenuClass, key);
+      if ((pass == 0) == changed || dm->IsObsolete(MenuClass, key)) continue;
+      const int shortCut = IntOf(key, ShortCutFact);
+      if (shortCut <= 0) continue;
+      const std::pair<int, int> slot{IntOf(key, KindFact), shortCut};
+      const int other = holders.value(slot, 0);
+      if (other == 0) {
+        holders.insert(slot, key);
+        continue;
+      }
+      if (!changed) continue;  // as stored: not this save's doing
+      if (TTreeNode* node = FindNodeByKey(slot.first == MainFormMenu ? tvMainCurrent : tvSearchCurrent, key)) {
+        if (slot.first != FMenuKind) SetMenuKind(slot.first);
+        if (IsObsoletePage()) pgcListView->SetActivePage(tsCurrent);
+        node->TreeView()->SetSelected(node);
+      }
+      MessageDlg(QStringLiteral("Error: Menu Item '%1' has the shortcut '%2', which Menu Item '%3' of the menu holds.")
+                     .arg(CaptionOf(key), vcl::ShortCutToText(quint16(shortCut)), CaptionOf(other)),
+                 mtCustom, {mbOK}, 0);
+      return false;
+    }
   return true;
 }
 

@@ -136,6 +136,7 @@ class TMenuTreeListFrame : public TTreeListFrame {
   TTreeNode* AddObjectNode(TTreeView* tree, int itemKey, const QString& caption, QSet<int>& seen,
                            QHash<int, TTreeNode*>* index);
   QString CaptionOf(int itemKey);
+  QStringList FShortCutsKept;  // the shortcuts a copy's sources keep, said after the copy
   int IntOf(int itemKey, int factKey);
   int KeyOf(const TTreeNode* node) const;
   void SetInt(int itemKey, int factKey, int value);

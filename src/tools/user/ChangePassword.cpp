@@ -3,6 +3,7 @@
 #include <QCryptographicHash>
 #include <QGridLayout>
 #include <QRandomGenerator>
+#include <QTextBoundaryFinder>
 #include <QVBoxLayout>
 
 #include "platform/vcl/Controls.h"
@@ -10,6 +11,18 @@
 #include "platform/vcl/FieldCaption.h"
 #include "src/shared/global/QvgGlobals.h"
 #include "src/shared/global/QvgNQW.h"
+
+namespace {
+
+// Characters as the user sees them: an accent or a joined emoji is one with its letter.
+qsizetype Characters(const QString& text) {
+  QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+  qsizetype count = 0;
+  while (finder.toNextBoundary() != -1) ++count;
+  return count;
+}
+
+}  // namespace
 
 TfrmChangePassword::TfrmChangePassword(QObject* owner, const QString& userName, TPasswordCheck adminCheck,
                                        const QString& login, quint8 mode)
@@ -83,7 +96,7 @@ bool TfrmChangePassword::ValidatePasswords() {
     MessageDlg(QStringLiteral("The Administrator password is incorrect."), mtError, {mbOK}, 0);
     return false;
   }
-  if (const qsizetype length = edtNewPassword->Text().size(); length > MaxLength) {
+  if (const qsizetype length = Characters(edtNewPassword->Text()); length > MaxLength) {
     MessageDlg(QStringLiteral("The new password has %1 characters; a password has at most %2.").arg(length).arg(MaxLength),
                mtError, {mbOK}, 0);
     edtNewPassword->setFocus();

@@ -1512,6 +1512,33 @@ TEST_P(CalendarKeyByKeyTest, ARefusedDateOrTimeKeepsItsTextAndTheKeyboard) {
   EXPECT_TRUE(inventoryTo);
 }
 
+// A From Date moved past the end of an exception that already overlaps
+// another is refused whole: the end does not follow and the start stays
+// (slip: the start alone written, past its own end).
+TEST_F(CalendarToolTest, AFromDateRefusedForAnOverlapMovesNeitherEnd) {
+  TfrmCalendar* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Lock(tool);
+  ASSERT_NO_FATAL_FAILURE(Select(tool, Shifts));
+  int row = tool->grdExp->RowCount() - 1;
+  Exception(tool, 0, row, QStringLiteral("Non"));
+  Exception(tool, 1, row, QStringLiteral("First"));
+  const int first = tool->ExceptionRowPeriod(row);
+  row = tool->grdExp->RowCount() - 1;
+  Exception(tool, 0, row, QStringLiteral("Non"));
+  Exception(tool, 1, row, QStringLiteral("Second"));
+  const int second = tool->ExceptionRowPeriod(row);
+  ASSERT_GT(first, 0);
+  ASSERT_GT(second, 0);
+  // As another client could have stored them: the second over the first, and on for ten days.
+  ASSERT_TRUE(DM->SetChildDblVal(Cal, Shifts, fkFinish, second, TodayValue + 10));
+  Shown.clear();
+  Exception(tool, 2, ExceptionRow(tool, QStringLiteral("First")), QDate(1899, 12, 30).addDays(qint64(TodayValue) + 5));
+  EXPECT_EQ(Shown.size(), 1) << Shown.join(u'|').toStdString();
+  EXPECT_DOUBLE_EQ(Start(Shifts, first), TodayValue);
+  EXPECT_DOUBLE_EQ(Finish(Shifts, first), TodayValue + 1);
+}
+
 // An exception row is typed left to right: a From Date past the To Date takes
 // the To Date along (the period keeps its length) instead of being refused;
 // after a refused time, select all and a new time replaces it (slip: the time

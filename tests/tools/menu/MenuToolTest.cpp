@@ -634,6 +634,47 @@ TEST_F(MenuToolTest, ACopyTakesTheFirstCopyNameNoOtherItemHas) {
   }
 }
 
+// A shortcut runs one item of a menu: a copy of Reload (F5) takes none and
+// says whose it stays; an item given a shortcut another item of its menu
+// holds is refused at Save, naming both (slip: two F5 items saved). Read back
+// by another session.
+class MenuShortCutTest : public MenuToolTest {};
+
+TEST_F(MenuShortCutTest, ACopyTakesNoShortcutAndSaveRefusesOneAnotherItemHolds) {
+  TfrmMenu* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Lock(tool);
+  TMenuTreeListFrame* tree = tool->TreeFrame();
+  ASSERT_EQ(Int(Reload, ShortCutFact), 0x74);
+  Select(tree->tvMainCurrent, Reload);
+  Shown.clear();
+  tree->CopyObject();
+  const int copy = tree->GetObjectKey();
+  ASSERT_NE(copy, Reload);
+  EXPECT_EQ(Shown, QStringList{QStringLiteral("The copy takes no shortcut: 'F5' stays with 'Reload'.")});
+  EXPECT_EQ(Int(copy, ShortCutFact), 0);
+
+  // The copy given F5 all the same: Save is refused, naming both, and nothing is stored.
+  ASSERT_TRUE(DM->SetObjVal(MenuClass, copy, ShortCutFact, 0x74, QString()));
+  Shown.clear();
+  Window->btnCommit->click();
+  EXPECT_EQ(Shown, QStringList{QStringLiteral(
+                       "Error: Menu Item 'Copy of Reload' has the shortcut 'F5', which Menu Item 'Reload' of the menu holds.")});
+  EXPECT_TRUE(DM->IsCreated(MenuClass, copy));
+  EXPECT_EQ(tree->GetObjectKey(), copy);
+
+  // Without it the copy is stored, with no shortcut.
+  ASSERT_TRUE(DM->SetObjVal(MenuClass, copy, ShortCutFact, 0, QString()));
+  Shown.clear();
+  Window->btnCommit->click();
+  EXPECT_FALSE(DM->IsModified(MenuClass, copy)) << Shown.join(u'|').toStdString();
+  AddUser(FServer->DbFile(), "menureader", 1);
+  const auto read = W::ReadFactsElsewhere(*FServer, "menureader", MenuClass, copy, {CaptionFact, ShortCutFact});
+  EXPECT_EQ(read.at(CaptionFact), "Copy of Reload");
+  EXPECT_TRUE(read.count(ShortCutFact) == 0 || read.at(ShortCutFact).empty() || read.at(ShortCutFact) == "0")
+      << read.at(ShortCutFact);
+}
+
 // Copy of a two-level subtree, the operations' obsolete cascade, and the Debug box.
 TEST_F(MenuToolTest, CopyNamesEveryCopyAndObsoleteCanTakeTheOperationsAlong) {
   TfrmMenu* tool = Open();

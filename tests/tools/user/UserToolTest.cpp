@@ -513,6 +513,9 @@ TEST_F(UserToolTest, ThePasswordDialogChecksCountsAndWritesOnlyOnOk) {
         "You did not type the same new password twice."}},
       {"empty password accepted", 1, {{"secret", "", ""}}, mrOk, {}},
       {"20 characters taken", 1, {{"secret", QString(20, u'p'), QString(20, u'p')}}, mrOk, {}},
+      // Counted as the user sees them: a letter with its accent, an emoji of two UTF-16 units.
+      {"20 accented letters taken", 1, {{"secret", QString::fromUtf8("e\xcc\x81").repeated(20), QString::fromUtf8("e\xcc\x81").repeated(20)}}, mrOk, {}},
+      {"20 emoji taken", 1, {{"secret", QString::fromUtf8("\xf0\x9f\x91\x8d").repeated(20), QString::fromUtf8("\xf0\x9f\x91\x8d").repeated(20)}}, mrOk, {}},
       {"21 characters refused with the limit",
        1,
        {{"secret", QString(21, u'p'), QString(21, u'p')}},
