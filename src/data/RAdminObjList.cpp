@@ -717,13 +717,15 @@ void TRAdminObjList::TakeBackChange(const TRAdminObject& before, const TRAdminOb
     PutBackCopy(before);
     return;
   }
+  // The three compared as copies alike: a field a kind's copy does not carry counts as unchanged.
   std::shared_ptr<TRAdminObject> result = CopyOf(before);
-  if (!result) return;
+  const std::shared_ptr<TRAdminObject> nowCopy = CopyOf(*now);
+  if (!result || !nowCopy) return;
   TRDataMan* dm = GetDataMan();
   dm->MuteNotifications(true);
   bool later = false;
   try {
-    later = KeepLaterValues(*result, *now, *after);
+    later = KeepLaterValues(*result, *nowCopy, *after);
   } catch (...) {
     dm->MuteNotifications(false);
     throw;
@@ -741,12 +743,13 @@ bool TRAdminObjList::ChangedSince(const TRAdminObject& copy) {
   const TRAdminObject* now = FindObject(copy.Key());
   if (!now) return true;
   std::shared_ptr<TRAdminObject> scratch = CopyOf(copy);
-  if (!scratch) return false;
+  const std::shared_ptr<TRAdminObject> nowCopy = CopyOf(*now);
+  if (!scratch || !nowCopy) return false;
   TRDataMan* dm = GetDataMan();
   dm->MuteNotifications(true);
   bool changed = false;
   try {
-    changed = KeepLaterValues(*scratch, *now, copy);
+    changed = KeepLaterValues(*scratch, *nowCopy, copy);
   } catch (...) {
     // A value that cannot be read now counts as not changed.
   }

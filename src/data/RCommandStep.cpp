@@ -1,7 +1,9 @@
 #include "src/data/RCommandStep.h"
 
+#include <QCoreApplication>
+#include <QThread>
+#include <QTimer>
 #include <algorithm>
-#include <utility>
 
 #include "src/data/RAdminObjList.h"
 #include "src/data/RDataMan.h"
@@ -20,40 +22,52 @@ TRCommandJournal::TBefore Before(TRDataMan* dm, const TRObjRef& object, bool sto
   return before;
 }
 
-}  // namespace
-
-TRCommandStep::TRCommandStep(TLock lock) : FLock(std::move(lock)) {
-  if (!FLock) FLock = [](int classKey, int objKey) { return GetDataMan()->LockObject(classKey, objKey); };
-}
-
-TRCommandStep::TRCommandStep(TRCommandStep&& other) noexcept
-    : FLock(std::move(other.FLock)),
-      FObjects(std::move(other.FObjects)),
-      FLockedHere(std::move(other.FLockedHere)),
-      FStored(std::move(other.FStored)),
-      FClassified(other.FClassified),
-      FRecorded(other.FRecorded),
-      FId(std::exchange(other.FId, 0)),
-      FRefused(other.FRefused) {}
-
-TRCommandStep::~TRCommandStep() {
-  if (FId == 0) return;
+// Each object of the step as the command left it, into the journal.
+void EndStep(int id) {
   TRDataMan* dm = GetDataMan();
-  if (!dm) return;
   TRCommandJournal& journal = dm->CommandJournal();
-  const TRCommandJournal::TStep* step = journal.Step(FId);
-  if (!step) return;  // taken back or ended with Save or Cancel already
+  const TRCommandJournal::TStep* step = journal.Step(id);
+  if (!step || step->Ended) return;  // taken back, or ended with Save or Cancel, already
+  std::map<TRObjRef, std::shared_ptr<const TRAdminObject>> after;
   try {
-    std::map<TRObjRef, std::shared_ptr<const TRAdminObject>> after;
     for (const TRObjRef& object : step->Objects) {
       const auto [c, o] = object;
       if (dm->ObjNotFound(c, o)) continue;
       if (TRAdminObjList* list = dm->GetObjList(c)) after.emplace(object, list->CopyOfObject(o));
     }
-    journal.End(FId, std::move(after));
-  } catch (...) {
-    // Ending during an unwind: the step stays without its after state, and Undo puts its objects back whole.
+  } catch (const std::exception&) {
+    return;  // the step stays open: Undo puts its objects back whole
   }
+  journal.End(id, std::move(after));
+}
+
+// The command that recorded the step runs within one event of the loop at
+// the current level (a click, a drop): once that loop takes its next event,
+// the command is over. A dialog of the command runs a loop of its own, a
+// level deeper: the end waits for it to close.
+void EndWhenOver(int id, int level = -1) {
+  QCoreApplication* app = QCoreApplication::instance();
+  if (!app) return;  // no event loop: the step stays open, and Undo puts its objects back whole
+  if (level < 0) level = QThread::currentThread()->loopLevel();
+  if (QThread::currentThread()->loopLevel() > level) {
+    QTimer::singleShot(20, app, [id, level] { EndWhenOver(id, level); });
+    return;
+  }
+  QMetaObject::invokeMethod(
+      app,
+      [id, level] {
+        if (QThread::currentThread()->loopLevel() > level)
+          QTimer::singleShot(20, QCoreApplication::instance(), [id, level] { EndWhenOver(id, level); });
+        else
+          EndStep(id);
+      },
+      Qt::QueuedConnection);
+}
+
+}  // namespace
+
+TRCommandStep::TRCommandStep(TLock lock) : FLock(std::move(lock)) {
+  if (!FLock) FLock = [](int classKey, int objKey) { return GetDataMan()->LockObject(classKey, objKey); };
 }
 
 TRCommandStep& TRCommandStep::Add(int classKey, int objKey) {
@@ -98,7 +112,10 @@ bool TRCommandStep::LockAll() {
   // The copies are taken once the locks are held: a lock that found the
   // server's copy newer has loaded it, and that is what the user edits.
   TRCommandJournal& journal = dm->CommandJournal();
-  if (FId == 0) FId = journal.Open();
+  if (FId == 0) {
+    FId = journal.Open();
+    EndWhenOver(FId);
+  }
   for (; FRecorded < FObjects.size(); ++FRecorded) {
     const TRObjRef& object = FObjects[FRecorded];
     journal.Name(FId, object, Before(dm, object, FStored.count(object) > 0, FLockedHere.count(object) > 0));
@@ -120,7 +137,10 @@ void TRCommandStep::Made(int classKey, int objKey) {
   if (classKey <= 0 || objKey <= 0) return;
   TRDataMan* dm = GetDataMan();
   TRCommandJournal& journal = dm->CommandJournal();
-  if (FId == 0) FId = journal.Open();
+  if (FId == 0) {
+    FId = journal.Open();
+    EndWhenOver(FId);
+  }
   const TRObjRef made{classKey, objKey};
   Add(classKey, objKey);
   // Objects named since the last LockAll (none, as a rule) are recorded as they are now.
@@ -137,8 +157,11 @@ void TRCommandStep::Made(int classKey, int objKey) {
 // ---- The journal
 
 int TRCommandJournal::Open() {
-  FSteps.push_back(TStep{++FLastId, {}, {}, {}, {}, false});
-  return FLastId;
+  // Ids count on across journals: an end posted for a step of a data manager
+  // freed since never meets a step of the next one.
+  static int lastId = 0;
+  FSteps.push_back(TStep{++lastId, {}, {}, {}, {}, false});
+  return lastId;
 }
 
 TRCommandJournal::TStep* TRCommandJournal::Find(int id) {
@@ -156,7 +179,7 @@ void TRCommandJournal::Name(int id, TRObjRef object, TBefore before) {
 
 void TRCommandJournal::End(int id, std::map<TRObjRef, std::shared_ptr<const TRAdminObject>> after) {
   TStep* step = Find(id);
-  if (!step) return;
+  if (!step || step->Ended) return;
   step->After = std::move(after);
   step->Ended = true;
 }

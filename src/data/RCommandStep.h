@@ -4,8 +4,9 @@
 // back the locks it took when one is refused, so a refusal changes nothing.
 // A step whose locks are all taken is recorded with the data manager, with a
 // copy of each object as the client held it then (the user's pending edits
-// included); when the step ends (the object goes out of scope) each object is
-// recorded again as the command left it. The step's change is the difference:
+// included); once the command is over (control is back in the event loop that
+// ran it, every dialog of the command closed) each object is recorded again as
+// the command left it. The step's change is the difference:
 // each value it wrote, before and after, each key it added to or removed from
 // a reference subset, each object it made. Undo of an object the step changed
 // applies the reverse of that change to the objects as they are now: a value
@@ -40,11 +41,6 @@ class TRCommandStep {
 
   // Without a lock function the data manager's LockObject is used.
   explicit TRCommandStep(TLock lock = {});
-  // The end of the command: each object is recorded as the command left it.
-  ~TRCommandStep();
-  TRCommandStep(TRCommandStep&& other) noexcept;
-  TRCommandStep& operator=(TRCommandStep&&) = delete;
-  TRCommandStep(const TRCommandStep&) = delete;
 
   // Names an object the command will change; naming one twice is naming it once.
   // Objects may be added between LockAll calls, never after the first change.
@@ -113,7 +109,8 @@ class TRCommandJournal {
   void Name(int id, TRObjRef object, TBefore before);
   // An object the step made.
   void Made(int id, TRObjRef object);
-  // The step's command ended: each of its objects as it left them.
+  // The step's command is over: each of its objects as it left them. Nothing
+  // for a step ended already or forgotten.
   void End(int id, std::map<TRObjRef, std::shared_ptr<const TRAdminObject>> after);
   // The step of this id; null once forgotten.
   const TStep* Step(int id) const;
@@ -137,5 +134,4 @@ class TRCommandJournal {
  private:
   TStep* Find(int id);
   std::vector<TStep> FSteps;
-  int FLastId = 0;
 };

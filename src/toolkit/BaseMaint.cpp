@@ -248,6 +248,17 @@ QString UndoQuestion(IRToolCommands* tool) {
     text += QStringLiteral("\n\nThis takes back %1 commands: the one that changed this object and the later ones "
                            "that changed the same objects.")
                 .arg(commands);
+  // A new object the command made goes with it: when the user changed it since, their work there goes too.
+  QStringList made;
+  if (commands > 0)
+    for (const auto& [classKey, objKey] : dm->MadeAndChangedSince(tool->UndoTarget())) {
+      QString name;
+      dm->GetObjectName(classKey, objKey, name);
+      made << (name.trimmed().isEmpty() ? QString::number(objKey) : name);
+    }
+  if (!made.isEmpty())
+    text += QStringLiteral("\n\nThe command made %1, changed since: it goes too, with those changes.")
+                .arg(made.join(QStringLiteral(", ")));
   return text;
 }
 

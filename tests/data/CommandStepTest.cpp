@@ -3,6 +3,8 @@
 // and an Undo of one object that takes the whole command back, and only it:
 // what the user did before it (an edit, a lock, a new object) stays, a later
 // command on the same objects goes back first, an earlier one on others never.
+#include <QCoreApplication>
+
 #include "data/ClassFactServerLists.h"
 #include "src/data/RCommandStep.h"
 #include "stubs/CoreTestSupport.h"
@@ -252,7 +254,8 @@ TEST_F(CommandStepTest, UndoKeepsWhatWasDoneAfterTheCommand) {
     ASSERT_GT(made, 0);
     step.Made(Categories, made);
     ASSERT_TRUE(DM()->SetObjStrVal(Categories, made, CategoryName, QStringLiteral("Made by the command")));
-  }  // the command ends
+  }
+  QCoreApplication::processEvents();  // the command is over once its event loop moves on
   ASSERT_TRUE(DM()->SetObjStrVal(Categories, A, CategoryName, QStringLiteral("Renamed after")));
   ASSERT_TRUE(DM()->SetObjStrVal(Categories, C, CategoryName, QStringLiteral("Typed over")));
   EXPECT_TRUE(DM()->MadeAndChangedSince({Categories, B}).empty()) << "the made object is as the command left it";
@@ -277,6 +280,21 @@ TEST_F(CommandStepTest, UndoKeepsWhatWasDoneAfterTheCommand) {
   W reader;
   ASSERT_NO_FATAL_FAILURE(Core::LoginSecond(reader));
   for (int key : {A, B}) EXPECT_TRUE(FreeOnServer(reader, key)) << key;
+  reader.Logout();
+
+  // A tool's lock helper whose step is gone before the command changes
+  // anything: the change still counts as the command's, the edit after it not.
+  const auto lockBoth = [] {
+    TRCommandStep step;
+    return step.Add(Categories, A).Add(Categories, B).LockAll();
+  };
+  ASSERT_TRUE(lockBoth());
+  ASSERT_TRUE(DM()->SetObsolete(Categories, B, true));
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(DM()->SetObjStrVal(Categories, B, CategoryName, QStringLiteral("B after")));
+  EXPECT_EQ(DM()->TakeBackCommand(Categories, A, true).size(), 2u);
+  EXPECT_FALSE(DM()->IsObsolete(Categories, B));
+  EXPECT_EQ(Name(B), QStringLiteral("B after"));
 }
 
 }  // namespace

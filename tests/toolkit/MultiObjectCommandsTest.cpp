@@ -15,6 +15,8 @@
 #include <QApplication>
 #include <QLocale>
 #include <algorithm>
+#include <map>
+#include <optional>
 #include <set>
 #include <gtest/gtest.h>
 
@@ -188,8 +190,37 @@ TEST_P(MultiObjectCommandsTest, TheCommandIsOneStep) {
   }
 }
 
-// What the client holds of an object: its state and every fact value (a
-// reference subset by the keys it holds, in order), so that any change shows.
+// Every fact value the client holds of a fact-based object (a reference
+// subset by the keys it holds, in order); empty for another kind or when gone.
+std::map<int, std::string> Values(const TRObjRef& object) {
+  TRDataMan* dm = GetDataMan();
+  const auto [c, o] = object;
+  std::map<int, std::string> values;
+  if (c <= 0 || o <= 0 || dm->ObjNotFound(c, o) || !dynamic_cast<TRAdminList_FactBased*>(dm->GetObjList(c)))
+    return values;
+  int cursor = 0, fact = 0;
+  dm->FactIterInit(c, cursor);
+  while (dm->FactIterNext(c, cursor, fact)) {
+    const int type = dm->GetFactType(c, fact);
+    if (type == ftImage) continue;
+    // A subset of a class whose names this client never read: nothing here changed it, nor can read it.
+    if (type == ftReferenceSubset && dm->GetNameFact(dm->GetObjRefKey(2, fact, factkeys::fkRefClass)) <= 0) continue;
+    std::string& text = values[fact];
+    if (type == ftReferenceSubset) {
+      QList<int> keys;
+      dm->BinRefGetKeys(c, o, fact, keys, false);
+      std::sort(keys.begin(), keys.end());
+      for (int key : keys) text += std::to_string(key) + ',';
+    } else {
+      QString value;
+      dm->GetObjStrVal(c, o, fact, value);
+      text = value.toStdString();
+    }
+  }
+  return values;
+}
+
+// What the client holds of an object: its state and every fact value, so that any change shows.
 std::string Local(const TRObjRef& object) {
   TRDataMan* dm = GetDataMan();
   const auto [c, o] = object;
@@ -203,38 +234,22 @@ std::string Local(const TRObjRef& object) {
     dm->GetObjectName(c, o, name);
     return text + ' ' + name.toStdString() + '\n';
   }
-  int cursor = 0, fact = 0;
-  dm->FactIterInit(c, cursor);
-  while (dm->FactIterNext(c, cursor, fact)) {
-    const int type = dm->GetFactType(c, fact);
-    if (type == ftImage) continue;
-    // A subset of a class whose names this client never read: nothing here changed it, nor can read it.
-    if (type == ftReferenceSubset && dm->GetNameFact(dm->GetObjRefKey(2, fact, factkeys::fkRefClass)) <= 0) continue;
-    text += ' ' + std::to_string(fact) + '=';
-    if (type == ftReferenceSubset) {
-      QList<int> keys;
-      dm->BinRefGetKeys(c, o, fact, keys, false);
-      std::sort(keys.begin(), keys.end());
-      for (int key : keys) text += std::to_string(key) + ',';
-    } else {
-      QString value;
-      dm->GetObjStrVal(c, o, fact, value);
-      text += value.toStdString();
-    }
-  }
+  for (const auto& [fact, value] : Values(object)) text += ' ' + std::to_string(fact) + '=' + value;
   return text + '\n';
 }
 
 // A text fact of a stored fact-based object that the user may edit: the one
 // asked for, else one whose name says it describes, else any text fact but the name.
-int EditableTextFact(const TRObjRef& object, int asked) {
+int EditableTextFact(const TRObjRef& object, int asked, const std::set<int>& except = {}) {
   TRDataMan* dm = GetDataMan();
   const auto [c, o] = object;
   if (dm->ObjNotFound(c, o) || dm->IsCreated(c, o) || !dynamic_cast<TRAdminList_FactBased*>(dm->GetObjList(c))) return 0;
   int cursor = 0, fact = 0, found = 0;
   dm->FactIterInit(c, cursor);
   while (dm->FactIterNext(c, cursor, fact)) {
-    if (dm->GetFactType(c, fact) != ftText || fact == dm->GetNameFact(c) || !dm->IsFactEditable(c, o, fact)) continue;
+    if (dm->GetFactType(c, fact) != ftText || fact == dm->GetNameFact(c) || except.count(fact) ||
+        !dm->IsFactEditable(c, o, fact))
+      continue;
     if (asked) {
       if (fact == asked) return fact;
       continue;
@@ -343,11 +358,150 @@ TEST_P(UsersOwnWorkTest, TheUsersOwnWorkStays) {
   }
 }
 
+class LaterWorkTest : public MultiObjectCommandsTest {};
+
+// The facts asked for as a second session reads them, a null and an empty
+// value alike; the class's last-update stamp, which every Save moves, left out.
+std::string StoredOnly(const CorvexServer& server, const TRObjRef& object, const std::set<int>& facts) {
+  std::string text;
+  for (const auto& [fact, value] : WireSession::ReadFactsElsewhere(server, "reader", object.first, object.second,
+                                                                   {facts.begin(), facts.end()}))
+    if (facts.count(fact) && !value.empty() && GetDataMan()->GetFactType(object.first, fact) != ftDateTime)
+      text += std::to_string(fact) + '=' + value + '\n';
+  return text;
+}
+
+// Work done after the command: on each of its objects the user edits a fact
+// the command did not write, types over one it did write, and makes a new
+// object in a list it changed. Undo of the command reverses its own change on
+// the objects as they are now: the edits and the new object stay, the fact
+// typed over keeps the user's value, every other fact the command wrote is as
+// before it; after Save a second session reads exactly that. (An Undo that
+// puts back the objects as they were before the command loses the edits.)
+TEST_P(LaterWorkTest, TheWorkAfterTheCommandStays) {
+  const TCommandRow& row = GetParam();
+  TfrmBaseMaint* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  TRDataMan* dm = GetDataMan();
+  if (row.Prepare) {
+    Lock(tool);
+    ASSERT_NO_FATAL_FAILURE(row.Prepare(tool));
+    ASSERT_TRUE(Save(tool)) << Shown.join(u'|').toStdString();
+  }
+  Lock(tool);
+  const std::vector<TRObjRef> objects = row.Objects();
+  const auto client = [&](const TRObjRef& object) { return row.ClientKey && object.first ? row.ClientKey(object) : object; };
+  ASSERT_NO_FATAL_FAILURE(row.Select(tool));
+  std::map<TRObjRef, std::map<int, std::string>> before;
+  for (const TRObjRef& object : objects) {
+    const auto [c, o] = client(object);
+    if (dm->ObjNotFound(c, o)) dm->GetFullObject(c, o, false, false);  // read, as the command will
+    before[object] = Values({c, o});
+  }
+  row.Run(tool);
+  QApplication::processEvents();
+  // The facts the command wrote, object by object.
+  std::map<TRObjRef, std::set<int>> written;
+  for (const TRObjRef& object : objects)
+    for (const auto& [fact, value] : Values(client(object)))
+      if (!before[object].count(fact) || before[object][fact] != value) written[object].insert(fact);
+
+  // The user's work after the command.
+  struct TEdit {
+    TRObjRef Object;
+    int Fact;
+    std::string Value;
+  };
+  std::vector<TEdit> edits;
+  for (const TRObjRef& object : objects) {
+    const auto [c, o] = client(object);
+    const int fact = EditableTextFact({c, o}, 0, written[object]);
+    const std::string value = "Later edit of " + std::to_string(o);
+    if (fact > 0 && dm->SetObjVal(c, o, fact, 0, QString::fromStdString(value))) edits.push_back({object, fact, value});
+  }
+  std::optional<TEdit> typed;
+  for (const TRObjRef& object : objects) {
+    const auto [c, o] = client(object);
+    for (int fact : written[object])
+      if (!typed && dm->GetFactType(c, fact) == ftText && fact != dm->GetNameFact(c) && dm->IsFactEditable(c, o, fact) &&
+          dm->SetObjVal(c, o, fact, 0, QStringLiteral("Typed over by the user")))
+        typed = TEdit{object, fact, "Typed over by the user"};
+  }
+  if (edits.empty()) {
+    EXPECT_FALSE(row.NoLaterEdit.empty()) << "the user can edit none of the command's objects after it: the row says why";
+  } else {
+    EXPECT_TRUE(row.NoLaterEdit.empty()) << "the row says none can be edited, yet " << edits.size() << " were";
+  }
+  TRObjRef made{0, 0};
+  if (row.MakeLater) {
+    ASSERT_NO_FATAL_FAILURE(made = row.MakeLater(tool));
+  } else if (row.MakeOwn) {
+    ASSERT_NO_FATAL_FAILURE(made = row.MakeOwn(tool));
+  }
+  const std::map<int, std::string> madeValues = Values(made);
+  // Made by a command of its own on the same objects (the layout builder places
+  // through one): that later command goes back first, and the object with it.
+  const bool madeByLaterCommand = made.first && dm->CommandJournal().Holds(made);
+  std::string work;
+  for (const TEdit& e : edits) work += std::to_string(e.Object.second) + ':' + std::to_string(e.Fact) + ' ';
+  if (typed) work += "typed " + std::to_string(typed->Object.second) + ':' + std::to_string(typed->Fact) + ' ';
+  RecordProperty("later_work", work + "made " + std::to_string(made.first) + '/' + std::to_string(made.second));
+
+  if (row.Undo)
+    row.Undo(tool);
+  else
+    tool->Undo();
+  QApplication::processEvents();
+
+  // Before the command, with the user's later work on top.
+  std::map<TRObjRef, std::map<int, std::string>> expected = before;
+  for (const TEdit& e : edits) expected[e.Object][e.Fact] = e.Value;
+  if (typed) expected[typed->Object][typed->Fact] = typed->Value;
+  const std::string newMember = std::to_string(made.second) + ',';
+  for (const TRObjRef& object : objects) {
+    std::map<int, std::string> now = Values(client(object));
+    // The new object in a list of the command's objects is the user's too.
+    for (auto& [fact, value] : now)
+      if (made.second && dm->GetFactType(client(object).first, fact) == ftReferenceSubset)
+        if (const size_t at = value.find(newMember); at != std::string::npos && expected[object][fact].find(newMember) == std::string::npos)
+          value.erase(at, newMember.size());
+    // A fact first read after the command (an empty value touched, a subset listed) was not there to compare.
+    for (auto it = now.begin(); it != now.end();)
+      it = expected[object].count(it->first) ? std::next(it) : now.erase(it);
+    EXPECT_EQ(now, expected[object]) << object.first << '/' << object.second;
+  }
+  if (madeByLaterCommand) {
+    EXPECT_TRUE(dm->ObjNotFound(made.first, made.second)) << "its command went back first";
+  } else if (made.first) {
+    EXPECT_FALSE(dm->ObjNotFound(made.first, made.second)) << "the new object stays";
+    EXPECT_EQ(Values(made), madeValues);
+  }
+  // What the server holds of each fact the command wrote (nothing is saved yet): the same after Save.
+  std::map<TRObjRef, std::string> storedWritten;
+  for (auto& [object, facts] : written) {
+    if (typed && typed->Object == object) facts.erase(typed->Fact);
+    storedWritten[object] = StoredOnly(*FServer, object, facts);
+  }
+
+  EXPECT_TRUE(Save(tool)) << Shown.join(u'|').toStdString();
+  for (const TEdit& e : edits)
+    EXPECT_EQ(StoredFacts(*FServer, e.Object.first, e.Object.second, {e.Fact}),
+              std::to_string(e.Fact) + '=' + e.Value + '\n');
+  if (typed) {
+    EXPECT_EQ(StoredFacts(*FServer, typed->Object.first, typed->Object.second, {typed->Fact}),
+              std::to_string(typed->Fact) + '=' + typed->Value + '\n');
+  }
+  for (const auto& [object, text] : storedWritten)
+    EXPECT_EQ(StoredOnly(*FServer, object, written[object]), text) << object.first << '/' << object.second;
+}
+
 std::string RowName(const ::testing::TestParamInfo<TCommandRow>& info) { return info.param.Name; }
 
 INSTANTIATE_TEST_SUITE_P(Commands, MultiObjectCommandsTest, ::testing::ValuesIn(CommandRows()), RowName);
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(MultiObjectCommandsTest);
 INSTANTIATE_TEST_SUITE_P(Commands, UsersOwnWorkTest, ::testing::ValuesIn(CommandRows()), RowName);
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(UsersOwnWorkTest);
+INSTANTIATE_TEST_SUITE_P(Commands, LaterWorkTest, ::testing::ValuesIn(CommandRows()), RowName);
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(LaterWorkTest);
 
 }  // namespace

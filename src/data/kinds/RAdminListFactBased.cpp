@@ -985,6 +985,7 @@ bool TRAdminList_FactBased::KeepLaterValues(TRAdminObject& result, const TRAdmin
       continue;
     }
     if (!rv) {
+      if (nv->IsUnknown()) continue;  // only touched since, never read nor written
       auto made = std::make_unique<TRAdminFactVal>(nv->FactDef, r);
       rv = made.get();
       r->AddFactVal(std::move(made));

@@ -554,8 +554,8 @@ bool TfrmBusRule::Undo() {
   return result;
 }
 
-// The rule goes back as it was just before its command (the user's earlier
-// edits and own lock kept), the message only by its switch as above.
+// The rule's command goes back: its own change reversed on the rule and the
+// message as they are now (the user's edits before and after it kept).
 bool TfrmBusRule::UndoCommand(int rule) {
   activateWindow();
   if (!StartUpdate(RuleClass, rule)) {
@@ -563,22 +563,10 @@ bool TfrmBusRule::UndoCommand(int rule) {
     return true;
   }
   TRDataMan* dm = GetDataMan();
-  const auto switched = FMessageSwitches.constFind(rule);
-  int message = 0;
-  bool obsolete = false;
-  std::shared_ptr<const TRAdminObject> now;
-  if (switched != FMessageSwitches.cend()) {
-    std::tie(message, obsolete) = *switched;
-    FMessageSwitches.erase(switched);
-    if (TRAdminObjList* list = dm->GetObjList(MessageClass); list && !dm->ObjNotFound(MessageClass, message))
-      now = list->CopyOfObject(message);
-  }
+  // The message's switch is part of the command: it goes back with it, and edits made to the message since stay.
+  FMessageSwitches.remove(rule);
   FPendingTag = 0;
   dm->TakeBackCommand(RuleClass, rule, true);
-  if (now && StartUpdate(MessageClass, message)) {
-    dm->GetObjList(MessageClass)->PutBackCopy(*now);
-    if (dm->IsObsolete(MessageClass, message) != obsolete) dm->SetObsolete(MessageClass, message, obsolete);
-  }
   RefreshTreeNodes();
   ShowDetails();
   UpdateOpButtons();

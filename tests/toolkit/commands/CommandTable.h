@@ -44,6 +44,12 @@ struct TCommandRow {
   // The object as this session's data key it, where that is not the server's
   // key (Objects and Held name objects as the server does); unset: the same.
   std::function<TRObjRef(TRObjRef)> ClientKey = {};
+  // A new object the user makes after the command in a list the command
+  // changed (the "later work" case); unset: MakeOwn, made after the command.
+  std::function<TRObjRef(TfrmBaseMaint*)> MakeLater = {};
+  // Why, after the command, the user can edit none of its objects (the
+  // "later work" case then checks only the rest); empty: they can.
+  std::string NoLaterEdit = {};
 };
 
 std::vector<TCommandRow>& CommandRows();

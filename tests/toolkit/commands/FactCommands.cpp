@@ -159,4 +159,13 @@ const TCommandRows rows({
      }},
 });
 
+// Fact definitions keep their values in fields of their own, not in facts of a
+// fact-based class: the "later work" case edits fact values only.
+const bool laterEditNoted = [] {
+  for (TCommandRow& row : CommandRows())
+    if (row.Name.rfind("Fact_", 0) == 0)
+      row.NoLaterEdit = "fact definitions hold no fact-based values for the later edit";
+  return true;
+}();
+
 }  // namespace

@@ -243,4 +243,16 @@ const TCommandRows rows({
      TakeBack(ClsTreeNode, DutiesNode)},
 });
 
+// After these commands the builder's own placing, made before the command in
+// the "own work" case, finds no place of the command's left to put a new
+// object in (the group or its fact is gone, or the fact is placed already):
+// the "later work" case makes none there.
+const bool laterMadeNoted = [] {
+  for (TCommandRow& row : CommandRows())
+    if (row.Name == "LayoutBuilder_DeleteGroup" || row.Name == "LayoutBuilder_RemoveGroup" ||
+        row.Name == "LayoutBuilder_AddLayoutFact" || row.Name == "LayoutBuilder_RemoveLayoutFact")
+      row.MakeLater = [](TfrmBaseMaint*) { return TRObjRef{0, 0}; };
+  return true;
+}();
+
 }  // namespace

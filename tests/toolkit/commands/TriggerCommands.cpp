@@ -123,4 +123,14 @@ TCommandRows rows({
     },
 });
 
+// A trigger, its condition and its operation keep their values in fields of
+// their own, not in facts of a fact-based class: the "later work" case edits
+// fact values only.
+const bool laterEditNoted = [] {
+  for (TCommandRow& row : CommandRows())
+    if (row.Name.rfind("Trigger_", 0) == 0)
+      row.NoLaterEdit = "a trigger and its condition and operation hold no fact-based values for the later edit";
+  return true;
+}();
+
 }  // namespace

@@ -441,6 +441,65 @@ TEST_F(IdtLayoutPagesTest, UndoOfALayoutsCommandTakesBackThatCommandOnly) {
   EXPECT_EQ(obsoleteDate(made), "");
 }
 
+// A layout made after a command on its section stays when that command is
+// undone: layout 1 made obsolete, then New layout in the same section, then
+// Undo on layout 1. The manager's list gets layout 1 back and keeps the new
+// layout (slip: Undo puts back the manager as it was before the command and
+// the new layout leaves its list). Another session reads the list after Save.
+TEST_F(IdtLayoutPagesTest, ALayoutMadeAfterACommandStaysListedWhenTheCommandIsUndone) {
+  constexpr int ProfileManager = 2;
+  TfrmConfig* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Select(LayoutNode(tool, ProfileView, ProfileLayout, false));
+  Lock(tool);
+  const auto listed = [&] {
+    QList<int> keys;
+    DM->BinRefGetKeys(ClsManager, ProfileManager, f::MgrLayouts, keys, false);
+    std::sort(keys.begin(), keys.end());
+    return std::vector<int32_t>(keys.begin(), keys.end());
+  };
+  const auto stored = [&] {
+    return WireSession::ReadSubsetElsewhere(*FServer, "designer", ProfileManager, f::MgrLayouts, ClsLayout);
+  };
+  const std::vector<int32_t> localBefore = listed(), storedBefore = stored();
+
+  Select(LayoutNode(tool, ProfileView, ProfileLayout, false));
+  tool->MakeObsolete();
+  ASSERT_TRUE(DM->IsObsolete(ClsLayout, ProfileLayout));
+  Select(Child(tool->FindNode(ClsView, ProfileView), QStringLiteral("Detail Section")));
+  Focus(tool->tvCurrent);
+  tool->New();
+  ASSERT_NE(tool->CurrentRecord(), nullptr);
+  const int made = tool->CurrentRecord()->LayoutKey;
+  ASSERT_GT(made, 0);
+  ASSERT_TRUE(DM->IsCreated(ClsLayout, made));
+  std::vector<int32_t> withMade = localBefore;
+  withMade.erase(std::remove(withMade.begin(), withMade.end(), ProfileLayout), withMade.end());
+  withMade.push_back(made);
+  std::sort(withMade.begin(), withMade.end());
+  ASSERT_EQ(listed(), withMade);
+
+  tool->pgcListView->SetActivePage(tool->tsObsolete);
+  QApplication::processEvents();
+  Select(tool->FindNode(ClsLayout, ProfileLayout));
+  EXPECT_TRUE(tool->Undo());
+  EXPECT_FALSE(DM->IsObsolete(ClsLayout, ProfileLayout));
+  ASSERT_FALSE(DM->ObjNotFound(ClsLayout, made));
+  std::vector<int32_t> expected = localBefore;
+  expected.push_back(made);
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(listed(), expected) << "layout 1 back in the list, the new layout kept";
+  EXPECT_NE(tool->FindNode(ClsLayout, made), nullptr);
+
+  Window->btnCommit->click();
+  Activate(tool);
+  std::vector<int32_t> storedAfter = storedBefore;
+  storedAfter.push_back(made);
+  std::sort(storedAfter.begin(), storedAfter.end());
+  EXPECT_EQ(stored(), storedAfter);
+  EXPECT_EQ(ServerFacts(ClsLayout, ProfileLayout, {f::LayoutObsoleteDate}).at(f::LayoutObsoleteDate), "");
+}
+
 // The layout builder's Remove Group moves the groups after the removed one
 // down a place; Undo of the removed group on the Obsolete page brings it back
 // at its stored place, and no two groups of the layout share a position, also

@@ -1305,6 +1305,55 @@ TEST_F(MenuUndoTest, UndoOfAMoveKeepsTheCaptionTypedAndTheItemMadeBeforeIt) {
   }
 }
 
+// A caption typed after the move, into the moved item or into its neighbour,
+// stays when the move is undone: Undo reverses the move's own change (the two
+// positions) on the items as they are now (slip: Undo puts back the items as
+// they were before the move, losing what was typed since). Saved, another
+// session reads the typed captions and the positions as before the move.
+TEST_F(MenuUndoTest, UndoOfAMoveKeepsTheCaptionTypedAfterIt) {
+  TfrmMenu* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  AddUser(FServer->DbFile(), "menureader", 1);
+  TMenuTreeListFrame* tree = tool->TreeFrame();
+  TMenuDetailsFrame* d = tool->DetailsFrame();
+  TTreeViewDrag* main = tree->tvMainCurrent;
+  Lock(tool);
+  const struct {
+    int Typed;
+    const char* Caption;
+  } rounds[] = {{Exit, "Quit"}, {New, "New Session"}};
+  for (const auto& round : rounds) {
+    SCOPED_TRACE(round.Caption);
+    Select(main, Exit);
+    tree->btnMoveUp->click();
+    ASSERT_EQ(Int(Exit, SiblingPositionFact), 1);
+    Select(main, round.Typed);
+    TypeAndLeave(d, d->edtCaption, QString::fromLatin1(round.Caption));
+    ASSERT_EQ(Str(round.Typed, CaptionFact), QString::fromLatin1(round.Caption));
+    Select(main, Exit);
+    tool->Undo();
+    QApplication::processEvents();
+    EXPECT_EQ(Str(round.Typed, CaptionFact), QString::fromLatin1(round.Caption));
+    EXPECT_EQ(Int(Exit, SiblingPositionFact), 2);
+    EXPECT_EQ(Int(New, SiblingPositionFact), 1);
+  }
+  EXPECT_EQ(TMenuTreeListFrame::FindNodeByKey(main, Exit)->Text(), QStringLiteral("Quit"));
+
+  Window->btnCommit->click();
+  ASSERT_FALSE(DM->IsModified(MenuClass, Exit)) << Shown.join(u'|').toStdString();
+  const struct {
+    int Key, Fact;
+    std::string Value;
+  } stored[] = {{Exit, CaptionFact, "Quit"},
+                {New, CaptionFact, "New Session"},
+                {Exit, SiblingPositionFact, "2"},
+                {New, SiblingPositionFact, "1"}};
+  for (const auto& st : stored) {
+    const auto read = W::ReadFactsElsewhere(*FServer, "menureader", MenuClass, st.Key, {st.Fact});
+    EXPECT_EQ(read.count(st.Fact) ? read.at(st.Fact) : std::string("none"), st.Value) << st.Key << '/' << st.Fact;
+  }
+}
+
 class MenuCopySaveTest : public MenuToolTest {};
 
 // A copied item is saved with its sub-items: another session reads the copy

@@ -631,6 +631,7 @@ TEST_F(BusRuleWalkTest, UndoOfARuleMadeObsoleteTakesBackItsMessageButNotAnotherW
   tool->MakeObsolete();
   ASSERT_TRUE(DM->IsObsolete(RuleClass, Credit));
   ASSERT_TRUE(DM->IsObsolete(MessageClass, CreditMessage)) << Shown.join(u'|').toStdString();
+  QApplication::processEvents();  // the command is over: the edit below is the user's, in an event of its own
   const QString typed = QStringLiteral("The credit limit is exceeded (typed elsewhere).");
   ASSERT_TRUE(DM->SetObjVal(MessageClass, CreditMessage, 194, 0, typed));
 
