@@ -258,6 +258,7 @@ class TfrmClassData : public TfrmMaint {
   void ToggleObsolete();
   // A new class goes with its facts and parameter; a loaded one gets its stored definition back.
   bool Undo() override;
+  TRObjRef UndoTarget() override;
   void ObsoleteClassFacts(int classKey, bool obsolete);
   void ObsoleteThisParam(int classKey, bool obsolete);
   // The class's dependants of classes 52 and 159, and the 160 ones of those of 159, that change to its new
@@ -354,7 +355,10 @@ class TfrmClassData : public TfrmMaint {
   void ReopenDataTab();
   // Rows (record positions) selected in the grid, in order; selecting replaces the selection.
   QList<int> SelectedDataRows() const;
-  // The objects Undo takes back on the Data page: those of two or more selected rows, else the current row's.
+  // The objects Undo stands on on the Data page, as Make Obsolete takes them: those of two or more selected
+  // rows, else the current row's.
+  QList<int> RowsUndoStandsOn() const;
+  // The objects Undo takes back on the Data page: those it stands on and every row changed since the last commit.
   QList<int> UndoDataKeys() const;
   // Undo of rows a command over several rows changed: that command taken back; false when none did.
   bool TakeBackDataCommand();

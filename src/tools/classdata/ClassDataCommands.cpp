@@ -462,9 +462,7 @@ void TfrmClassData::UndoDataRows() {
 bool TfrmClassData::TakeBackDataCommand() {
   TRDataMan* dm = GetDataMan();
   const int cls = GetObjectKey();
-  const QList<int> rows = SelectedDataRows();
-  // The rows Undo stands on, as Make Obsolete takes them.
-  const QList<int> keys = rows.size() < 2 ? QList<int>{ObjSet->CurrentObjKey()} : RowKeys(rows);
+  const QList<int> keys = RowsUndoStandsOn();
   // A row a command over several rows changed: that command goes back (with any later one on the same rows),
   // each of its rows as it was just before it; the user's other edits and locks stay, of these rows and others.
   std::vector<TRObjRef> back;

@@ -457,6 +457,20 @@ void TfrmClassData::UpdateExpressionFact(bool create, int classKey) {
 
 // ---- Undo
 
+TRObjRef TfrmClassData::UndoTarget() {
+  TRDataMan* dm = GetDataMan();
+  const int cls = GetObjectKey();
+  if (pgcDetail->ActivePage() == tabData) {
+    if (!DataCommandsApply()) return {0, 0};
+    // Of the rows Undo stands on, the first a command changed.
+    for (int key : RowsUndoStandsOn())
+      if (key > 0 && dm->CommandJournal().Holds({cls, key})) return {cls, key};
+    return {0, 0};
+  }
+  if (!ClassExists(cls) || dm->IsCreated(ClassClass, cls)) return {0, 0};
+  return {ClassClass, cls};
+}
+
 bool TfrmClassData::Undo() {
   activateWindow();
   TRDataMan* dm = GetDataMan();

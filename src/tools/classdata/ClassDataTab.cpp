@@ -587,10 +587,14 @@ QList<int> TfrmClassData::RowKeys(const QList<int>& rows) const {
   return keys;
 }
 
-QList<int> TfrmClassData::UndoDataKeys() const {
+QList<int> TfrmClassData::RowsUndoStandsOn() const {
   // As Make Obsolete: one selected row left behind by the grid is not the one being edited.
   const QList<int> rows = SelectedDataRows();
-  QList<int> keys = rows.size() < 2 ? QList<int>{ObjSet->CurrentObjKey()} : RowKeys(rows);
+  return rows.size() < 2 ? QList<int>{ObjSet->CurrentObjKey()} : RowKeys(rows);
+}
+
+QList<int> TfrmClassData::UndoDataKeys() const {
+  QList<int> keys = RowsUndoStandsOn();
   // Undo asks about all the changes since the last commit: every row made, changed or held since then goes too.
   TRDataMan* dm = GetDataMan();
   const int cls = ObjSet->ClassKey();

@@ -548,6 +548,11 @@ void TfrmEscalation::WriteObsolete(int key, bool obsolete) {
   if (TRPolicyGroup* policy = FModel.FindPolicy(key)) policy->SetObsolete(obsolete);
 }
 
+TRObjRef TfrmEscalation::UndoTarget() {
+  const TRPolicyGroup* policy = CurrentPolicy();
+  return policy ? TRObjRef{EscalationClass, policy->HeadKey()} : TRObjRef{0, 0};
+}
+
 bool TfrmEscalation::Undo() {
   Traced trace(this, "Undo");
   activateWindow();

@@ -46,6 +46,7 @@ class TfrmEscalation : public TfrmFlatObjectsMaint {
   void CutObject() override {}
   void PasteObject() override {}
   bool Undo() override;
+  TRObjRef UndoTarget() override;
   // F2 in the grid edits the focused cell and does nothing in another detail
   // field; from the tree or the main window it renames the policy in the tree.
   void Rename() override;

@@ -73,6 +73,7 @@ class TfrmFactDef : public TfrmMaint, public IMaintEdit, public IToolEditAccess 
   bool ValidateChanges() override;
   void ShowValidationError() override;
   bool Undo() override;
+  TRObjRef UndoTarget() override;
   void MakeObsolete() override;
   void BeforeCancel() override;
   bool CanCommit() override { return true; }

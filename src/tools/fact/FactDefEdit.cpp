@@ -997,6 +997,11 @@ void TfrmFactDef::MakeObsolete() {
   SetFactObsolete(fact);
 }
 
+TRObjRef TfrmFactDef::UndoTarget() {
+  const int fact = GetObjectKey();
+  return GetDataMan()->ObjNotFound(FactClass, fact) ? TRObjRef{0, 0} : TRObjRef{FactClass, fact};
+}
+
 bool TfrmFactDef::Undo() {
   activateWindow();
   const int fact = GetObjectKey();

@@ -539,6 +539,10 @@ void TfrmBusRule::SwitchRuleMessage(int rule, int message, bool obsolete) {
 
 // Only the switch goes back: the message may hold edits made in another
 // window since, which Undo of the rule must leave to be saved.
+TRObjRef TfrmBusRule::UndoTarget() {
+  return NoCurrentObject() ? TRObjRef{0, 0} : TRObjRef{RuleClass, GetObjectKey()};
+}
+
 bool TfrmBusRule::Undo() {
   const int rule = NoCurrentObject() ? 0 : GetObjectKey();
   TRDataMan* dm = GetDataMan();

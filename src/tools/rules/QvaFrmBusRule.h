@@ -35,6 +35,7 @@ class TfrmBusRule : public TfrmClassObjectsMaint {
   // Takes back the rule and, when its Make Obsolete or Restore switched its
   // message too, that switch alone.
   bool Undo() override;
+  TRObjRef UndoTarget() override;
   void CommitComplete() override;
   void CancelComplete() override;
   void RefreshDisplay() override;

@@ -445,6 +445,14 @@ bool TfrmScripting::Restore() {
 
 // ---- Undo
 
+TRObjRef TfrmScripting::UndoTarget() {
+  TTreeNode* entry = GetActiveTree()->Selected();
+  if (!FEditMode || !entry) return {0, 0};
+  const int classKey = EntryClass(entry);
+  if (classKey != ScriptClass && classKey != NodeClass) return {0, 0};
+  return {classKey, EntryKey(entry)};
+}
+
 bool TfrmScripting::Undo() {
   TfrmMaint::Undo();
   TTreeNode* entry = GetActiveTree()->Selected();

@@ -145,6 +145,7 @@ class TfrmScripting : public TfrmMaint, public IRDMListener {
   void MakeObsolete() override;
   bool Restore() override;
   bool Undo() override;
+  TRObjRef UndoTarget() override;
   void btnNewNodeClick();
   // The new object's key, or -1 when it could not be made.
   int NewScript();

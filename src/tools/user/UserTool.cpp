@@ -516,6 +516,8 @@ void TfrmUserSecurity::tvCurrentEdited(TTreeNode* node, QString& text) {
   if (tvCurrent->CanFocus()) tvCurrent->SetFocus();
 }
 
+TRObjRef TfrmUserSecurity::UndoTarget() { return UserExists() ? TRObjRef{UserClass, FCurrentUser} : TRObjRef{0, 0}; }
+
 bool TfrmUserSecurity::Undo() {
   if (!ValidateChanges()) {
     ErrorBox(FValidationText);

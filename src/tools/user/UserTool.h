@@ -54,6 +54,7 @@ class TfrmUserSecurity : public TfrmMaint {
   void New() override;
   void ControlRecycling() override;
   bool Undo() override;
+  TRObjRef UndoTarget() override;
   void Rename() override;
   void ClassLocked(int classKey) override;
   void MakeObsolete() override;

@@ -631,6 +631,15 @@ bool TfrmWorkflow::Restore() {
 
 // ---- Undo, Rename
 
+TRObjRef TfrmWorkflow::UndoTarget() {
+  // A stored action type, group or child: its commands go back. A new one goes with its own Undo.
+  const int key = GetObjectKey();
+  if (key <= 0 || !FCurrentNode || GetDataMan()->ObjNotFound(ActionTypeClass, key) ||
+      GetDataMan()->IsCreated(ActionTypeClass, key))
+    return {0, 0};
+  return {ActionTypeClass, key};
+}
+
 bool TfrmWorkflow::Undo() {
   Traced trace(this, "Undo");
   TRDataMan* dm = GetDataMan();

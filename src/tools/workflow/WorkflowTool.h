@@ -92,6 +92,7 @@ class TfrmWorkflow : public TfrmObjectTreeMaint {
   void CutObject() override;
   void PasteObject() override;
   bool Undo() override;
+  TRObjRef UndoTarget() override;
   void Rename() override;
   void ControlRecycling() override;
   void MakeObsolete() override;

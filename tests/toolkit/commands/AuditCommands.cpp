@@ -129,7 +129,7 @@ const TCommandRows rows({
      },
      [](TfrmBaseMaint* tool) {
        Select(tool, QStringLiteral("Profiles/Fact Audit"), true);
-       tool->Undo();
+       UndoInTable(tool);
      }},
     // Script Facts holds Script Name.
     {"Audit_GroupMadeObsoleteWithItsFacts", RegisterAuditTool, ProfileClass,
@@ -143,7 +143,7 @@ const TCommandRows rows({
      },
      [](TfrmBaseMaint* tool) {
        Select(tool, ScriptFactsPath, true);
-       tool->Undo();
+       UndoInTable(tool);
      }},
     // New on a stored group makes an audited fact in it: the group's list takes the new fact.
     {"Audit_NewAuditedFactOfAGroup", RegisterAuditTool, ProfileClass,

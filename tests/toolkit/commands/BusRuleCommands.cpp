@@ -51,7 +51,7 @@ const TCommandRows rows({
      },
      [](TfrmBaseMaint* tool) {
        SelectRule(tool, Credit);
-       tool->Undo();
+       UndoInTable(tool);
      }},
 });
 

@@ -29,7 +29,7 @@ struct TCommandRow {
   // before and after: equal after a refused command and after Undo, unequal
   // after the command saved.
   std::function<std::string(const CorvexServer&)> Stored;
-  // Undo with the selected object; unset: the tool's Undo.
+  // Undo with the selected object, ending in UndoInTable; unset: the tool's Undo.
   std::function<void(TfrmBaseMaint*)> Undo = {};
   // What the starter data lacks for the command (an obsolete object to restore),
   // done with the tool locked and saved before anything is read; unset: nothing.
@@ -53,6 +53,11 @@ struct TCommandRow {
 };
 
 std::vector<TCommandRow>& CommandRows();
+
+// The Undo of a row's own Undo, once it has selected what Undo stands on: the
+// tool's Undo, or what a test sets in TableUndo (the question asked first, say).
+void UndoInTable(TfrmBaseMaint* tool);
+std::function<void(TfrmBaseMaint*)>& TableUndo();
 
 struct TCommandRows {
   explicit TCommandRows(std::vector<TCommandRow> rows) {

@@ -122,14 +122,14 @@ const TCommandRows rows({
      // The policy left the Current tree: Undo is on it in the Obsolete one.
      [](TfrmBaseMaint* base) {
        SelectStandard(base);
-       base->Undo();
+       UndoInTable(base);
      }},
     // Restore of a policy made obsolete and saved: every member.
     {"Escalation_RestorePolicy", RegisterEscalationTool, Esc, Records, Last, SelectStandard,
      [](TfrmBaseMaint* base) { base->Restore(); }, StoredChain,
      [](TfrmBaseMaint* base) {
        SelectStandard(base);
-       base->Undo();
+       UndoInTable(base);
      },
      [](TfrmBaseMaint* base) {
        SelectStandard(base);

@@ -127,7 +127,7 @@ const TCommandRows rows({
        fact->SelectClassNode(tree, NoteClass);
        fact->SelectFactNode(tree, NoteClass, NoteOwner);
        QApplication::processEvents();
-       tool->Undo();
+       UndoInTable(tool);
      }},
 
     // The keyword fact follows the last fact that keywords, held by another session: Notes stays current.
@@ -139,7 +139,7 @@ const TCommandRows rows({
      [](const CorvexServer& server) { return StoredFact(server, HouseholdNotes) + StoredFact(server, HouseholdKeyword); },
      [](TfrmBaseMaint* tool) {
        SelectFactOn(tool, true, HouseholdClass, HouseholdNotes);
-       tool->Undo();
+       UndoInTable(tool);
      }},
     {"Fact_RestoreAFactWithItsKeywordFact", RegisterFactTool, FactClass,
      [] { return std::vector<TRObjRef>{{FactClass, HouseholdNotes}, {FactClass, HouseholdKeyword}}; },
@@ -149,7 +149,7 @@ const TCommandRows rows({
      [](const CorvexServer& server) { return StoredFact(server, HouseholdNotes) + StoredFact(server, HouseholdKeyword); },
      [](TfrmBaseMaint* tool) {
        SelectFactOn(tool, false, HouseholdClass, HouseholdNotes);
-       tool->Undo();
+       UndoInTable(tool);
      },
      // Both stored obsolete.
      [](TfrmBaseMaint* tool) {

@@ -70,7 +70,7 @@ void UndoOnObsolete(TfrmBaseMaint* window, int classKey, int key) {
   ASSERT_EQ(node->TreeView(), tool->tvObsolete);
   tool->tvObsolete->SetSelected(node);
   QApplication::processEvents();
-  tool->Undo();
+  UndoInTable(tool);
   EXPECT_FALSE(GetDataMan()->IsObsolete(classKey, key));
   EXPECT_NE(tool->FindNode(classKey, key), nullptr) << "shown in the Current tree again";
 }
@@ -189,7 +189,7 @@ const TCommandRows rows({
      [](TfrmBaseMaint* w) {
        ASSERT_NO_FATAL_FAILURE(SelectNode(Idt(w), GroupView, "Tab Section", ClsTab, 2));
        ShowPage(Idt(w), TfrmConfig::pgTabs);
-       Idt(w)->Undo();
+       UndoInTable(Idt(w));
      }},
 
     {"Interface_MakeViewObsolete", RegisterInterfaceDesignTool, TfrmConfig::ToolClass, ViewCascade,
@@ -274,7 +274,7 @@ const TCommandRows rows({
      [](TfrmBaseMaint* w) {
        TfrmConfig* tool = Idt(w);
        ASSERT_NO_FATAL_FAILURE(SelectNode(tool, ProfileView, "Detail Section", ClsLayout, 3));
-       tool->Undo();
+       UndoInTable(tool);
      }},
 
     // The second column goes; the two behind it move down a place, the last locked last.
@@ -295,7 +295,7 @@ const TCommandRows rows({
        ASSERT_EQ(int(tool->grdListTab->Objects(2, 0)), FirstProfileColumn + 2);
        tool->grdListTab->FocusCell(2, 1);
        QApplication::processEvents();
-       tool->Undo();
+       UndoInTable(tool);
      }},
 
     // The first column's heading dragged to the end: every column moves.
@@ -324,7 +324,7 @@ const TCommandRows rows({
      [](TfrmBaseMaint* w) {
        ASSERT_NO_FATAL_FAILURE(SelectNode(Idt(w), GroupView, "Tab Section", ClsTab, 3));
        ShowPage(Idt(w), TfrmConfig::pgTabs);
-       Idt(w)->Undo();
+       UndoInTable(Idt(w));
      }, {},
      // A tab of the user's own behind the others, which the move numbers again with them.
      [](TfrmBaseMaint* w) {

@@ -88,7 +88,7 @@ const TCommandRows rows({
      },
      [](TfrmBaseMaint* tool) {
        Select(tool, ComplexSearchMenu, RunItem, true);
-       tool->Undo();
+       UndoInTable(tool);
      }},
     {"Menu_ItemMovedUp", RegisterMenuTool, MenuClass,
      [] { return std::vector<TRObjRef>{{MenuClass, New}, {MenuClass, Exit}}; },
@@ -112,7 +112,7 @@ const TCommandRows rows({
      [](const CorvexServer& server) { return CurrentKeys(server, MenuClass) + Positions(server, {Old, File, Help}); },
      [](TfrmBaseMaint* tool) {
        Select(tool, MainFormMenu, Old);
-       tool->Undo();
+       UndoInTable(tool);
      }},
     // Run comes back last under Search, and its operation with it.
     {"Menu_ObsoleteItemRestoredWithItsOperation", RegisterWithRunObsolete, MenuClass,
@@ -125,7 +125,7 @@ const TCommandRows rows({
      },
      [](TfrmBaseMaint* tool) {
        Select(tool, ComplexSearchMenu, RunItem);
-       tool->Undo();
+       UndoInTable(tool);
      }},
     // Reload dropped on Help: About Tools closes up behind it.
     {"Menu_ItemDroppedUnderAnotherItem", RegisterMenuTool, MenuClass,

@@ -95,7 +95,7 @@ TCommandRows rows({
         .Undo =
             [](TfrmBaseMaint* tool) {
               SelectEntry(tool, NodeClass, FaultNodes.last(), 2);
-              tool->Undo();
+              UndoInTable(tool);
             },
     },
     {
@@ -117,7 +117,7 @@ TCommandRows rows({
         .Undo =
             [](TfrmBaseMaint* tool) {
               SelectEntry(tool, NodeClass, FaultNodes.last(), 1);
-              tool->Undo();
+              UndoInTable(tool);
             },
     },
     {
@@ -137,7 +137,7 @@ TCommandRows rows({
         .Undo =
             [](TfrmBaseMaint* tool) {
               SelectEntry(tool, ScriptClass, BillingEnquiry, 1);
-              tool->Undo();
+              UndoInTable(tool);
             },
     },
     {
@@ -152,7 +152,7 @@ TCommandRows rows({
         .Undo =
             [](TfrmBaseMaint* tool) {
               SelectEntry(tool, NodeClass, ConfirmPayment, 1);
-              tool->Undo();
+              UndoInTable(tool);
             },
     },
 });

@@ -83,7 +83,7 @@ TCommandRows rows({
         .Undo =
             [](TfrmBaseMaint* tool) {
               SelectTrigger(tool, ClientAsk);
-              tool->Undo();
+              UndoInTable(tool);
             },
     },
     {
@@ -99,7 +99,7 @@ TCommandRows rows({
         .Undo =
             [](TfrmBaseMaint* tool) {
               SelectTrigger(tool, OldAlarm);
-              tool->Undo();
+              UndoInTable(tool);
             },
     },
     {

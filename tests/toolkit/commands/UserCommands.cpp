@@ -50,7 +50,7 @@ const TCommandRows rows({
        auto* tool = dynamic_cast<TfrmUserSecurity*>(window);
        ASSERT_NE(tool, nullptr);
        ASSERT_NO_FATAL_FAILURE(SelectUser(tool, Anna));
-       tool->Undo();
+       UndoInTable(tool);
      },
      MakeBenObsolete},
 });

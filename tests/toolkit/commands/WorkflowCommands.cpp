@@ -139,7 +139,7 @@ const TCommandRows rows(EntriesByPair({
      [](const CorvexServer& server) { return Stored(server, {Dispatch}, {}); },
      [](TfrmBaseMaint* base) {
        SelectInGroups(Tool(base), Dispatch);
-       base->Undo();
+       UndoInTable(base);
      }},
     // Make Obsolete of a group no other holds: the group and every entry of it.
     {"Workflow_GroupObsolete", RegisterWorkflowTool, Entries, [] { return GroupAndEntries(Dispatch); },
@@ -149,7 +149,7 @@ const TCommandRows rows(EntriesByPair({
      [](const CorvexServer& server) { return Stored(server, {Dispatch}, {Dispatch}); },
      [](TfrmBaseMaint* base) {
        SelectInGroups(Tool(base), Dispatch);
-       base->Undo();
+       UndoInTable(base);
      }},
     // Restore of a group made obsolete and saved: the group and its entries again.
     {"Workflow_GroupRestored", RegisterWorkflowTool, Entries, [] { return GroupAndEntries(Dispatch, true); },
@@ -159,7 +159,7 @@ const TCommandRows rows(EntriesByPair({
      [](const CorvexServer& server) { return Stored(server, {Dispatch}, {Dispatch}); },
      [](TfrmBaseMaint* base) {
        SelectInGroups(Tool(base), Dispatch);
-       base->Undo();
+       UndoInTable(base);
      },
      [](TfrmBaseMaint* base) {
        SelectInGroups(Tool(base), Dispatch);
@@ -192,7 +192,7 @@ const TCommandRows rows(EntriesByPair({
      [](const CorvexServer& server) { return Stored(server, {Paperwork}, {CollectForms}); },
      [](TfrmBaseMaint* base) {
        SelectType(Tool(base), CollectForms);
-       base->Undo();
+       UndoInTable(base);
      }},
 }));
 
