@@ -156,9 +156,11 @@ class GridTypingTest : public MainWindowServerTest, public ::testing::WithParamI
   // map field's fact, header or width.
   std::string StoredValue(const GridColumn& c, int rowKey, int row) const {
     if (c.ToolClass == EscClass) {
-      const auto facts = W::ReadFactsElsewhere(*FServer, "reader", EscClass, rowKey, {esc::PeriodFact});
-      const auto it = facts.find(esc::PeriodFact);
-      return it == facts.end() ? std::string("(none)") : QString::number(std::stod(it->second), 'f', 4).toStdString();
+      const int fact = c.Column == TfrmEscalation::colPeriod ? esc::PeriodFact : esc::PriorityFact;
+      const auto facts = W::ReadFactsElsewhere(*FServer, "reader", EscClass, rowKey, {fact});
+      const auto it = facts.find(fact);
+      if (it == facts.end()) return "(none)";
+      return fact == esc::PeriodFact ? QString::number(std::stod(it->second), 'f', 4).toStdString() : it->second;
     }
     W other;
     std::string error;
@@ -208,7 +210,9 @@ TEST_P(GridTypingTest, SaveStoresWhatTheCellShows) {
         // F2 again, in the cell's editor, renames nothing: the editor keeps the keyboard.
         ASSERT_NO_FATAL_FAILURE(Key(Qt::Key_F2));
         EXPECT_TRUE(gridctl::IsInside(Focus(), g->ShownControl()));
-        ASSERT_NO_FATAL_FAILURE(Key(Qt::Key_A, Qt::ControlModifier));
+        // A text is typed over (a list is searched by what is typed).
+        if (auto* list = qobject_cast<QComboBox*>(g->ShownControl()); !list || list->isEditable())
+          ASSERT_NO_FATAL_FAILURE(Key(Qt::Key_A, Qt::ControlModifier));
         ASSERT_NO_FATAL_FAILURE(Type(t.Typed));
         break;
       case Gesture::NewRow: {
@@ -262,6 +266,8 @@ const GridColumn kColumns[] = {
      {{G::Click, 1, QStringLiteral("2d 4h"), "2.1667"},
       {G::F2, 1, QStringLiteral("3d 6h"), "3.2500"},
       {G::AfterRefused, 1, QStringLiteral("1w 1d"), "8.0000"}}},
+    {"Escalation Tool, Priority", EscClass, CallBack, "grdEscalations", TfrmEscalation::colPriority, QString(),
+     QString(), {{G::Click, 1, QStringLiteral("Low"), "1"}, {G::F2, 1, QStringLiteral("High"), "3"}}},
     {"Map Tool, Width", MapClass, FixedMap, "grdMapFields", maptool::colWidth, QStringLiteral("abc"),
      QStringLiteral("whole number"),
      {{G::Click, 1, QStringLiteral("35"), "35"},
@@ -286,3 +292,4 @@ INSTANTIATE_TEST_SUITE_P(Grids, GridTypingTest, ::testing::ValuesIn(kColumns),
                          });
 
 }  // namespace
+
