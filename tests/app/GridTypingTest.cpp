@@ -36,6 +36,7 @@ namespace {
 
 using W = WireSession;
 constexpr int EscClass = esc::EscalationClass, MapClass = 24;
+constexpr int Standard = 101;                  // the head of three members, priority High
 constexpr int CallBack = 111;                  // one member, period 1d
 constexpr int OrdersMap = 52400, FixedMap = 52401;  // CSV with a header row; SDF without
 constexpr int Email = 5008;
@@ -58,6 +59,9 @@ struct Try {
   int Row;             // the row typed into (a new row: the one the grid adds)
   QString Typed;
   std::string Stored;
+  // What else the row needs to be saved (a new escalation member needs a priority): a list's item typed.
+  int AlsoColumn = -1;
+  QString AlsoTyped;
 };
 
 // One editable column of one tool's grid. Each try stores another value than the one before, so that a
@@ -146,6 +150,12 @@ class GridTypingTest : public MainWindowServerTest, public ::testing::WithParamI
     }
     QApplication::processEvents();
   }
+  QStringList CommitRows() const {
+    QStringList rows;
+    if (TfrmConfigError* form = Window->ErrorForm())
+      for (int i = 0; i < form->RowCount(); ++i) rows << form->RowText(i, 3);
+    return rows;
+  }
   bool Saved() const {
     if (TfrmConfigError* form = Window->ErrorForm())
       for (int i = 0; i < form->RowCount(); ++i)
@@ -156,9 +166,11 @@ class GridTypingTest : public MainWindowServerTest, public ::testing::WithParamI
   // map field's fact, header or width.
   std::string StoredValue(const GridColumn& c, int rowKey, int row) const {
     if (c.ToolClass == EscClass) {
-      const auto facts = W::ReadFactsElsewhere(*FServer, "reader", EscClass, rowKey, {esc::PeriodFact});
-      const auto it = facts.find(esc::PeriodFact);
-      return it == facts.end() ? std::string("(none)") : QString::number(std::stod(it->second), 'f', 4).toStdString();
+      const int fact = c.Column == TfrmEscalation::colPeriod ? esc::PeriodFact : esc::PriorityFact;
+      const auto facts = W::ReadFactsElsewhere(*FServer, "reader", EscClass, rowKey, {fact});
+      const auto it = facts.find(fact);
+      if (it == facts.end()) return "(none)";
+      return fact == esc::PeriodFact ? QString::number(std::stod(it->second), 'f', 4).toStdString() : it->second;
     }
     W other;
     std::string error;
@@ -208,7 +220,9 @@ TEST_P(GridTypingTest, SaveStoresWhatTheCellShows) {
         // F2 again, in the cell's editor, renames nothing: the editor keeps the keyboard.
         ASSERT_NO_FATAL_FAILURE(Key(Qt::Key_F2));
         EXPECT_TRUE(gridctl::IsInside(Focus(), g->ShownControl()));
-        ASSERT_NO_FATAL_FAILURE(Key(Qt::Key_A, Qt::ControlModifier));
+        // A text is typed over (a list is searched by what is typed).
+        if (auto* list = qobject_cast<QComboBox*>(g->ShownControl()); !list || list->isEditable())
+          ASSERT_NO_FATAL_FAILURE(Key(Qt::Key_A, Qt::ControlModifier));
         ASSERT_NO_FATAL_FAILURE(Type(t.Typed));
         break;
       case Gesture::NewRow: {
@@ -243,10 +257,15 @@ TEST_P(GridTypingTest, SaveStoresWhatTheCellShows) {
     ASSERT_NO_FATAL_FAILURE(Key(Qt::Key_Return));
     EXPECT_FALSE(g->EditorMode()) << "the grid's own editor opened under the column's";
     EXPECT_EQ(g->GetCellText(c.Column, row), t.Typed);
+    if (t.AlsoColumn >= 0) {
+      Click(g, t.AlsoColumn + g->ColOffset(), row);
+      ASSERT_NO_FATAL_FAILURE(Type(t.AlsoTyped));
+      ASSERT_NO_FATAL_FAILURE(Key(Qt::Key_Return));
+    }
     const int rowKey = static_cast<int>(g->Objects(0, row));
     Window->btnCommit->click();
     QApplication::processEvents();
-    EXPECT_TRUE(Saved());
+    EXPECT_TRUE(Saved()) << Shown.join(QStringLiteral(" | ")).toStdString() << " / " << CommitRows().join(QStringLiteral(" | ")).toStdString();
     EXPECT_EQ(StoredValue(c, rowKey, row), t.Stored);
     EXPECT_FALSE(log.Text().contains(QStringLiteral("does not belong to this view"))) << log.Text().toStdString();
     ReleaseEdits();
@@ -261,7 +280,10 @@ const GridColumn kColumns[] = {
      QStringLiteral("1,5d"), QStringLiteral("1d 12h"),
      {{G::Click, 1, QStringLiteral("2d 4h"), "2.1667"},
       {G::F2, 1, QStringLiteral("3d 6h"), "3.2500"},
-      {G::AfterRefused, 1, QStringLiteral("1w 1d"), "8.0000"}}},
+      {G::AfterRefused, 1, QStringLiteral("1w 1d"), "8.0000"},
+      {G::NewRow, 1, QStringLiteral("5d"), "5.0000", TfrmEscalation::colPriority, QStringLiteral("Low")}}},
+    {"Escalation Tool, Priority", EscClass, Standard, "grdEscalations", TfrmEscalation::colPriority, QString(),
+     QString(), {{G::Click, 1, QStringLiteral("Low"), "1"}, {G::F2, 1, QStringLiteral("Normal"), "2"}}},
     {"Map Tool, Width", MapClass, FixedMap, "grdMapFields", maptool::colWidth, QStringLiteral("abc"),
      QStringLiteral("whole number"),
      {{G::Click, 1, QStringLiteral("35"), "35"},
@@ -286,3 +308,4 @@ INSTANTIATE_TEST_SUITE_P(Grids, GridTypingTest, ::testing::ValuesIn(kColumns),
                          });
 
 }  // namespace
+
