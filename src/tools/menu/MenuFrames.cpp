@@ -859,7 +859,9 @@ void TMenuTreeListFrame::btnDeleteMenuClick() {
 
 void TMenuTreeListFrame::SwapItems(TTreeNode* other, TTreeNode* selected) {
   if (!other || !selected || KeyOf(other) == 0 || KeyOf(selected) == 0) return;
-  if (!CommandStep().Add(MenuClass, KeyOf(other)).Add(MenuClass, KeyOf(selected)).LockAll()) return;
+  // The step lives until the values are swapped: its end records what Undo takes back.
+  TRCommandStep step = CommandStep();
+  if (!step.Add(MenuClass, KeyOf(other)).Add(MenuClass, KeyOf(selected)).LockAll()) return;
   const int fact = selected->Parent() ? SiblingPositionFact : GroupIndexFact;
   const int a = IntOf(KeyOf(other), fact), b = IntOf(KeyOf(selected), fact);
   if (a == b) {
@@ -870,6 +872,8 @@ void TMenuTreeListFrame::SwapItems(TTreeNode* other, TTreeNode* selected) {
   SetInt(KeyOf(other), fact, b);
   SetInt(KeyOf(selected), fact, a);
   SortTree(GetCurrentTree());
+  // The move is a step Undo takes back: the tool bar and the menu offer it now.
+  UpdateOpButtons();
 }
 
 void TMenuTreeListFrame::btnMoveUpClick() {
@@ -916,6 +920,7 @@ void TMenuTreeListFrame::tvMenuDragDrop(QObject* sender, QObject*, int x, int y)
   SetInt(key, SiblingPositionFact, NextSiblingPosition(target));
   if (!oldParent) SetInt(key, GroupIndexFact, 0);
   RenumberChildren(oldParent, key);
+  UpdateOpButtons();
 }
 
 // ---- Edits, buttons, lock

@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QScreen>
 #include <QScopedValueRollback>
 #include <QVBoxLayout>
 
@@ -82,15 +81,8 @@ void TfrmScripting::showEvent(QShowEvent* event) {
     const QScopedValueRollback displaying(FDisplaying, true);
     for (int column : {2, 3, 4, 5, 7}) FillGridEditor(column);
   }
+  // The main window placed the window, or it came back where it was closed: it stays there.
   if (width() < MinWidth) resize(MinWidth, height());
-  move(100, 150);
-  // A screen too low for that place (1280 x 800) would cut the window's foot off: it goes up as far as needed.
-  if (const QScreen* screen = this->screen()) {
-    const QRect room = screen->availableGeometry();
-    const int over = frameGeometry().bottom() - room.bottom();
-    if (over > 0) move(x(), std::max(room.top(), y() - over));
-    if (frameGeometry().height() > room.height()) resize(width(), height() - (frameGeometry().height() - room.height()));
-  }
   UpdateLockButton();
   UpdateOpButtons();
 }

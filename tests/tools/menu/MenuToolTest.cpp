@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QLocale>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QSet>
@@ -15,6 +17,7 @@
 
 #include "platform/vcl/HotKey.h"
 #include "src/app/ConfigLoomstead.h"
+#include "src/app/ConfigMenus.h"
 #include "src/comp/QvStdCtrls.h"
 #include "src/data/RDataMan.h"
 #include "src/data/kinds/RAdminListMenu.h"
@@ -1351,6 +1354,64 @@ TEST_F(MenuUndoTest, UndoOfAMoveKeepsTheCaptionTypedAfterIt) {
   for (const auto& st : stored) {
     const auto read = W::ReadFactsElsewhere(*FServer, "menureader", MenuClass, st.Key, {st.Fact});
     EXPECT_EQ(read.count(st.Fact) ? read.at(st.Fact) : std::string("none"), st.Value) << st.Key << '/' << st.Fact;
+  }
+}
+
+// After a command over several items, made as the user makes it (the tool
+// bar's Copy, the tree's Move Up), the tool bar's Undo is offered as the Edit
+// menu's is, and a click on it (Yes to its question) takes the command back
+// as Edit > Undo does (slip: the button stayed grey while the menu item acted).
+TEST_F(MenuUndoTest, TheToolBarsUndoIsOfferedAsTheEditMenusAndTakesTheCommandBack) {
+  TfrmMenu* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  QAction* menuUndo = nullptr;
+  for (QAction* top : Window->Menus()->mnuMain->actions())
+    if (top->menu())
+      for (QAction* a : top->menu()->actions())
+        if (a->objectName() == QLatin1String("mnuUndo")) menuUndo = a;
+  ASSERT_NE(menuUndo, nullptr);
+  TMenuTreeListFrame* tree = tool->TreeFrame();
+  TTreeViewDrag* main = tree->tvMainCurrent;
+  Lock(tool);
+  YesAnswer = mrYes;
+  struct Restore {
+    int& Answer;
+    ~Restore() { Answer = mrNone; }
+  } restore{YesAnswer};
+  const struct {
+    const char* Name;
+    int Item;
+    std::function<void()> Command;
+  } cases[] = {
+      {"Move Up", Exit, [&] { tree->btnMoveUp->click(); }},
+      {"the tool bar's Copy", Tools, [&] { Window->btnCopy->click(); }},
+      {"a drop onto another menu",
+       Reload,
+       [&] {
+         main->SetIgnoreDragDrop(false);
+         const QPoint onHelp = main->visualItemRect(TMenuTreeListFrame::FindNodeByKey(main, Help)).center();
+         tree->tvMenuDragDrop(main, main, onHelp.x(), onHelp.y());
+       }},
+  };
+  auto state = [&] {
+    return Texts(main) + u';' + QString::number(Int(Exit, SiblingPositionFact)) + u';' +
+           QString::number(Int(Reload, ParentFact));
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Select(main, c.Item);
+    Focus(main);
+    const QString before = state();
+    c.Command();
+    Activate(tool);
+    ASSERT_NE(state(), before);
+    EXPECT_TRUE(menuUndo->isEnabled());
+    EXPECT_TRUE(Window->btnUndo->isEnabled());
+    Shown.clear();
+    Window->btnUndo->click();
+    QApplication::processEvents();
+    EXPECT_EQ(Shown.size(), 1) << Shown.join(u'|').toStdString();
+    EXPECT_EQ(state(), before);
   }
 }
 

@@ -374,6 +374,40 @@ TEST_F(ScriptingToolTest, LockRenameSaveCancelAndCloseAsAUserDoes) {
   EXPECT_EQ(DM()->ListenerCount(true), 1u);  // the model stays
 }
 
+// Opened, closed and opened again at 1280 x 800 the window stands where the main window put it, as every
+// tool window does: right below the main window the first time, where it was closed the second, and whole on
+// the work area both times (slip: the window moved to a fixed place on each show, over the main window's foot).
+TEST_F(ScriptingToolTest, ReopenedItStandsBelowTheMainWindowWhereItWasClosed) {
+  TfrmScripting* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  const QRect screen = Window->screen()->availableGeometry();
+  ASSERT_EQ(screen, QRect(0, 0, 1280, 800));
+  const QRect main = Window->frameGeometry();
+  EXPECT_EQ(tool->frameGeometry().top(), main.bottom() + 1);
+  QRect closed;
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round == 0 ? "opened" : "opened again");
+    ASSERT_NE(tool, nullptr);
+    const QRect frame = tool->frameGeometry();
+    EXPECT_TRUE(screen.contains(frame)) << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height();
+    EXPECT_FALSE(frame.intersects(main)) << frame.y() << " over the main window ending at " << main.bottom();
+    if (round == 1) {
+      EXPECT_EQ(frame, closed);
+      break;
+    }
+    closed = frame;
+    tool->Close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QApplication::processEvents();
+    ASSERT_EQ(Window->ActiveConfigTool(), nullptr);
+    for (TSpeedButton* b : Window->pnlToolsToolBar->Buttons())
+      if (b->Tag() == ScriptClass) b->click();
+    QApplication::processEvents();
+    tool = dynamic_cast<TfrmScripting*>(Window->ActiveConfigTool());
+    if (tool) Activate(tool);
+  }
+}
+
 TEST_F(ScriptingToolTest, Screenshots) {
   TfrmScripting* tool = Open();
   ASSERT_NE(tool, nullptr);
