@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QScopedValueRollback>
 #include <QShortcutEvent>
+#include <QPointer>
 #include <QStyledItemDelegate>
 #include <QTabBar>
 
@@ -240,6 +241,12 @@ TTreeNode* TTreeNodes::AddChildObjectSorted(TTreeNode* parent, const QString& te
 class TTreeLabelDelegate : public QStyledItemDelegate {
  public:
   explicit TTreeLabelDelegate(TTreeView* tree) : QStyledItemDelegate(tree), FTree(tree) {}
+  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+    FTree->FLabelEditor = editor;
+    return editor;
+  }
+
   void setModelData(QWidget* editor, QAbstractItemModel*, const QModelIndex& index) const override {
     auto* node = static_cast<TTreeNode*>(FTree->itemFromIndex(index));
     try {
@@ -392,7 +399,18 @@ void TTreeView::LabelEdited(TTreeNode* node, QString text) {
   FEditedNode = node;
 }
 
+// A label editor the tree let go (its edit ended by a command, the tree refilled) may still get the commit
+// Qt queued at its focus loss: it is no longer the tree's, so it writes and closes nothing.
+bool TTreeView::HoldsLabelEditor(const QWidget* editor) const {
+  return !FLabelEditor || (editor == FLabelEditor && state() == EditingState);
+}
+
+void TTreeView::commitData(QWidget* editor) {
+  if (HoldsLabelEditor(editor)) QTreeWidget::commitData(editor);
+}
+
 void TTreeView::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
+  if (!HoldsLabelEditor(editor)) return;
   QTreeWidget::closeEditor(editor, hint);
   // The node moves to its place once its editor is gone.
   if (TTreeNode* node = std::exchange(FEditedNode, nullptr)) KeepSorted(node);

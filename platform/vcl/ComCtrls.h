@@ -9,6 +9,7 @@
 // Page control: OnChanging may refuse a page change by the user; OnChange
 // follows one. Setting the active page from the program raises neither. With
 // a single page the tab bar is hidden.
+#include <QPointer>
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <vector>
@@ -156,6 +157,7 @@ class TTreeView : public TWinControl<QTreeWidget> {
 
  protected:
   bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
+  void commitData(QWidget* editor) override;
   void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
@@ -166,11 +168,13 @@ class TTreeView : public TWinControl<QTreeWidget> {
   bool AllowChange(TTreeNode* node);
   void LabelEdited(TTreeNode* node, QString text);
   void KeepSorted(TTreeNode* node);
+  bool HoldsLabelEditor(const QWidget* editor) const;
 
   TTreeNodes FItems;
   TSortType FSortType = stNone;
   bool FReadOnly = false;
   TTreeNode* FEditedNode = nullptr;
+  QPointer<QWidget> FLabelEditor;  // the label editor made last
 };
 
 class TPageControl;
