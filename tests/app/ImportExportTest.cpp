@@ -878,7 +878,7 @@ TEST_F(ImportExportRunTest, ImportingAnExportBackWithCreateSaysItsRowsDoubleOthe
   const QString twins = before == 1 ? QStringLiteral("1 row was stored as a new object beside one with the same values.")
                                     : QStringLiteral("%1 rows were stored as new objects beside ones with the same "
                                                      "values.").arg(before);
-  EXPECT_EQ(Shown.filter(QStringLiteral("Import ended: %1 of %1 rows were stored.").arg(rows)).size(), 1)
+  EXPECT_EQ(Shown.filter(QStringLiteral("Import ended: %1 rows read, %1 stored, 0 held back.").arg(rows)).size(), 1)
       << Shown.join(u'|').toStdString();
   EXPECT_EQ(Shown.filter(twins).size(), 1) << Shown.join(u'|').toStdString();
   EXPECT_GE(smiths(), 2 * before);  // the search finds names that start so

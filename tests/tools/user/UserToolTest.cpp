@@ -501,6 +501,7 @@ TEST_F(UserToolTest, ThePasswordDialogChecksCountsAndWritesOnlyOnOk) {
     std::vector<Press> Presses;
     int Result;
     QStringList Messages;
+    int CodePage = -1;  // the server's: its single-byte one, or UTF-8 (65001), which carries every letter
   } cases[] = {
       {"set mode, no administrator check", 0, {{"wrong", "pw1", "pw1"}}, mrOk, {}},
       {"wrong administrator", 1, {{"Secret", "pw1", "pw1"}}, mrNone, {"The Administrator password is incorrect."}},
@@ -513,9 +514,10 @@ TEST_F(UserToolTest, ThePasswordDialogChecksCountsAndWritesOnlyOnOk) {
         "You did not type the same new password twice."}},
       {"empty password accepted", 1, {{"secret", "", ""}}, mrOk, {}},
       {"20 characters taken", 1, {{"secret", QString(20, u'p'), QString(20, u'p')}}, mrOk, {}},
-      // Counted as the user sees them: a letter with its accent, an emoji of two UTF-16 units.
-      {"20 accented letters taken", 1, {{"secret", QString::fromUtf8("e\xcc\x81").repeated(20), QString::fromUtf8("e\xcc\x81").repeated(20)}}, mrOk, {}},
-      {"20 emoji taken", 1, {{"secret", QString::fromUtf8("\xf0\x9f\x91\x8d").repeated(20), QString::fromUtf8("\xf0\x9f\x91\x8d").repeated(20)}}, mrOk, {}},
+      // Counted as the user sees them: a letter with its accent, an emoji of two UTF-16 units (on a
+      // UTF-8 server, whose wire carries them).
+      {"20 accented letters taken", 1, {{"secret", QString::fromUtf8("e\xcc\x81").repeated(20), QString::fromUtf8("e\xcc\x81").repeated(20)}}, mrOk, {}, 65001},
+      {"20 emoji taken", 1, {{"secret", QString::fromUtf8("\xf0\x9f\x91\x8d").repeated(20), QString::fromUtf8("\xf0\x9f\x91\x8d").repeated(20)}}, mrOk, {}, 65001},
       {"21 characters refused with the limit",
        1,
        {{"secret", QString(21, u'p'), QString(21, u'p')}},
@@ -528,8 +530,13 @@ TEST_F(UserToolTest, ThePasswordDialogChecksCountsAndWritesOnlyOnOk) {
        mrNone,
        {"New Password for User BEN: The password holds a character the server's code page has not."}},
   };
+  struct Restore {
+    int Before = ServerCodePage;
+    ~Restore() { ServerCodePage = Before; }
+  } restore;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
+    ServerCodePage = c.CodePage;
     Shown.clear();
     TfrmChangePassword d(nullptr, QStringLiteral("admin"), check, QStringLiteral("BEN"), c.Mode);
     EXPECT_EQ(d.pnlAdmin->isHidden(), c.Mode == 0);
