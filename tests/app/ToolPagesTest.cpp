@@ -1020,21 +1020,33 @@ TEST_F(ToolPagesTest, EscInAGridCellEditorOfEveryToolKeepsTheCell) {
     }
     for (TStringGrid* grid : tool->findChildren<TStringGrid*>()) {
       if (!grid->isVisible() || !grid->Options().Contains(goEditing) || grid->RowCount() <= grid->FixedRows()) continue;
-      const int col = grid->FixedCols(), row = grid->FixedRows();
-      if (!grid->FocusCell(col, row)) continue;
-      grid->setFocus();
-      grid->SetEditorMode(true);
-      QCoreApplication::processEvents();
-      QLineEdit* editor = grid->InplaceEditor();
-      if (!grid->EditorMode() || !editor || !editor->isVisible() || editor->isReadOnly()) continue;
-      SCOPED_TRACE(grid->objectName().toStdString());
+      // The first cell of the top row typed into as a text: in the column's own text control where it
+      // has one, else in the grid's editor.
+      const int row = grid->FixedRows();
+      int col = grid->FixedCols();
+      QLineEdit* editor = nullptr;
+      for (; col < grid->ColCount() && !editor; ++col) {
+        if (!grid->FocusCell(col, row)) continue;
+        grid->setFocus();
+        grid->SetEditorMode(true);
+        QCoreApplication::processEvents();
+        editor = grid->EditorMode() ? grid->InplaceEditor() : qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        if (editor && (!editor->isVisible() || editor->isReadOnly())) editor = nullptr;
+        if (!editor) grid->setFocus();  // a list or a date: its tool's tests
+      }
+      if (!editor) continue;
+      --col;
+      const bool own = editor == grid->InplaceEditor();
+      SCOPED_TRACE(grid->objectName().toStdString() + " column " + std::to_string(col));
       const QString was = grid->Cells(col, row);
       const bool modified = object.second > 0 && dm->IsModified(object.first, object.second);
       Shown.clear();
       QTest::keyClicks(editor, QStringLiteral("9"));
       QTest::keyClick(editor, Qt::Key_Escape);
       QCoreApplication::processEvents();
-      EXPECT_FALSE(grid->EditorMode());
+      if (own) EXPECT_FALSE(grid->EditorMode());
+      else grid->setFocus();  // the cell is written as its control is left
+      QCoreApplication::processEvents();
       EXPECT_EQ(grid->Cells(col, row), was);
       if (object.second > 0) {
         EXPECT_EQ(dm->IsModified(object.first, object.second), modified);

@@ -42,6 +42,7 @@ class CommandStepTest : public ClassFactServerLists {
   }
   // The name as another session reads it.
   static std::string StoredName(int key) {
+    AddUser(Server().DbFile(), "editor", 1);  // whichever test reads first
     auto values = W::ReadFactsElsewhere(Server(), "editor", Categories, key, {CategoryName});
     return values.count(CategoryName) ? values[CategoryName] : std::string("(none)");
   }

@@ -247,9 +247,10 @@ TEST_F(FrameMaintTest, ACommitAsksTheFrameOfAnOpenDialogToo) {
     const char* Asked;
     bool Sent;
   } cases[] = {
-      {false, true, "CanCommit", false},
-      {true, false, "CanCommit ValidateChanges", false},
-      {true, true, "CanCommit ValidateChanges", true},  // last: the commit releases the lock
+      // The frame's pending change is written first, as leaving it would: a refused one stops there.
+      {false, true, "ValidateChanges CanCommit", false},
+      {true, false, "ValidateChanges", false},
+      {true, true, "ValidateChanges CanCommit ValidateChanges", true},  // last: the commit releases the lock
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Asked);

@@ -366,7 +366,9 @@ std::string StoredOnly(const CorvexServer& server, const TRObjRef& object, const
   std::string text;
   for (const auto& [fact, value] : WireSession::ReadFactsElsewhere(server, "reader", object.first, object.second,
                                                                    {facts.begin(), facts.end()}))
-    if (facts.count(fact) && !value.empty() && GetDataMan()->GetFactType(object.first, fact) != ftDateTime)
+    if (facts.count(fact) && !value.empty() && GetDataMan()->GetFactType(object.first, fact) != ftDateTime &&
+        // A list's member count the server keeps: none stored and 0 (a commit counting it afresh) read alike.
+        !(value == "0" && GetDataMan()->GetFactType(object.first, fact) == ftReferenceSubset))
       text += std::to_string(fact) + '=' + value + '\n';
   return text;
 }

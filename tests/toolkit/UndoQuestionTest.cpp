@@ -29,8 +29,12 @@ namespace {
 const QString OneCommand =
     QStringLiteral("Undo the command that changed this object? The other changes made since the last commit stay.");
 
-// How many commands the question says go back: 1 for the question of one, 0 for another question.
-int Counted(const QString& question) {
+// How many commands the question says go back: 1 for the question of one, 0 for another question. The
+// sentence on new objects of the command changed since may follow.
+int Counted(QString question) {
+  static const QRegularExpression made(
+      QStringLiteral("\n\nThe command made [^\n]+, changed since: it goes too, with those changes\\.$"));
+  question.remove(made);
   if (question == OneCommand) return 1;
   static const QRegularExpression counted(
       QStringLiteral("^\\Q%1\\E\n\nThis takes back (\\d+) commands: the one that changed this object and the "

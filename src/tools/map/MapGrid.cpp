@@ -136,6 +136,14 @@ void TfrmMapMaint::BuildGrid() {
       if (e->isModified()) AllControlOnChange(s);
     };
     e->OnExit = [this](QObject* s) { ControlOnExit(s); };
+    // Esc takes the cell's value back: what was typed is not written as the editor is left.
+    e->OnKeyDown = [this, e](QObject*, int& key, Qt::KeyboardModifiers) {
+      if (key != Qt::Key_Escape) return;
+      key = 0;
+      if (FPendingTag == e->Tag()) FPendingTag = 0;
+      e->SetText(grdMapFields->Cells(e == edtMapFieldWidth ? colWidth : colHeader, grdMapFields->Row()));
+      grdMapFields->setFocus(Qt::OtherFocusReason);
+    };
   }
   grdMapFields->OnSelectCell = [this](QObject*, int col, int row, TCellOptions& options) {
     grdMapFieldsSelectCell(col, row, options);
