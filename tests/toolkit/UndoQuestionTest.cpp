@@ -94,8 +94,6 @@ class UndoQuestionTest : public MainWindowServerTest, public ::testing::WithPara
 
 TEST_P(UndoQuestionTest, UndoNamesTheCommandAndCountsWhatGoesBack) {
   const TCommandRow& row = GetParam();
-  if (row.Name.rfind("LayoutBuilder_", 0) == 0)
-    GTEST_SKIP() << "the builder is modal and offers no Undo: its commands go back from the Interface Design Tool";
   TfrmBaseMaint* tool = Open();
   ASSERT_NE(tool, nullptr);
   if (row.Prepare) {
@@ -156,6 +154,15 @@ TEST_P(UndoQuestionTest, UndoNamesTheCommandAndCountsWhatGoesBack) {
 
 std::string RowName(const ::testing::TestParamInfo<TCommandRow>& info) { return info.param.Name; }
 
-INSTANTIATE_TEST_SUITE_P(Commands, UndoQuestionTest, ::testing::ValuesIn(CommandRows()), RowName);
+// The layout builder is modal and offers no Undo of its own: its commands go back from the Interface
+// Design Tool, whose rows ask the question.
+std::vector<TCommandRow> RowsWithAnUndoOfTheirOwn() {
+  std::vector<TCommandRow> rows;
+  for (const TCommandRow& row : CommandRows())
+    if (row.Name.rfind("LayoutBuilder_", 0) != 0) rows.push_back(row);
+  return rows;
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, UndoQuestionTest, ::testing::ValuesIn(RowsWithAnUndoOfTheirOwn()), RowName);
 
 }  // namespace

@@ -45,7 +45,9 @@ void TCalendarGrid::DrawCell(int ACol, int ARow, const QRect& rect, TGridDrawSta
 
 void TCalendarGrid::resizeEvent(QResizeEvent* event) {
   TDunmoreStringGrid::resizeEvent(event);
-  if (!EighthWidths) return;
+  // Setting the widths lays the grid out again, which resizes its viewport: that resize is not sized anew.
+  if (!EighthWidths || FSizing) return;
+  const QScopedValueRollback sizing(FSizing, true);
   // Eight equal columns, the labels one pixel wider, each wide enough for the
   // longest time the user's format shows ("12:00:00 PM" in en_US).
   const QString format = LongTimeFormat(QLocale());

@@ -75,6 +75,9 @@ class TCalendarGrid : public TDunmoreStringGrid {
  protected:
   void DrawCell(int ACol, int ARow, const QRect& rect, TGridDrawState state) override;
   void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  bool FSizing = false;  // the widths being set resize the viewport again
 };
 
 // The grid editors: date-time pickers with a Tag.
