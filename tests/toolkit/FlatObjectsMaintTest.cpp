@@ -86,8 +86,9 @@ const ToolCase Tools[] = {
     {"Notification", RegisterNotificationTool, TfrmNotify::NotifyClass, TfrmNotify::NameFact,
      TfrmNotify::ObsoleteDateFact, TfrmNotify::LastModifiedFact, 101, 102, "edtNotifyLMod", true},
     // A policy is a chain of records: "Standard" 101 heads three, "Call Back Policy" 111 one.
+    // Make Obsolete is a command of its own: Undo takes it back and keeps a rename made before it.
     {"Escalation", RegisterEscalationTool, esc::EscalationClass, esc::NameFact, esc::ObsoleteDateFact,
-     esc::LastModifiedFact, 101, 111, "edtEscLastMod", true},
+     esc::LastModifiedFact, 101, 111, "edtEscLastMod", true, 0, true},
     // The Action Type page: "Send Letter" 202 and "Wait" 203 are plain action types. Make Obsolete takes a type
     // out of its groups too.
     {"WorkflowActionType", RegisterWorkflowTool, TfrmWorkflow::ActionTypeClass, TfrmWorkflow::NameFact,

@@ -569,11 +569,15 @@ bool TfrmEscalation::Undo() {
   QList<int> stored;
   for (const TRPolicy* m : policy->Members)
     if (!dm->IsCreated(EscalationClass, m->Key)) stored << m->Key;
-  // Every change of the policy was made in a step that locked it: taking the
-  // step back restores its members, the records it took out of the chain and
-  // removes those it made, and touches no other policy. Without a step
-  // nothing of the policy was changed.
-  dm->TakeBackCommand(EscalationClass, policy->HeadKey(), true);
+  // A change made in a step that locked the policy is taken back with the
+  // step: its members, the records it took out of the chain and those it made,
+  // touching no other policy.
+  const bool undone = !dm->TakeBackCommand(EscalationClass, policy->HeadKey(), true).empty();
+  // With no step left, what the policy still holds unsaved (a rename, its own
+  // edits) is dropped: its members as stored.
+  if (!undone)
+    for (int key : stored)
+      if (dm->IsModified(EscalationClass, key)) dm->CancelObject(EscalationClass, key, dm->IsLocked(EscalationClass, key));
   const bool gone = stored.isEmpty();
   if (gone && node) {
     const QScopedValueRollback filling(FFilling, true);
