@@ -231,7 +231,11 @@ bool TfrmFrameMaintTool::CanCloseFrames() {
 void TfrmFrameMaintTool::FormActivate() {
   TfrmBaseMaint::FormActivate();
   toolhost::SetActiveConfigTool(this);
-  if (MainFrame) MainFrame->Activate();
+  if (MainFrame) {
+    MainFrame->Activate();
+    // Lock shows this tool's state, not the one left by the tool active before (or closed before).
+    MainFrame->UpdateLockButton();
+  }
 }
 
 void TfrmFrameMaintTool::FormClose(TCloseAction& action) {

@@ -219,6 +219,24 @@ TEST_F(OtvToolTest, ThePagesListThroughTheirSearches) {
 }
 
 
+// Closing a tool leaves Lock off (nothing is open); the tool opened next offers it again.
+TEST_F(OtvToolTest, LockIsOfferedWhenTheToolOpensAfterAnotherClosed) {
+  TfrmOTVFunction* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  tool->Close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  QCoreApplication::processEvents();
+  ASSERT_FALSE(Window->btnLock->isEnabled());
+  Window->CreateConfigTool(FunctionClass, 0, 0);
+  tool = dynamic_cast<TfrmOTVFunction*>(Window->ActiveConfigTool());
+  ASSERT_NE(tool, nullptr);
+  Activate(tool);
+  EXPECT_TRUE(Window->btnLock->isEnabled());
+  Lock(tool);
+  EXPECT_TRUE(DM->IsClassLocked(FunctionClass));
+  EXPECT_FALSE(Window->btnLock->isEnabled());
+}
+
 TEST_F(OtvToolTest, CallTypesAndTheEnvironmentRule) {
   TfrmOTVFunction* tool = Open();
   ASSERT_NE(tool, nullptr);
