@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QMessageBox>
+#include <QScopedValueRollback>
 #include <QPushButton>
 #include <QVariant>
 #include <cerrno>
@@ -59,6 +60,7 @@ void WriteLine(const QString& text) {
 }
 
 int gMessageBoxes = 0;
+int gMessageBoxesUp = 0;
 
 void LogMessageBox(const DialogRequest& req) {
   ++gMessageBoxes;
@@ -115,6 +117,7 @@ bool HasDialogAnswerer() { return static_cast<bool>(Answerer()); }
 int AnswerRequest(const DialogRequest& req) { return Answerer()(req); }
 
 int MessageBoxesShown() { return gMessageBoxes; }
+bool MessageBoxShowing() { return gMessageBoxesUp > 0; }
 
 bool DisplayUnseen() { return qEnvironmentVariableIntValue("LOOMSTEAD_UNSEEN_DISPLAY") == 1; }
 
@@ -135,6 +138,7 @@ int ShowModal(QDialog* dialog) {
     LogMessageBox(req);
     RefuseBlankText(req);
   }
+  const QScopedValueRollback up(gMessageBoxesUp, gMessageBoxesUp + (messageBox ? 1 : 0));  // restored when it closes
   if (Answerer() || DisplayUnseen()) {
     const int result = Answerer() ? Answerer()(req) : AnswerUnseen(req, messageBox);
     dialog->setResult(result);
@@ -181,6 +185,7 @@ int MessageDlg(const QString& msg, TMsgDlgType dlgType, TMsgDlgButtons buttons, 
   req.Buttons = buttons;
   LogMessageBox(req);
   RefuseBlankText(req);
+  const QScopedValueRollback up(gMessageBoxesUp, gMessageBoxesUp + 1);  // restored when it closes
   if (vcl::HasDialogAnswerer()) return vcl::AnswerRequest(req);
   if (vcl::DisplayUnseen()) return AnswerUnseen(req, true);
   if (!QApplication::instance()) return mrCancel;  // no window system: nothing can be shown

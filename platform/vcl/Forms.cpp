@@ -1,5 +1,7 @@
 #include "platform/vcl/Forms.h"
 
+#include "platform/vcl/MessageBoxCount.h"
+
 #include <QCloseEvent>
 #include <QPointer>
 #include <QScreen>
@@ -93,8 +95,14 @@ void TForm::showEvent(QShowEvent* event) {
 }
 
 bool TForm::event(QEvent* event) {
-  if (event->type() == QEvent::WindowActivate && OnActivate) OnActivate(this);
-  if (event->type() == QEvent::WindowDeactivate && OnDeactivate) OnDeactivate(this);
+  if (event->type() == QEvent::WindowActivate) {
+    if (OnActivate) OnActivate(this);
+    FLeftForMessageBox = false;
+  }
+  if (event->type() == QEvent::WindowDeactivate) {
+    FLeftForMessageBox = vcl::MessageBoxShowing();
+    if (OnDeactivate) OnDeactivate(this);
+  }
   return TWinControl<QDialog>::event(event);
 }
 

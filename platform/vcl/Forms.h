@@ -36,6 +36,10 @@ class TForm : public TWinControl<QDialog> {
   QWidget* ActiveControl() const { return vcl::FocusedControlOf(this); }
   void SetActiveControl(QWidget* control) { control->setFocus(Qt::OtherFocusReason); }
 
+  // True during OnActivate when the form comes back from a message box it was left for: the
+  // user has not been elsewhere, and what the form shows and edits is as it was.
+  bool BackFromMessageBox() const { return FLeftForMessageBox; }
+
   TNotifyEvent OnActivate;
   TNotifyEvent OnDeactivate;
   TNotifyEvent OnShow;
@@ -54,6 +58,7 @@ class TForm : public TWinControl<QDialog> {
   void EndModal();
   int FModalResult = mrNone;
   bool FModal = false;
+  bool FLeftForMessageBox = false;
 };
 
 namespace vcl {

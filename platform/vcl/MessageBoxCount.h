@@ -3,4 +3,7 @@
 // learns whether a step it ran told the user anything.
 namespace vcl {
 int MessageBoxesShown();
+// True while a message box is up (or being answered by a test): the window
+// below it is deactivated by the box, not left by the user.
+bool MessageBoxShowing();
 }  // namespace vcl

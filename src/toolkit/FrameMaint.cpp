@@ -1,5 +1,7 @@
 #include "src/toolkit/FrameMaint.h"
 
+#include "platform/vcl/MessageBoxCount.h"
+
 #include <QApplication>
 #include <QVBoxLayout>
 
@@ -107,8 +109,9 @@ void TfrmFrameMaintDlg::FormActivate() {
 }
 
 void TfrmFrameMaintDlg::FormDeactivate() {
-  // Writes a pending change, or reports why it cannot; the dialog may lose the focus either way.
-  if (Frame) Frame->ValidateChanges();
+  // Writes a pending change, or reports why it cannot; the dialog may lose the focus either way,
+  // but not to a message box of its own (it would refuse the same change twice).
+  if (Frame && !vcl::MessageBoxShowing()) Frame->ValidateChanges();
 }
 
 void TfrmFrameMaintDlg::FormCloseQuery(bool& canClose) { canClose = ValidateChanges() && CanCloseFrames(); }

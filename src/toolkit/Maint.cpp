@@ -1,5 +1,7 @@
 #include "src/toolkit/Maint.h"
 
+#include "platform/vcl/MessageBoxCount.h"
+
 #include <QApplication>
 #include <QBoxLayout>
 #include <QKeyEvent>
@@ -628,9 +630,10 @@ void TfrmMaint::FormActivate() {
 }
 
 void TfrmMaint::FormDeactivate() {
-  // A pending change is written through the exit handler of its control.
+  // A pending change is written through the exit handler of its control; not when a message box
+  // (a refusal of that very change, say) took the focus: the user has not left the control.
   QWidget* active = ActiveControl();
-  if (!active || FReporting || MendingTypedValue()) return;
+  if (!active || FReporting || vcl::MessageBoxShowing() || MendingTypedValue()) return;
   if (auto* zoom = dynamic_cast<tZoomButton*>(active->parentWidget())) active = zoom;
   if (auto* control = dynamic_cast<TControl*>(active)) control->DoExit();
 }

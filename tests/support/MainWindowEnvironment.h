@@ -4,7 +4,10 @@
 // temporary registry store: one per test program of the main window.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QEvent>
 #include <QFile>
+#include <QPointer>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <memory>
@@ -107,7 +110,22 @@ class MainWindowServerTest : public ::testing::Test {
     ResetApplicationTerminated();
     FIni = WriteTestLoginSettings(FDir.path(), FServer->Port());
     ASSERT_FALSE(FIni.isEmpty());
-    vcl::SetDialogAnswerer([this](const DialogRequest& r) { return Answer(r); });
+    vcl::SetDialogAnswerer([this](const DialogRequest& r) { return AnswerAsABox(r); });
+  }
+  // A real box takes the activation from the window below it while it is up: the window is
+  // deactivated and activated again, as on a desktop (a test's answer alone would skip that).
+  int AnswerAsABox(const DialogRequest& r) {
+    const QPointer<QWidget> below = QApplication::activeWindow();
+    if (below) {
+      QEvent off(QEvent::WindowDeactivate);
+      QApplication::sendEvent(below, &off);
+    }
+    const int answer = Answer(r);
+    if (below) {
+      QEvent on(QEvent::WindowActivate);
+      QApplication::sendEvent(below, &on);
+    }
+    return answer;
   }
   // The main window, logged in as user with the administrator's password.
   void LogIn(const QStringList& more = {}, const QString& user = QStringLiteral("admin")) {
