@@ -938,7 +938,8 @@ TEST_F(UserOwnPasswordTest, TheAdministratorsOwnNewPasswordLogsInAndTheOldOneIsR
 // A second change of the administrator's own password in the same session
 // asks for the password as the first change left it, not the login's (slip:
 // the dialog checked the login's password for ever), before and after the
-// tool was opened again; the last one is what another session logs in with.
+// tool was opened again; a change cancelled or undone moves nothing; the last
+// one saved is what another session logs in with.
 class UserOwnPasswordTwiceTest : public UserToolTest {};
 
 TEST_F(UserOwnPasswordTwiceTest, ASecondChangeChecksThePasswordAsTheFirstLeftIt) {
@@ -963,6 +964,13 @@ TEST_F(UserOwnPasswordTwiceTest, ASecondChangeChecksThePasswordAsTheFirstLeftIt)
   EXPECT_FALSE(change(login, second));
   EXPECT_TRUE(Shown.contains(QStringLiteral("The Administrator password is incorrect."))) << Shown.join(u'|').toStdString();
   Window->Cancel();
+  // A change taken back by Undo before a Save of something else moves nothing either.
+  ASSERT_TRUE(change(first, QStringLiteral("Undone-pass")));
+  ASSERT_TRUE(tool->Undo());
+  ASSERT_NO_FATAL_FAILURE(Select(tool, Ben));
+  Type(tool, tool->ebtSurname, QStringLiteral("Saved-beside"));
+  Window->btnCommit->click();
+  ASSERT_TRUE(Saved()) << Shown.join(u'|').toStdString() << ErrorRows().toStdString();
   ASSERT_TRUE(change(first, second)) << Shown.join(u'|').toStdString();
   Window->btnCommit->click();
   ASSERT_TRUE(Saved()) << Shown.join(u'|').toStdString() << ErrorRows().toStdString();
