@@ -1082,8 +1082,8 @@ TEST_F(ToolPagesTest, TheConfigurationGridShowsItsDescriptionsWholeAndScrollsToE
     widest = std::max(widest, grid->fontMetrics().horizontalAdvance(grid->GetCellText(Description, row)));
   EXPECT_GE(grid->GetColWidth(Description), widest + 4) << "the longest description is " << widest << " wide";
 
-  const QRect view(grid->viewport()->geometry());
   const auto walk = [&] {
+    const QRect view(grid->viewport()->geometry());
     ASSERT_TRUE(grid->FocusCell(1, 1));
     QApplication::setActiveWindow(tool);
     grid->setFocus();
@@ -1099,9 +1099,9 @@ TEST_F(ToolPagesTest, TheConfigurationGridShowsItsDescriptionsWholeAndScrollsToE
   };
   walk();
   // A description longer than the view: its column still comes whole into the view.
-  GetDataMan()->SetChildObjVal(3, 1, 30013, 0, 0, QString(200, QLatin1Char('w')));
-  tool->ShowConfigurationPage();
-  EXPECT_LE(grid->GetColWidth(Description), view.width());
+  grid->SetCellText(Description, 1, QString(200, QLatin1Char('w')));
+  tool->FitConfigDescriptions();
+  EXPECT_LE(grid->GetColWidth(Description), grid->viewport()->width());
   walk();
 }
 

@@ -157,9 +157,8 @@ void TfrmConfig::FitConfigDescriptions() {
   for (int row = 1; row < grdConfig->RowCount(); ++row)
     widest = std::max(widest, metrics.horizontalAdvance(grdConfig->GetCellText(Description, row)));
   int width = std::max(Least, widest + Margins);
-  if (const int view = grdConfig->viewport()->width(); grdConfig->isVisible() && view > Least)
-    width = std::min(width, view);
-  grdConfig->SetColWidth(Description, width);
+  if (const int view = grdConfig->viewport()->width(); view > Least) width = std::min(width, view);
+  if (width != grdConfig->GetColWidth(Description)) grdConfig->SetColWidth(Description, width);
 }
 
 bool TfrmConfig::IsConfigRowType(int row, std::initializer_list<int> types) const {
