@@ -338,6 +338,13 @@ for _ in $(seq 30); do
   kill -0 "$filter_pid" 2>/dev/null || break
   sleep 0.1
 done
+# The password is read from its file on every run: one changed in the program
+# (the User Tool's Change Password on 'admin') is not in the file, and the
+# next login is refused. Say how to put it there; the password is never shown.
+if [ "$rc" -ne 0 ] && grep -qi 'invalid user name or password' "$log" 2>/dev/null; then
+  say "the server refused the password of '$user' in $password_file; if it was changed in the program, put the new one in that file (alone on its first line, readable by you only), e.g.:
+  (umask 077; read -rsp 'Password of $user: ' p && echo && printf '%s\\n' \"\$p\" >'$password_file')"
+fi
 if [ "$rc" -eq 0 ]; then
   say "the program ended"
 elif [ "$rc" -gt 128 ]; then

@@ -466,9 +466,13 @@ bool TfrmConfigLoomstead::StartUp() {
   gDependencies = FDependencies;
   EnableOpButtons(768);
   FitToScreen();
-  // A work area the window manager makes known only now places the window then.
+  // A work area the window manager makes known only now places the window then,
+  // with corrections afresh: those spent on the earlier area must not stop it.
   if (QScreen* shown = screen())
-    connect(shown, &QScreen::availableGeometryChanged, this, [this] { KeepOnScreen(); });
+    connect(shown, &QScreen::availableGeometryChanged, this, [this] {
+      FScreenCorrections = 0;
+      KeepOnScreen();
+    });
 
   ErrorUserInfoEnabled = false;
   try {
@@ -594,7 +598,7 @@ void TfrmConfigLoomstead::FitToScreen() {
   // the rest in its overflow menu); placed once its size is known.
   ensurePolished();
   const QMargins frame = FrameMarginsOf(this, nullptr);
-  const QRect available = screen() ? screen()->availableGeometry() : QRect();
+  const QRect available = WorkAreaOf(this);
   int width = std::max(pnlControlToolBar->sizeHint().width(), pnlToolsToolBar->sizeHint().width());
   int height = sizeHint().height();
   if (available.isValid()) {
@@ -614,9 +618,9 @@ void TfrmConfigLoomstead::FitToScreen() {
 void TfrmConfigLoomstead::PlaceFramed() {
   // Placed before it had a frame, the window goes where it belongs once the
   // window manager has framed it (a move of a framed window places its frame).
-  if (FFramed || frameGeometry() == geometry() || !screen() || screen()->availableGeometry().isEmpty()) return;
+  if (FFramed || frameGeometry() == geometry() || !screen() || WorkAreaOf(this).isEmpty()) return;
   FFramed = true;
-  const QPoint place = MainWindowPosition(frameGeometry().size(), screen()->availableGeometry());
+  const QPoint place = MainWindowPosition(frameGeometry().size(), WorkAreaOf(this));
   if (frameGeometry().topLeft() != place) move(place);
 }
 
@@ -625,7 +629,7 @@ void TfrmConfigLoomstead::KeepOnScreen() {
   constexpr int MaxCorrections = 8;
   if (FUserPlaced || FStartFailed || !isVisible() || isMinimized() || !screen()) return;
   PlaceFramed();
-  const QRect available = screen()->availableGeometry();
+  const QRect available = WorkAreaOf(this);
   // A work area not known yet places nothing: the change of the screen's area comes back here.
   const QRect target = MainWindowOnScreen(frameGeometry(), available);
   if (target == frameGeometry() || FScreenCorrections >= MaxCorrections) return;
@@ -667,7 +671,7 @@ bool TfrmConfigLoomstead::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TfrmConfigLoomstead::PlaceToolWindow(QWidget* form) {
-  const QRect available = screen() ? screen()->availableGeometry() : QRect();
+  const QRect available = WorkAreaOf(this);
   if (!available.isValid()) return;
   int index = 0;
   for (const auto& manager : FFormManagers) {

@@ -1,7 +1,20 @@
 #include "src/app/WindowPlacement.h"
 
+#include <QScreen>
 #include <QWidget>
 #include <algorithm>
+
+namespace {
+std::function<QRect(const QScreen*)> gWorkAreaSource;
+}  // namespace
+
+QRect WorkAreaOf(const QWidget* window) {
+  const QScreen* screen = window ? window->screen() : nullptr;
+  if (gWorkAreaSource) return gWorkAreaSource(screen);
+  return screen ? screen->availableGeometry() : QRect();
+}
+
+void SetWorkAreaSource(std::function<QRect(const QScreen*)> source) { gWorkAreaSource = std::move(source); }
 
 QPoint MainWindowPosition(const QSize& frame, const QRect& available) {
   const int spare = available.width() - frame.width();

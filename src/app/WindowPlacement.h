@@ -3,10 +3,18 @@
 // window frames (title bar and border included) in screen coordinates.
 #include <QMargins>
 #include <QRect>
+#include <functional>
 
 #include "src/toolkit/WindowFrame.h"
 
+class QScreen;
 class QWidget;
+
+// The work area of a window's screen (empty while the window manager has not
+// made it known), from the screen or from the source set in its place, as a
+// test sets it to stand for a window manager.
+QRect WorkAreaOf(const QWidget* window);
+void SetWorkAreaSource(std::function<QRect(const QScreen*)> source);
 
 // The main window: centred across the available area and at its top, never
 // beyond its left or right edge.

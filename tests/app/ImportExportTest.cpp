@@ -101,6 +101,39 @@ class ImportExportRunTest : public MainWindowServerTest {
     combo->SetItemIndex(i);
     if (combo->OnChange) combo->OnChange(combo);
   }
+  // The search of the customers named Smith (5312) run by another session: its handle and count, or
+  // {-1, -1} when refused.
+  static std::pair<int, int> SearchSmiths(W& session) {
+    std::vector<nqw::wire::Value> out;
+    if (session.Call("KPL_ExecSearch", {W::Int(session.SessionId), W::Int(5312), W::Int(0), W::Ints({}),
+                                        W::Texts({"RES_NULL"}), W::Real(0)}, &out) != 0)
+      return {-1, -1};
+    return {out.at(0).Int, out.at(1).Int};
+  }
+  // The Smiths exported by another session through a map into a file of the server's data folder.
+  static void ExportSmiths(W& session, int map, const char* file) {
+    const int handle = SearchSmiths(session).first;
+    ASSERT_GE(handle, 0) << session.ErrorText();
+    ASSERT_EQ(session.Call("KWZ_Export", {W::Int(session.SessionId), W::Int(handle), W::Text(file), W::Int(map),
+                                          W::Int(1), W::Real(0)}, nullptr), 0)
+        << session.ErrorText();
+  }
+  // An import through the main window's dialog: the map chosen, the file named, Proceed, the progress
+  // followed to its end.
+  void ImportThroughDialog(const QString& map, const QString& file) {
+    Handlers[QStringLiteral("dlgProgress")] = [this](const DialogRequest& r) { return RunProgress(r); };
+    Handlers[QStringLiteral("frmImportExport")] = [map, file](const DialogRequest& r) {
+      auto* dialog = dynamic_cast<TfrmImportExport*>(r.Dialog);
+      EXPECT_NE(dialog, nullptr);
+      if (!dialog) return int(mrCancel);
+      Choose(dialog->cmbMap, map);
+      dialog->edtFileName->setText(file);
+      dialog->btnProceed->click();
+      return int(mrCancel);
+    };
+    Shown.clear();
+    Window->RunImportExport(true);
+  }
   std::map<QString, std::function<int(const DialogRequest&)>> Handlers;
   QStringList Captions, Counts;
   QList<int> Numbers;
@@ -467,17 +500,7 @@ TEST_F(ImportExportRunTest, TheBarFollowsTheRowsOfARealRunWithWarningsIgnored) {
 // and says what was read, stored and held back.
 TEST_F(ImportExportRunTest, AFileOfNoRowsEndsWithTheCountsAndNoSuccess) {
   ASSERT_NO_FATAL_FAILURE(WriteData(QStringLiteral("heading.csv"), "Surname,Number,Referred by\r\n"));
-  Handlers[QStringLiteral("dlgProgress")] = [this](const DialogRequest& r) { return RunProgress(r); };
-  Handlers[QStringLiteral("frmImportExport")] = [this](const DialogRequest& r) {
-    auto* dialog = dynamic_cast<TfrmImportExport*>(r.Dialog);
-    EXPECT_NE(dialog, nullptr);
-    if (!dialog) return int(mrCancel);
-    Choose(dialog->cmbMap, QStringLiteral("Orders"));
-    dialog->edtFileName->setText(QStringLiteral("heading.csv"));
-    dialog->btnProceed->click();
-    return int(mrCancel);
-  };
-  Window->RunImportExport(true);
+  ImportThroughDialog(QStringLiteral("Orders"), QStringLiteral("heading.csv"));
   EXPECT_EQ(Counts, (QStringList{"0", "0", "0"}));
   EXPECT_TRUE(Shown.filter(QStringLiteral("completed successfully")).isEmpty()) << Shown.join(u'|').toStdString();
   EXPECT_TRUE(Shown.contains(QStringLiteral("Import ended: 0 rows read, 0 stored, 0 held back.\n"
@@ -492,33 +515,11 @@ TEST_F(ImportExportRunTest, ReimportingAnExportWarnsOfEmptyKeysAndMakesNoSecondO
   W other;
   std::string error;
   ASSERT_TRUE(other.Login(*FServer, "smithcounter", error)) << error;
-  auto smiths = [&] {
-    std::vector<nqw::wire::Value> out;
-    if (other.Call("KPL_ExecSearch", {W::Int(other.SessionId), W::Int(5312), W::Int(0), W::Ints({}),
-                                      W::Texts({"RES_NULL"}), W::Real(0)}, &out) != 0)
-      return -1;
-    return out.at(1).Int;
-  };
-  std::vector<nqw::wire::Value> out;
-  ASSERT_EQ(other.Call("KPL_ExecSearch", {W::Int(other.SessionId), W::Int(5312), W::Int(0), W::Ints({}),
-                                          W::Texts({"RES_NULL"}), W::Real(0)}, &out), 0) << other.ErrorText();
-  ASSERT_EQ(other.Call("KWZ_Export", {W::Int(other.SessionId), W::Int(out.at(0).Int), W::Text("smith.csv"),
-                                      W::Int(OrdersMap), W::Int(1), W::Real(0)}, nullptr), 0) << other.ErrorText();
+  ASSERT_NO_FATAL_FAILURE(ExportSmiths(other, OrdersMap, "smith.csv"));
   ASSERT_EQ(ReadData(QStringLiteral("smith.csv")).toStdString(), "Surname,Number,Referred by\r\nSmith,,\r\n");
-  ASSERT_EQ(smiths(), 1);
+  ASSERT_EQ(SearchSmiths(other).second, 1);
 
-  Handlers[QStringLiteral("dlgProgress")] = [this](const DialogRequest& r) { return RunProgress(r); };
-  Handlers[QStringLiteral("frmImportExport")] = [this](const DialogRequest& r) {
-    auto* dialog = dynamic_cast<TfrmImportExport*>(r.Dialog);
-    EXPECT_NE(dialog, nullptr);
-    if (!dialog) return int(mrCancel);
-    Choose(dialog->cmbMap, QStringLiteral("Orders"));
-    dialog->edtFileName->setText(QStringLiteral("smith.csv"));
-    dialog->btnProceed->click();
-    return int(mrCancel);
-  };
-  Shown.clear();
-  Window->RunImportExport(true);
+  ImportThroughDialog(QStringLiteral("Orders"), QStringLiteral("smith.csv"));
   EXPECT_EQ(Counts, (QStringList{"0", "0", "1"}));
   // Nothing stored is no success: the end says so, and why.
   EXPECT_TRUE(Shown.filter(QStringLiteral("completed successfully")).isEmpty()) << Shown.join(u'|').toStdString();
@@ -528,7 +529,7 @@ TEST_F(ImportExportRunTest, ReimportingAnExportWarnsOfEmptyKeysAndMakesNoSecondO
       << Shown.join(u'|').toStdString();
   EXPECT_TRUE(ReadData(QStringLiteral("Orders.log")).contains("its key field 2 is empty"))
       << ReadData(QStringLiteral("Orders.log")).toStdString();
-  EXPECT_EQ(smiths(), 1);
+  EXPECT_EQ(SearchSmiths(other).second, 1);
   other.Logout();
 }
 
@@ -844,34 +845,13 @@ TEST_F(ImportExportRunTest, ImportingAnExportBackWithCreateSaysItsRowsDoubleOthe
   W other;
   std::string error;
   ASSERT_TRUE(other.Login(*FServer, "twincounter", error)) << error;
-  const auto smiths = [&] {
-    std::vector<nqw::wire::Value> out;
-    if (other.Call("KPL_ExecSearch", {W::Int(other.SessionId), W::Int(5312), W::Int(0), W::Ints({}),
-                                      W::Texts({"RES_NULL"}), W::Real(0)}, &out) != 0)
-      return -1;
-    return out.at(1).Int;
-  };
-  std::vector<nqw::wire::Value> out;
-  ASSERT_EQ(other.Call("KPL_ExecSearch", {W::Int(other.SessionId), W::Int(5312), W::Int(0), W::Ints({}),
-                                          W::Texts({"RES_NULL"}), W::Real(0)}, &out), 0) << other.ErrorText();
-  const int before = out.at(1).Int;
-  ASSERT_EQ(other.Call("KWZ_Export", {W::Int(other.SessionId), W::Int(out.at(0).Int), W::Text("twins.tsv"),
-                                      W::Int(52402), W::Int(1), W::Real(0)}, nullptr), 0) << other.ErrorText();
+  const int before = SearchSmiths(other).second;
+  ASSERT_GT(before, 0) << other.ErrorText();
+  ASSERT_NO_FATAL_FAILURE(ExportSmiths(other, 52402, "twins.tsv"));
   // One new row beside the exported ones, which has no twin.
   WriteData(QStringLiteral("twins.tsv"), ReadData(QStringLiteral("twins.tsv")) + "Smithson\t\r\n");
 
-  Handlers[QStringLiteral("dlgProgress")] = [this](const DialogRequest& r) { return RunProgress(r); };
-  Handlers[QStringLiteral("frmImportExport")] = [this](const DialogRequest& r) {
-    auto* dialog = dynamic_cast<TfrmImportExport*>(r.Dialog);
-    EXPECT_NE(dialog, nullptr);
-    if (!dialog) return int(mrCancel);
-    Choose(dialog->cmbMap, QStringLiteral("Customers Tabbed"));
-    dialog->edtFileName->setText(QStringLiteral("twins.tsv"));
-    dialog->btnProceed->click();
-    return int(mrCancel);
-  };
-  Shown.clear();
-  Window->RunImportExport(true);
+  ImportThroughDialog(QStringLiteral("Customers Tabbed"), QStringLiteral("twins.tsv"));
   const int rows = before + 1;
   EXPECT_EQ(Counts, (QStringList{QString::number(rows), "0", "0"}));
   EXPECT_TRUE(Shown.filter(QStringLiteral("completed successfully")).isEmpty()) << Shown.join(u'|').toStdString();
@@ -881,7 +861,7 @@ TEST_F(ImportExportRunTest, ImportingAnExportBackWithCreateSaysItsRowsDoubleOthe
   EXPECT_EQ(Shown.filter(QStringLiteral("Import ended: %1 rows read, %1 stored, 0 held back.").arg(rows)).size(), 1)
       << Shown.join(u'|').toStdString();
   EXPECT_EQ(Shown.filter(twins).size(), 1) << Shown.join(u'|').toStdString();
-  EXPECT_GE(smiths(), 2 * before);  // the search finds names that start so
+  EXPECT_GE(SearchSmiths(other).second, 2 * before);  // the search finds names that start so
   other.Logout();
 }
 

@@ -293,13 +293,15 @@ TEST_F(LaunchTest, OnAVirtualDisplayAFailedStartEndsTheRunWithItsMessage) {
     QByteArray Broken;
     QString Says;
     bool ByProgram;
+    bool PasswordHint;  // the launcher says how to put the password in its file
   } cases[] = {
       {"cx.ini without its client section", ini, QByteArray(settings).replace("[CX Client Details]", "[Client]"),
-       QStringLiteral("^loomstead: Error 41467: .*CX Client Details"), true},
+       QStringLiteral("^loomstead: Error 41467: .*CX Client Details"), true, false},
       {"a corrupt database", db, QByteArray(64 * 1024, '\x5a'),
-       QStringLiteral("^launch: the server did not start: the database .*corvex\\.db is corrupt or not a database"), false},
-      {"a password the server refuses", passwordFile, "not-the-password\n",
-       QStringLiteral("^loomstead: Error.*invalid user name or password"), true},
+       QStringLiteral("^launch: the server did not start: the database .*corvex\\.db is corrupt or not a database"), false,
+       false},
+      {"a password the server refuses, as after a change in the program", passwordFile, "N0t-the-pa55word\n",
+       QStringLiteral("^loomstead: Error.*invalid user name or password"), true, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Fault);
@@ -314,6 +316,9 @@ TEST_F(LaunchTest, OnAVirtualDisplayAFailedStartEndsTheRunWithItsMessage) {
     if (c.ByProgram) {
       EXPECT_TRUE(QString::fromUtf8(Read(Data() + QStringLiteral("/loomstead.log"))).contains(says));
     }
+    const QString hint = QStringLiteral("launch: the server refused the password of 'admin' in ") + passwordFile;
+    EXPECT_EQ(output.contains(hint), c.PasswordHint) << output.toStdString();
+    EXPECT_FALSE(output.contains(QStringLiteral("N0t-the-pa55word")));
     // Every process of the run is gone.
     for (const QString& pid : {QStringLiteral("corvex-server \\(pid (\\d+)\\)"), QStringLiteral("Xvfb, pid (\\d+)"),
                                QStringLiteral("loomstead \\(pid (\\d+)\\)")})

@@ -132,6 +132,54 @@ TEST_F(MainWindowTest, PlacedElsewhereBeforeTheUserWorksInItTheWindowComesBackWh
   EXPECT_EQ(Window->frameGeometry().left(), available.right() - 200);
 }
 
+// The window manager of a loaded machine: the work area is not known when the
+// window shows, then known as the whole screen while the manager puts the
+// window back off the screen again and again, and last known as the area a
+// panel leaves (work-area-1280x800.json): the window ends whole on it (slip:
+// the corrections spent on the earlier area left it off the screen's edge).
+class MainWindowLateWorkAreaTest : public MainWindowTest {
+ protected:
+  void SetUp() override {
+    SetWorkAreaSource([this](const QScreen*) { return WorkArea; });
+    MainWindowTest::SetUp();
+  }
+  void TearDown() override {
+    MainWindowTest::TearDown();
+    SetWorkAreaSource({});
+  }
+  void Known(const QRect& area) {
+    WorkArea = area;
+    emit Window->screen()->availableGeometryChanged(area);
+    QCoreApplication::processEvents();
+  }
+  QRect WorkArea;
+};
+
+TEST_F(MainWindowLateWorkAreaTest, TheWindowEndsOnTheWorkAreaWhenItBecomesKnownLate) {
+  const QRect screen(0, 0, 1280, 800), panelled(0, 0, 1280, 768);
+  const auto offRight = [&] { return QRect(639, 0, 1026, Window->height()); };
+  const auto where = [&] {
+    const QRect f = Window->frameGeometry();
+    return QStringLiteral("%1,%2 %3x%4").arg(f.x()).arg(f.y()).arg(f.width()).arg(f.height()).toStdString();
+  };
+  // Not known yet: the window stays where the manager put it.
+  Window->setGeometry(offRight());
+  QCoreApplication::processEvents();
+  EXPECT_EQ(Window->geometry().x(), 639);
+  // Known as the whole screen: the window comes onto it, and the manager puts it back, more often than
+  // corrections are spent on one area.
+  Known(screen);
+  EXPECT_TRUE(screen.contains(Window->frameGeometry())) << where();
+  for (int round = 0; round < 12; ++round) {
+    Window->setGeometry(offRight());
+    QCoreApplication::processEvents();
+  }
+  // The area the panel leaves, known last: the window ends whole on it.
+  Known(panelled);
+  EXPECT_TRUE(panelled.contains(Window->frameGeometry())) << where();
+  EXPECT_EQ(Window->frameGeometry().topLeft(), MainWindowPosition(Window->frameGeometry().size(), panelled)) << where();
+}
+
 TEST_F(MainWindowTest, BarsAgreeWithTheMenusAndExitHasTheDesktopsQuit) {
   int tools = 0;
   for (QAction* top : Window->Menus()->mnuMain->actions()) {

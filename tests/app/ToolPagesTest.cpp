@@ -33,6 +33,7 @@
 #include "src/app/ConfigLoomstead.h"
 #include "src/app/ConfigMenus.h"
 #include "src/app/QvaWebPage.h"
+#include "src/comp/DunmoreStringGrid.h"
 #include "src/data/RDataMan.h"
 #include "platform/vcl/ComCtrls.h"
 #include "src/shared/global/QvgFuncs.h"
@@ -1059,6 +1060,49 @@ TEST_F(ToolPagesTest, EscInAGridCellEditorOfEveryToolKeepsTheCell) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
   EXPECT_GT(edited, 0);
+}
+
+}  // namespace
+namespace {
+
+// The Interface Design Tool's configuration grid on a 1280 x 800 screen: the
+// Description column is as wide as its longest text (slip: a fixed width that
+// cut the texts where the grid met the screen's edge), and moving to it with
+// the keys, or to the last column, brings the whole column into the grid's view.
+TEST_F(ToolPagesTest, TheConfigurationGridShowsItsDescriptionsWholeAndScrollsToEveryColumn) {
+  auto* tool = dynamic_cast<TfrmConfig*>(Open(TfrmConfig::ToolClass));
+  ASSERT_NE(tool, nullptr);
+  ASSERT_EQ(tool->ActiveDetailPage(), TfrmConfig::pgConfig);
+  TDunmoreStringGrid* grid = tool->grdConfig;
+  constexpr int Description = 4;
+  ASSERT_EQ(grid->GetCellText(Description, 0), QStringLiteral("Description"));
+  ASSERT_GT(grid->RowCount(), 2);
+  int widest = 0;
+  for (int row = 1; row < grid->RowCount(); ++row)
+    widest = std::max(widest, grid->fontMetrics().horizontalAdvance(grid->GetCellText(Description, row)));
+  EXPECT_GE(grid->GetColWidth(Description), widest + 4) << "the longest description is " << widest << " wide";
+
+  const auto walk = [&] {
+    const QRect view(grid->viewport()->geometry());
+    ASSERT_TRUE(grid->FocusCell(1, 1));
+    QApplication::setActiveWindow(tool);
+    grid->setFocus();
+    for (int col = 2; col < grid->ColCount(); ++col) {
+      SCOPED_TRACE(grid->GetCellText(col, 0).toStdString());
+      QTest::keyClick(grid, Qt::Key_Right);
+      QCoreApplication::processEvents();
+      ASSERT_EQ(grid->Col(), col);
+      const QRect cell = grid->CellRect(col, 1);
+      EXPECT_GE(cell.left(), view.left());
+      EXPECT_LE(cell.right(), view.right()) << cell.right() << " beyond " << view.right();
+    }
+  };
+  walk();
+  // A description longer than the view: its column still comes whole into the view.
+  grid->SetCellText(Description, 1, QString(200, QLatin1Char('w')));
+  tool->FitConfigDescriptions();
+  EXPECT_LE(grid->GetColWidth(Description), grid->viewport()->width());
+  walk();
 }
 
 }  // namespace

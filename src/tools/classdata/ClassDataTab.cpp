@@ -671,6 +671,13 @@ void TfrmClassData::DataGridCellClick() {
 }
 
 void TfrmClassData::DataGridKeyDown(int& key) {
+  // Delete on a new row not posted yet drops it as Esc does: posting it first would refuse its empty values.
+  if (key == Qt::Key_Delete && !grdObjectGrid->EditorMode() && ObjSet->Active() && ObjSet->State() == dsInsert) {
+    key = 0;
+    ObjSet->Cancel();
+    UpdateOpButtons();
+    return;
+  }
   // Delete on a row (not in a cell's editor, where it deletes typing) makes it obsolete, as Make Obsolete does.
   if (key == Qt::Key_Delete && !grdObjectGrid->EditorMode() && (FOpButtons & obRecycle) && ObjSet->Active() &&
       ObjSet->CurrentObjKey() > 0 && !GetDataMan()->IsObsolete(ObjSet->ClassKey(), ObjSet->CurrentObjKey())) {
@@ -688,7 +695,14 @@ void TfrmClassData::DataGridKeyDown(int& key) {
     if (grdObjectGrid->EditorMode()) grdObjectGrid->SetEditorMode(false);  // what was typed goes to its row
     UpdateOpButtons();
     const bool untouched = ObjSet->CurrentObjKey() <= 0 || (ObjSet->State() == dsInsert && !ObjSet->Modified());
-    if ((FOpButtons & obNew) && !untouched) New();
+    if ((FOpButtons & obNew) && !untouched) {
+      // The new row is entered in the column the cursor was in.
+      const int column = grdObjectGrid->currentIndex().column();
+      New();
+      const QModelIndex current = grdObjectGrid->currentIndex();
+      if (column >= 0 && current.isValid() && current.column() != column)
+        grdObjectGrid->setCurrentIndex(current.siblingAtColumn(column));
+    }
   }
 }
 

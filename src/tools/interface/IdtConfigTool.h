@@ -276,6 +276,7 @@ class TfrmConfig : public TfrmMaint {
   // ---- The Configuration page (IdtConfigurationPage.cpp)
   void ShowConfigurationPage();
   void FillConfigGrid();
+  void FitConfigDescriptions();
   void SetConfigEditStyle(int row, int column);
   bool FillConfigEditItems(int row, int column);
   // The row's item type is one of types; false for row 0 or without a configuration.

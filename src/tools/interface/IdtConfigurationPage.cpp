@@ -145,6 +145,20 @@ void TfrmConfig::FillConfigGrid() {
     ++row;
   }
   grdConfig->SetRowCount(std::max(2, row));
+  FitConfigDescriptions();
+}
+
+void TfrmConfig::FitConfigDescriptions() {
+  // The descriptions are the long texts: their column takes the longest whole,
+  // short of the grid's view, which scrolls to a column but never within one.
+  constexpr int Description = 4, Least = 300, Margins = 6;
+  const QFontMetrics metrics = grdConfig->fontMetrics();
+  int widest = 0;
+  for (int row = 1; row < grdConfig->RowCount(); ++row)
+    widest = std::max(widest, metrics.horizontalAdvance(grdConfig->GetCellText(Description, row)));
+  int width = std::max(Least, widest + Margins);
+  if (const int view = grdConfig->viewport()->width(); view > Least) width = std::min(width, view);
+  if (width != grdConfig->GetColWidth(Description)) grdConfig->SetColWidth(Description, width);
 }
 
 bool TfrmConfig::IsConfigRowType(int row, std::initializer_list<int> types) const {

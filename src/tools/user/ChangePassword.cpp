@@ -10,6 +10,7 @@
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/FieldCaption.h"
 #include "src/shared/global/QvgGlobals.h"
+#include "src/comm/QvcConnection.h"
 #include "src/shared/global/QvgNQW.h"
 
 namespace {
@@ -135,4 +136,36 @@ std::function<bool(const QString&)> MakePasswordCheck(const QString& password) {
   for (char& c : salt) c = static_cast<char>(QRandomGenerator::system()->generate() & 0xFF);
   const QByteArray hash = Digest(salt, password);
   return [salt, hash](const QString& entered) { return SameBytes(Digest(salt, entered), hash); };
+}
+
+namespace {
+
+// The password a Save of a session stored for its logged-in user, known by
+// the session's connection, user and login password: another session, even
+// on a connection made where this one was, starts from its own login.
+struct TSavedOwnPassword {
+  const TQvcConnection* Connection = nullptr;
+  QString User;
+  std::function<bool(const QString&)> Login, Saved;
+};
+TSavedOwnPassword& SavedOwnPassword() {
+  static TSavedOwnPassword saved;
+  return saved;
+}
+
+}  // namespace
+
+std::function<bool(const QString&)> OwnPasswordCheck(TQvcConnection* connection) {
+  const QString login = connection ? connection->UserPassword() : QString();
+  const TSavedOwnPassword& saved = SavedOwnPassword();
+  if (connection && saved.Connection == connection && saved.User == connection->UserName() && saved.Login &&
+      saved.Login(login))
+    return saved.Saved;
+  return MakePasswordCheck(login);
+}
+
+void OwnPasswordSaved(TQvcConnection* connection, std::function<bool(const QString&)> check) {
+  if (!connection || !check) return;
+  SavedOwnPassword() = {connection, connection->UserName(), MakePasswordCheck(connection->UserPassword()),
+                        std::move(check)};
 }

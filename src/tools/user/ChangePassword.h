@@ -41,3 +41,11 @@ class TfrmChangePassword : public TForm {
 // A check of a password against a salted hash of the one given, taken now; the
 // text itself is not kept. Equal texts compare in constant time.
 std::function<bool(const QString&)> MakePasswordCheck(const QString& password);
+
+class TQvcConnection;
+// The check of the logged-in user's password for the dialog: against the
+// login's password, or against the one a Save of this session stored in its
+// place (the connection keeps the login's).
+std::function<bool(const QString&)> OwnPasswordCheck(TQvcConnection* connection);
+// A Save of this session stored the logged-in user's new password: check is of it.
+void OwnPasswordSaved(TQvcConnection* connection, std::function<bool(const QString&)> check);

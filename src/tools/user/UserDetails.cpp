@@ -656,13 +656,17 @@ void TfrmUserSecurity::btnChangePasswordClick() {
   TRDataMan* dm = GetDataMan();
   const QString login = LoginOf(FCurrentUser);
   const quint8 mode = btnChangePassword->Caption() == QStringLiteral("Set Password") ? 0 : 1;
-  const TQvcConnection* connection = dm->Connection;
+  TQvcConnection* connection = dm->Connection;
   const QString admin = connection ? connection->UserName() : QString();
-  auto check = AdminPasswordCheck ? AdminPasswordCheck
-                                  : MakePasswordCheck(connection ? connection->UserPassword() : QString());
+  auto check = AdminPasswordCheck ? AdminPasswordCheck : OwnPasswordCheck(connection);
   TfrmChangePassword dialog(this, admin, check, login, mode);
-  if (dialog.ShowModal() == mrOk)
-    dm->SetObjVal(UserClass, FCurrentUser, fPassword, 0, dialog.NewPassword());
+  if (dialog.ShowModal() != mrOk) return;
+  dm->SetObjVal(UserClass, FCurrentUser, fPassword, 0, dialog.NewPassword());
+  // The logged-in user's own: once saved, the next change asks for this one.
+  if (connection && login.compare(connection->UserName(), Qt::CaseInsensitive) == 0) {
+    FOwnUser = FCurrentUser;
+    FOwnNewPassword = MakePasswordCheck(dialog.NewPassword());
+  }
 }
 
 void TfrmUserSecurity::btnChangeContactClick() {

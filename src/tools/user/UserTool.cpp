@@ -5,10 +5,12 @@
 
 #include "platform/vcl/Dialogs.h"
 #include "src/comp/QvStdCtrls.h"
+#include "src/comm/QvcConnection.h"
 #include "src/data/RDataMan.h"
 #include "src/shared/global/QvgGlobals.h"
 #include "src/toolkit/QvaCategories.h"
 #include "src/toolkit/StoredState.h"
+#include "src/tools/user/ChangePassword.h"
 
 namespace {
 
@@ -726,12 +728,28 @@ void TfrmUserSecurity::BeforeCancel() {
 }
 
 void TfrmUserSecurity::CancelComplete() {
+  FOwnNewPassword = FOwnPasswordSaving = nullptr;
   FClearedManagerOf.clear();
   FillReferenceCombos();
   ShowAsStored(*this);
 }
 
+bool TfrmUserSecurity::CanCommit() {
+  // The own new password goes with this Save only while the user still holds it (not taken back by Undo).
+  FOwnPasswordSaving = nullptr;
+  TRDataMan* dm = GetDataMan();
+  const int own = FOwnNewPassword ? FOwnUser : 0;
+  if (own > 0 && !dm->ObjNotFound(UserClass, own) && dm->IsModified(UserClass, own)) {
+    QString sent;
+    dm->GetObjStrVal(UserClass, own, fPassword, sent);
+    if (FOwnNewPassword(sent)) FOwnPasswordSaving = FOwnNewPassword;
+  }
+  return TfrmMaint::CanCommit();
+}
+
 void TfrmUserSecurity::CommitComplete() {
+  if (FOwnPasswordSaving) OwnPasswordSaved(GetDataMan()->Connection, std::move(FOwnPasswordSaving));
+  FOwnNewPassword = FOwnPasswordSaving = nullptr;
   FClearedManagerOf.clear();
   LoadReferenceData();
   FillReferenceCombos();

@@ -63,6 +63,7 @@ class TfrmUserSecurity : public TfrmMaint {
   void GetCurrentObj(int& classKey, int& objKey) override;
   void BeforeCancel() override;
   void CancelComplete() override;
+  bool CanCommit() override;
   void CommitComplete() override;
   void RefreshDisplay() override;
   bool ValidateChanges() override;
@@ -184,6 +185,10 @@ class TfrmUserSecurity : public TfrmMaint {
   // manager: Undo of that manager fills it in again. Until Save or Cancel.
   QHash<int, QList<int>> FClearedManagerOf;
   QString FValidationText;
+  // The logged-in user's own new password, given in the dialog and still to
+  // be saved, and as the Save under way sends it: as checks, never as text.
+  std::function<bool(const QString&)> FOwnNewPassword, FOwnPasswordSaving;
+  int FOwnUser = 0;
   TTreeNode* FInvalidTypeNode = nullptr;
   QSet<const TTreeNode*> FGroups;
   int FCurrentUser = 0;

@@ -975,6 +975,98 @@ TEST_F(ClassDataTabTest, NewOnTheDataPageKeepsItsRowWhileTheGridIsDrawn) {
   Window->Cancel();
 }
 
+// The keyboard's new row and its Delete, saved: a server of its own, as the test commits a new stock item.
+class ClassDataNewRowKeysTest : public ClassDataTabTest {
+ protected:
+  // Down on the last row, typed as the user types: into the focused grid or its open cell editor.
+  static void Down(TRConfigObjGrid* grid) {
+    QWidget* focused = QApplication::focusWidget();
+    QTest::keyClick(focused ? focused : grid, Qt::Key_Down);
+    QApplication::processEvents();
+  }
+  // Keys typed into the current cell, its editor opened by the first of them; Return ends it.
+  static void TypeKeys(TRConfigObjGrid* grid, const QString& text) {
+    Focus(grid);
+    QTest::keyClicks(grid, text.left(1));
+    QApplication::processEvents();
+    QWidget* editor = QApplication::focusWidget();
+    ASSERT_TRUE(editor && grid->isAncestorOf(editor)) << "no cell editor";
+    QTest::keyClicks(editor, text.mid(1));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QApplication::processEvents();
+  }
+};
+
+// Down on the last row starts the new row in the column the cursor was in (slip: the cursor in the
+// first column, ObjKey, so what is typed next lands there); the new row's typing is saved there.
+TEST_F(ClassDataNewRowKeysTest, DownOnTheLastRowKeepsTheColumnAndTheTypingIsSaved) {
+  TfrmClassData* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  ASSERT_NO_FATAL_FAILURE(OpenData(tool, QStringLiteral("StockItem")));
+  TRConfigObjGrid* grid = tool->grdObjectGrid;
+  const int quantity = Column(tool, "Quantity"), name = Column(tool, "ItemName");
+  ASSERT_GT(quantity, 0);
+  grid->setCurrentIndex(grid->model()->index(19, quantity));
+  Focus(grid);
+  Down(grid);
+  ASSERT_EQ(tool->ObjSet->RecordCount(), 21);
+  EXPECT_EQ(grid->currentIndex(), grid->model()->index(20, quantity));
+  const int fresh = tool->ObjSet->CurrentObjKey();
+  ASSERT_GT(fresh, 0);
+  ASSERT_NO_FATAL_FAILURE(TypeKeys(grid, QStringLiteral("17")));
+  EXPECT_EQ(GetDataMan()->GetObjIntVal(StockClass, fresh, StockQuantity), 17);
+
+  // From an open editor: the typed name goes to its row, and the next row starts in the name's column.
+  grid->setCurrentIndex(grid->model()->index(20, name));
+  ASSERT_NO_FATAL_FAILURE(TypeKeys(grid, QStringLiteral("Vice")));
+  grid->setCurrentIndex(grid->model()->index(20, name));
+  Down(grid);
+  EXPECT_EQ(tool->ObjSet->RecordCount(), 22);
+  EXPECT_EQ(grid->currentIndex(), grid->model()->index(21, name));
+  PressEsc(tool);  // the second new row, untouched, goes
+
+  Shown.clear();
+  Window->Commit();
+  ASSERT_FALSE(GetDataMan()->IsClassLocked(StockClass)) << Shown.join(" | ").toStdString();
+  EXPECT_EQ(ServerText(StockClass, fresh, StockName), "Vice");
+  EXPECT_EQ(ServerText(StockClass, fresh, StockQuantity), "17");
+}
+
+// Delete on a new row not yet posted drops it, untouched or partly typed: nothing is posted (slip: the
+// row posted first and refused for its missing mandatory value), nothing stored, no other row touched.
+TEST_F(ClassDataNewRowKeysTest, DeleteOnANewUnfinishedRowDropsItWithoutPostingIt) {
+  constexpr int FittingClass = 1522, Hinge = 1, Latch = 2;
+  TfrmClassData* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  ASSERT_NO_FATAL_FAILURE(OpenData(tool, QStringLiteral("Fitting")));
+  TRConfigObjGrid* grid = tool->grdObjectGrid;
+  TRDataMan* dm = GetDataMan();
+  const int rows = tool->ObjSet->RecordCount(), pieces = Column(tool, "Pieces");
+  ASSERT_GT(pieces, 0);
+  for (const QString& typed : {QString(), QStringLiteral("5")}) {
+    SCOPED_TRACE(typed.toStdString());
+    grid->setCurrentIndex(grid->model()->index(rows - 1, pieces));
+    Focus(grid);
+    Down(grid);
+    ASSERT_EQ(tool->ObjSet->RecordCount(), rows + 1);
+    const int fresh = tool->ObjSet->CurrentObjKey();
+    ASSERT_GT(fresh, 0);
+    if (!typed.isEmpty()) ASSERT_NO_FATAL_FAILURE(TypeKeys(grid, typed));
+    Shown.clear();
+    Focus(grid);
+    QTest::keyClick(grid, Qt::Key_Delete);
+    QApplication::processEvents();
+    EXPECT_TRUE(Shown.isEmpty()) << Shown.join(" | ").toStdString();
+    EXPECT_EQ(tool->ObjSet->RecordCount(), rows);
+    EXPECT_TRUE(dm->ObjNotFound(FittingClass, fresh));
+    EXPECT_EQ(tool->ObjSet->State(), dsBrowse);
+    for (int kept : {Hinge, Latch}) EXPECT_FALSE(dm->IsObsolete(FittingClass, kept) || dm->IsModified(FittingClass, kept));
+  }
+  Mark();
+  Window->Commit();
+  EXPECT_TRUE(Calls("KVO_DefineFactBased").isEmpty()) << Calls("KVO_DefineFactBased").join('\n').toStdString();
+}
+
 // Where the class takes no new rows, Down on the last row adds none and stays in the grid.
 TEST_F(ClassDataTabTest, DownOnTheLastRowOfAReadOnlyUserAddsNothing) {
   TfrmClassData* tool = Open(QStringLiteral("reader"));

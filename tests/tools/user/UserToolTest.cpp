@@ -935,6 +935,68 @@ TEST_F(UserOwnPasswordTest, TheAdministratorsOwnNewPasswordLogsInAndTheOldOneIsR
   EXPECT_TRUE(withNew.Login(FServer->Port(), "admin", fresh.toStdString(), error)) << error;
 }
 
+// A second change of the administrator's own password in the same session
+// asks for the password as the first change left it, not the login's (slip:
+// the dialog checked the login's password for ever), before and after the
+// tool was opened again; a change cancelled or undone moves nothing; the last
+// one saved is what another session logs in with.
+class UserOwnPasswordTwiceTest : public UserToolTest {};
+
+TEST_F(UserOwnPasswordTwiceTest, ASecondChangeChecksThePasswordAsTheFirstLeftIt) {
+  const QString login = FServer->AdminPassword(), first = QStringLiteral("First-n3w-pass"),
+                second = QStringLiteral("Second-n3w-pass"), third = QStringLiteral("Third-n3w-pass");
+  T* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  const auto change = [&](const QString& admin, const QString& fresh) {
+    Lock(tool);
+    Select(tool, 1);
+    Shown.clear();
+    Presses = {{admin, fresh, fresh}};
+    tool->btnChangePasswordClick();
+    QString stored;
+    DM->GetObjStrVal(Users, 1, T::fPassword, stored);
+    return stored == fresh;
+  };
+  ASSERT_TRUE(change(login, first)) << Shown.join(u'|').toStdString();
+  Window->btnCommit->click();
+  ASSERT_TRUE(Saved()) << Shown.join(u'|').toStdString() << ErrorRows().toStdString();
+  // The login's password is no longer the administrator's; the first change's is.
+  EXPECT_FALSE(change(login, second));
+  EXPECT_TRUE(Shown.contains(QStringLiteral("The Administrator password is incorrect."))) << Shown.join(u'|').toStdString();
+  Window->Cancel();
+  // A change taken back by Undo before a Save of something else moves nothing either.
+  ASSERT_TRUE(change(first, QStringLiteral("Undone-pass")));
+  ASSERT_TRUE(tool->Undo());
+  ASSERT_NO_FATAL_FAILURE(Select(tool, Ben));
+  Type(tool, tool->ebtSurname, QStringLiteral("Saved-beside"));
+  Window->btnCommit->click();
+  ASSERT_TRUE(Saved()) << Shown.join(u'|').toStdString() << ErrorRows().toStdString();
+  ASSERT_TRUE(change(first, second)) << Shown.join(u'|').toStdString();
+  Window->btnCommit->click();
+  ASSERT_TRUE(Saved()) << Shown.join(u'|').toStdString() << ErrorRows().toStdString();
+  // A change not saved moves nothing: Cancel leaves the stored password the one to give.
+  ASSERT_TRUE(change(second, QStringLiteral("Never-saved-pass")));
+  Window->Cancel();
+  // The tool closed and opened again in the session knows it too.
+  tool->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  for (TSpeedButton* b : Window->pnlToolsToolBar->Buttons())
+    if (b->Tag() == Users) b->click();
+  QApplication::processEvents();
+  tool = dynamic_cast<T*>(Window->ActiveConfigTool());
+  ASSERT_NE(tool, nullptr);
+  ASSERT_TRUE(change(second, third)) << Shown.join(u'|').toStdString();
+  Window->btnCommit->click();
+  ASSERT_TRUE(Saved()) << Shown.join(u'|').toStdString() << ErrorRows().toStdString();
+  ReleaseEdits();
+  CloseMainWindow();
+
+  std::string error;
+  W withSecond, withThird;
+  EXPECT_FALSE(withSecond.Login(FServer->Port(), "admin", second.toStdString(), error));
+  EXPECT_TRUE(withThird.Login(FServer->Port(), "admin", third.toStdString(), error)) << error;
+}
+
 class UserRefreshTest : public UserToolTest {};
 
 // Refresh reads the users again from the server: a new user, a copy, an edit
