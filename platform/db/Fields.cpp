@@ -101,16 +101,19 @@ int TStringField::GetAsInteger() const {
   return value;
 }
 
+// A number kept as text is read as the server reads it, whatever the user's locale; a text in the
+// user's own form (group separators) is read by the locale.
 double TStringField::GetAsFloat() const {
   double value = 0;
   if (IsNull()) return 0;
-  if (!ParseFloat(Data().toString(), value)) ConvertError(Data().toString(), "floating point");
+  const QString text = Data().toString();
+  if (!rtl::ReadStoredNumberText(text, value) && !ParseFloat(text, value)) ConvertError(text, "floating point");
   return value;
 }
 
 QVariant TStringField::Convert(const QVariant& value) const {
-  const QString text =
-      value.typeId() == QMetaType::Double ? NumberLocale().toString(value.toDouble(), 'g', 15) : value.toString();
+  // A number becomes text in the one form every locale and the server read alike.
+  const QString text = value.typeId() == QMetaType::Double ? rtl::StoredNumberText(value.toDouble()) : value.toString();
   const qsizetype characters = rtl::CharacterCount(text);
   if (Size > 0 && characters > Size)
     throw EConvertError(QStringLiteral("The text for field '%1' has %2 characters; the field takes at most %3.")
