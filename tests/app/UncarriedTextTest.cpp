@@ -3,6 +3,7 @@
 // where they are typed, naming the field, and again by Save before anything
 // is sent; the text stays for mending; a password's letter is never named.
 #include <QApplication>
+#include <QClipboard>
 #include <QLineEdit>
 #include <QTest>
 #include <functional>
@@ -154,6 +155,50 @@ TEST_F(UncarriedTextTest, ALetterTheWireCannotCarryIsRefusedWhereItIsTypedNaming
     QApplication::processEvents();
     EXPECT_TRUE(Shown.isEmpty()) << Shown.join(u'|').toStdString();
     if (f.Key != ShiftPassword) EXPECT_EQ(ReadBack(f.ObjClass, f.Key, f.Attr), "Port Oe");
+    ReleaseEdits();
+    CloseMainWindow();
+    ASSERT_NO_FATAL_FAILURE(PrepareLogin());
+  }
+}
+
+// A NUL pasted into a text field (the keyboard types none) and Save clicked at once: refused by name
+// before anything is sent, the pasted text kept in the field; another session reads the old value.
+// Slips: the text cut at the NUL on the wire and the cut text stored, Save reported as successful.
+TEST_F(UncarriedTextTest, ANulPastedIntoAFieldIsRefusedByNameAtSave) {
+  const struct {
+    const char* Name;
+    int ToolClass, ObjClass, Key, Attr;
+    std::function<TEdit*(TfrmMaint*)> Field;
+    QString Label;
+  } fields[] = {
+      {"Status Tool, Description", status::FactStateClass, status::StatusClass, Logged, status::fkDescription,
+       [](TfrmMaint* t) { return static_cast<TfrmFactState*>(t)->edtDescription; }, QStringLiteral("Description")},
+      {"User Prompt Tool, a text default", PromptClass, PromptClass, PortList, prompt::DefaultValue,
+       [](TfrmMaint* t) { return static_cast<TfrmPrompt*>(t)->edtPDefault; }, QStringLiteral("Default Value")},
+  };
+  const QString pasted = QStringLiteral("Port") + QChar(0) + QStringLiteral("side");
+  const QString says = QStringLiteral(": A NUL character (U+0000) cannot be kept: the server would end the text there.");
+  for (const auto& f : fields) {
+    SCOPED_TRACE(f.Name);
+    TfrmMaint* tool = Open(f.ToolClass);
+    ASSERT_NE(tool, nullptr);
+    ASSERT_NO_FATAL_FAILURE(Select(tool, f.ObjClass, f.Key));
+    const std::string stored = ReadBack(f.ObjClass, f.Key, f.Attr);
+    TEdit* field = f.Field(tool);
+    field->setFocus();
+    QApplication::processEvents();
+    field->selectAll();
+    QApplication::clipboard()->setText(pasted);
+    QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+    ASSERT_EQ(field->Text(), pasted);
+    Shown.clear();
+    const qsizetype mark = FServer->CallLog().size();
+    Window->btnCommit->click();
+    QApplication::processEvents();
+    EXPECT_EQ(Shown, QStringList{f.Label + says});
+    EXPECT_FALSE(CommitBegun(mark));
+    EXPECT_EQ(field->Text(), pasted);
+    EXPECT_EQ(ReadBack(f.ObjClass, f.Key, f.Attr), stored);
     ReleaseEdits();
     CloseMainWindow();
     ASSERT_NO_FATAL_FAILURE(PrepareLogin());
