@@ -115,6 +115,12 @@ class StoredNumbersTest : public ClassToolServerTest {
           return clause;
     return nullptr;
   }
+  // The Tonnage clause in a session of its own in the locale, with its value edit; null when it is not there.
+  TRASVClause* TonnageClauseIn(const QLocale& locale, TfrmSearch*& tool) {
+    tool = Session<TfrmSearch>(locale, SearchClass);
+    TRASVClause* clause = tool ? TonnageClause(tool) : nullptr;
+    return clause && clause->edtValue ? clause : nullptr;
+  }
   // The group and place of the clause in the search; -1 when it is not there.
   static std::pair<int, int> ClauseIndex(TfrmSearch* tool, const TRASVClause* clause) {
     for (int i = 0; i < tool->VisualEditor()->GroupCount(); ++i)
@@ -202,17 +208,13 @@ TEST_F(StoredNumbersTest, ANumberSavedInOneLocaleAndWrittenAgainInAnotherKeepsIt
 
       {
         SCOPED_TRACE("the search operand");
-        auto* tool = Session<TfrmSearch>(saver, SearchClass);
-        ASSERT_NE(tool, nullptr);
-        TRASVClause* clause = TonnageClause(tool);
+        TfrmSearch* tool = nullptr;
+        TRASVClause* clause = TonnageClauseIn(saver, tool);
         ASSERT_NE(clause, nullptr);
-        ASSERT_NE(clause->edtValue, nullptr);
         TypeInto(clause->edtValue, Typed(saver, value), tool->tvFacts);
         ASSERT_TRUE(Save()) << Shown.join(u'|').toStdString();
         EXPECT_EQ(OperandElsewhere(), stored);
-        tool = Session<TfrmSearch>(writer, SearchClass);
-        ASSERT_NE(tool, nullptr);
-        clause = TonnageClause(tool);
+        clause = TonnageClauseIn(writer, tool);
         ASSERT_NE(clause, nullptr);
         EXPECT_EQ(clause->edtValue->Text(), Typed(writer, value));  // shown in the user's own form
         ChangeOperator(clause);
@@ -301,19 +303,15 @@ TEST_F(StoredNumbersTest, AListOfNumbersSavedInOneLocaleAndWrittenAgainInAnother
       const auto [first, second] = values[n++];
       SCOPED_TRACE(saver.name().toStdString() + " then " + writer.name().toStdString() + ": " + first + ", " + second);
       const std::string stored = std::string(first) + ", " + second;
-      auto* tool = Session<TfrmSearch>(saver, SearchClass);
-      ASSERT_NE(tool, nullptr);
-      TRASVClause* clause = TonnageClause(tool);
+      TfrmSearch* tool = nullptr;
+      TRASVClause* clause = TonnageClauseIn(saver, tool);
       ASSERT_NE(clause, nullptr);
-      ASSERT_NE(clause->edtValue, nullptr);
       ASSERT_EQ(clause->cmbOperator->Text(), QStringLiteral("In"));
       TypeInto(clause->edtValue, typed(saver, first, second), tool->tvFacts);
       EXPECT_TRUE(Shown.isEmpty()) << Shown.join(u'|').toStdString();
       ASSERT_TRUE(Save()) << Shown.join(u'|').toStdString();
       EXPECT_EQ(OperandElsewhere(), stored);
-      tool = Session<TfrmSearch>(writer, SearchClass);
-      ASSERT_NE(tool, nullptr);
-      clause = TonnageClause(tool);
+      clause = TonnageClauseIn(writer, tool);
       ASSERT_NE(clause, nullptr);
       const QString shown = clause->edtValue->Text();
       EXPECT_EQ(shown, typed(writer, first, second));
@@ -323,12 +321,14 @@ TEST_F(StoredNumbersTest, AListOfNumbersSavedInOneLocaleAndWrittenAgainInAnother
       EXPECT_EQ(OperandElsewhere(), stored);
     }
   // A list item that is no number is refused by name, and nothing of the list is stored.
-  auto* tool = Session<TfrmSearch>(German, SearchClass);
-  ASSERT_NE(tool, nullptr);
-  TRASVClause* clause = TonnageClause(tool);
+  const std::string last = OperandElsewhere();
+  TfrmSearch* tool = nullptr;
+  TRASVClause* clause = TonnageClauseIn(German, tool);
   ASSERT_NE(clause, nullptr);
   TypeInto(clause->edtValue, QStringLiteral("1,5; zwei"), tool->tvFacts);
   EXPECT_TRUE(Shown.join(u'|').contains(QStringLiteral("'zwei' is not a number."))) << Shown.join(u'|').toStdString();
+  EXPECT_FALSE(Save());
+  EXPECT_EQ(OperandElsewhere(), last);
 }
 
 // A number an earlier client stored in its locale's form ("1,5" from de_DE) is read as the server

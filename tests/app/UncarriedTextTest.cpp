@@ -84,6 +84,23 @@ class UncarriedTextTest : public MainWindowServerTest {
     const auto value = values.find(attr);
     return value == values.end() ? "none" : value->second;
   }
+  // The text fields typed into: the tool, the object and its attribute, the field and its label.
+  struct TextField {
+    const char* Name;
+    int ToolClass, ObjClass, Key, Attr;
+    std::function<TEdit*(TfrmMaint*)> Field;
+    QString Label;
+  };
+  static std::vector<TextField> TextFields() {
+    return {
+        {"Status Tool, Display Name", status::FactStateClass, status::StatusClass, Logged, status::fkDisplayName,
+         [](TfrmMaint* t) { return static_cast<TfrmFactState*>(t)->edtDisplayName; }, QStringLiteral("Display Name")},
+        {"Status Tool, Description", status::FactStateClass, status::StatusClass, Logged, status::fkDescription,
+         [](TfrmMaint* t) { return static_cast<TfrmFactState*>(t)->edtDescription; }, QStringLiteral("Description")},
+        {"User Prompt Tool, a text default", PromptClass, PromptClass, PortList, prompt::DefaultValue,
+         [](TfrmMaint* t) { return static_cast<TfrmPrompt*>(t)->edtPDefault; }, QStringLiteral("Default Value")},
+    };
+  }
   // Whether the server was asked to begin a commit since mark.
   bool CommitBegun(qsizetype mark) const {
     for (const QString& call : FServer->CallLog().mid(mark))
@@ -97,22 +114,15 @@ class UncarriedTextTest : public MainWindowServerTest {
 // prompt's default is refused without its letter. Slips: the letter taken and Save refused later with a
 // message naming no field; the field emptied or shown as stored; the password's letter named.
 TEST_F(UncarriedTextTest, ALetterTheWireCannotCarryIsRefusedWhereItIsTypedNamingTheField) {
-  const struct {
-    const char* Name;
-    int ToolClass, ObjClass, Key, Attr;
-    std::function<TEdit*(TfrmMaint*)> Field;
+  struct Row : TextField {
     QString Says;
-  } fields[] = {
-      {"Status Tool, Display Name", status::FactStateClass, status::StatusClass, Logged, status::fkDisplayName,
-       [](TfrmMaint* t) { return static_cast<TfrmFactState*>(t)->edtDisplayName; }, Refusal("Display Name")},
-      {"Status Tool, Description", status::FactStateClass, status::StatusClass, Logged, status::fkDescription,
-       [](TfrmMaint* t) { return static_cast<TfrmFactState*>(t)->edtDescription; }, Refusal("Description")},
-      {"User Prompt Tool, a text default", PromptClass, PromptClass, PortList, prompt::DefaultValue,
-       [](TfrmMaint* t) { return static_cast<TfrmPrompt*>(t)->edtPDefault; }, Refusal("Default Value")},
-      {"User Prompt Tool, a password default", PromptClass, PromptClass, ShiftPassword, prompt::DefaultValue,
-       [](TfrmMaint* t) { return static_cast<TfrmPrompt*>(t)->edtPDefault; },
-       QStringLiteral("Default Value: The password holds a character the server's code page has not.")},
   };
+  std::vector<Row> fields;
+  for (const TextField& f : TextFields()) fields.push_back({f, Refusal(f.Label)});
+  fields.push_back({{"User Prompt Tool, a password default", PromptClass, PromptClass, ShiftPassword,
+                     prompt::DefaultValue, [](TfrmMaint* t) { return static_cast<TfrmPrompt*>(t)->edtPDefault; },
+                     QStringLiteral("Default Value")},
+                    QStringLiteral("Default Value: The password holds a character the server's code page has not.")});
   for (const auto& f : fields) {
     SCOPED_TRACE(f.Name);
     TfrmMaint* tool = Open(f.ToolClass);
@@ -165,17 +175,7 @@ TEST_F(UncarriedTextTest, ALetterTheWireCannotCarryIsRefusedWhereItIsTypedNaming
 // before anything is sent, the pasted text kept in the field; another session reads the old value.
 // Slips: the text cut at the NUL on the wire and the cut text stored, Save reported as successful.
 TEST_F(UncarriedTextTest, ANulPastedIntoAFieldIsRefusedByNameAtSave) {
-  const struct {
-    const char* Name;
-    int ToolClass, ObjClass, Key, Attr;
-    std::function<TEdit*(TfrmMaint*)> Field;
-    QString Label;
-  } fields[] = {
-      {"Status Tool, Description", status::FactStateClass, status::StatusClass, Logged, status::fkDescription,
-       [](TfrmMaint* t) { return static_cast<TfrmFactState*>(t)->edtDescription; }, QStringLiteral("Description")},
-      {"User Prompt Tool, a text default", PromptClass, PromptClass, PortList, prompt::DefaultValue,
-       [](TfrmMaint* t) { return static_cast<TfrmPrompt*>(t)->edtPDefault; }, QStringLiteral("Default Value")},
-  };
+  const std::vector<TextField> fields = TextFields();
   const QString pasted = QStringLiteral("Port") + QChar(0) + QStringLiteral("side");
   const QString says = QStringLiteral(": A NUL character (U+0000) cannot be kept: the server would end the text there.");
   for (const auto& f : fields) {
