@@ -113,7 +113,9 @@ double TStringField::GetAsFloat() const {
 
 QVariant TStringField::Convert(const QVariant& value) const {
   // A number becomes text in the one form every locale and the server read alike.
-  const QString text = value.typeId() == QMetaType::Double ? rtl::StoredNumberText(value.toDouble()) : value.toString();
+  const bool number = value.typeId() == QMetaType::Double;
+  if (number && !std::isfinite(value.toDouble())) ConvertError(QString::number(value.toDouble()), "floating point");
+  const QString text = number ? rtl::StoredNumberText(value.toDouble()) : value.toString();
   const qsizetype characters = rtl::CharacterCount(text);
   if (Size > 0 && characters > Size)
     throw EConvertError(QStringLiteral("The text for field '%1' has %2 characters; the field takes at most %3.")
@@ -186,7 +188,8 @@ QVariant TFloatField::Convert(const QVariant& value) const {
   }
   bool ok = false;
   result = value.toDouble(&ok);
-  if (!ok) ConvertError(value.toString(), "floating point");
+  // Infinity and NaN are no values a field keeps (the server would keep no value).
+  if (!ok || !std::isfinite(result)) ConvertError(value.toString(), "floating point");
   return result;
 }
 

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <QDateTime>
+#include <limits>
+#include <string>
 
 #include "platform/rtl/TypedText.h"
 #include "tests/platform/db/DbTestSupport.h"
@@ -152,4 +154,23 @@ TEST(FieldKindsTest, ANumberInATextFieldHasOneFormInEveryLocale) {
       EXPECT_DOUBLE_EQ(server, c.Value);
     }
   QLocale::setDefault(QLocale::c());
+}
+
+// Infinity and NaN given as numbers are refused by a text and a number field alike, the value kept.
+// Slip: "nan" kept as the text, or NaN as the number, which the server keeps as no value.
+TEST(FieldKindsTest, NoFieldTakesInfinityOrNaN) {
+  for (const TFieldType type : {TFieldType::String, TFieldType::Float, TFieldType::Currency})
+    for (const double bad : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+                             -std::numeric_limits<double>::infinity()}) {
+      SCOPED_TRACE(std::to_string(int(type)) + " " + std::to_string(bad));
+      TMemoryDataSet ds;
+      ds.FieldDefs() = {{QStringLiteral("V"), type}};
+      ds.Open();
+      ds.Append();
+      TField* field = ds.FieldByName(QStringLiteral("V"));
+      field->SetAsFloat(2.5);
+      EXPECT_THROW(field->SetAsFloat(bad), EConvertError);
+      EXPECT_THROW(field->SetValue(bad), EConvertError);
+      EXPECT_DOUBLE_EQ(field->AsFloat(), 2.5);
+    }
 }
