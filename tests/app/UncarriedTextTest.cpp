@@ -208,25 +208,32 @@ TEST_F(UncarriedTextTest, ANulPastedIntoAFieldIsRefusedByNameAtSave) {
 // A status renamed in its tree with such a letter: refused naming the name field, the stored name back on
 // the node, nothing written. Slip: the tree label taking what the name field refuses.
 TEST_F(UncarriedTextTest, ATreeRenameIsRefusedAsTheNameFieldIs) {
+  // A letter the page has not, and a NUL pasted into the label.
+  const std::pair<QString, QString> cases[] = {
+      {Omega, Refusal("Name")},
+      {QString(QChar(0)), QStringLiteral("Name: A NUL character (U+0000) cannot be kept: the server would end the text there.")}};
   TfrmMaint* tool = Open(status::FactStateClass);
   ASSERT_NE(tool, nullptr);
-  ASSERT_NO_FATAL_FAILURE(Select(tool, status::StatusClass, Logged));
-  TTreeNode* node = tool->FindNode(status::StatusClass, Logged);
-  const QString name = node->Text();
-  ASSERT_TRUE(node->EditText());
-  QApplication::processEvents();
-  auto* editor = tool->tvCurrent->viewport()->findChild<QLineEdit*>();
-  ASSERT_NE(editor, nullptr);
-  editor->setText(QStringLiteral("Logged ") + Omega);
-  Shown.clear();
-  QTest::keyClick(editor, Qt::Key_Return);
-  QApplication::processEvents();
-  EXPECT_EQ(Shown, QStringList{Refusal("Name")});
-  EXPECT_EQ(tool->FindNode(status::StatusClass, Logged)->Text(), name);
-  QString held;
-  GetDataMan()->GetObjStrVal(status::StatusClass, Logged, status::fkName, held);
-  EXPECT_EQ(held, name);
-  EXPECT_FALSE(GetDataMan()->IsModified(status::StatusClass, Logged));
+  for (const auto& [bad, says] : cases) {
+    SCOPED_TRACE(says.toStdString());
+    ASSERT_NO_FATAL_FAILURE(Select(tool, status::StatusClass, Logged));
+    TTreeNode* node = tool->FindNode(status::StatusClass, Logged);
+    const QString name = node->Text();
+    ASSERT_TRUE(node->EditText());
+    QApplication::processEvents();
+    auto* editor = tool->tvCurrent->viewport()->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    editor->setText(QStringLiteral("Logged ") + bad);
+    Shown.clear();
+    QTest::keyClick(editor, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(Shown, QStringList{says});
+    EXPECT_EQ(tool->FindNode(status::StatusClass, Logged)->Text(), name);
+    QString held;
+    GetDataMan()->GetObjStrVal(status::StatusClass, Logged, status::fkName, held);
+    EXPECT_EQ(held, name);
+    EXPECT_FALSE(GetDataMan()->IsModified(status::StatusClass, Logged));
+  }
 }
 
 }  // namespace
