@@ -101,16 +101,21 @@ int TStringField::GetAsInteger() const {
   return value;
 }
 
+// A number kept as text is read as the server reads it, whatever the user's locale; a text in the
+// user's own form (group separators) is read by the locale.
 double TStringField::GetAsFloat() const {
   double value = 0;
   if (IsNull()) return 0;
-  if (!ParseFloat(Data().toString(), value)) ConvertError(Data().toString(), "floating point");
+  const QString text = Data().toString();
+  if (!rtl::ReadStoredNumberText(text, value) && !ParseFloat(text, value)) ConvertError(text, "floating point");
   return value;
 }
 
 QVariant TStringField::Convert(const QVariant& value) const {
-  const QString text =
-      value.typeId() == QMetaType::Double ? NumberLocale().toString(value.toDouble(), 'g', 15) : value.toString();
+  // A number becomes text in the one form every locale and the server read alike.
+  const bool number = value.typeId() == QMetaType::Double;
+  if (number && !std::isfinite(value.toDouble())) ConvertError(QString::number(value.toDouble()), "floating point");
+  const QString text = number ? rtl::StoredNumberText(value.toDouble()) : value.toString();
   const qsizetype characters = rtl::CharacterCount(text);
   if (Size > 0 && characters > Size)
     throw EConvertError(QStringLiteral("The text for field '%1' has %2 characters; the field takes at most %3.")
@@ -183,7 +188,8 @@ QVariant TFloatField::Convert(const QVariant& value) const {
   }
   bool ok = false;
   result = value.toDouble(&ok);
-  if (!ok) ConvertError(value.toString(), "floating point");
+  // Infinity and NaN are no values a field keeps (the server would keep no value).
+  if (!ok || !std::isfinite(result)) ConvertError(value.toString(), "floating point");
   return result;
 }
 

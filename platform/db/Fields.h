@@ -139,7 +139,7 @@ class TFloatField : public TField {
   void SetAsStringImpl(const QString& value) override;  // empty text clears; the user's locale
   int GetAsInteger() const override;
   double GetAsFloat() const override { return Data().toDouble(); }
-  void SetAsFloatImpl(double value) override { SetData(value); }
+  void SetAsFloatImpl(double value) override { SetData(Convert(value)); }
   QVariant Convert(const QVariant& value) const override;
 };
 

@@ -10,6 +10,11 @@ namespace rtl {
 namespace {
 const QDate kEpoch(1899, 12, 30);
 
+std::function<TDateTime()>& TodaySource() {
+  static std::function<TDateTime()> source;
+  return source;
+}
+
 // Splits a TDateTime (days since 30 December 1899, the time of day as the
 // fraction) into whole days and milliseconds of the day. A negative value
 // counts its whole days back from that date, while its fraction is still the
@@ -75,10 +80,13 @@ TDateTime Now() { return FromQDateTime(QDateTime::currentDateTime()); }
 // localtime_r reads the time zone once per process; QDate::currentDate reads
 // it again on every call, which a cache making thousands of objects feels.
 TDateTime Date() {
+  if (const auto& source = TodaySource()) return std::floor(source());
   const std::time_t now = std::time(nullptr);
   std::tm local{};
   if (!localtime_r(&now, &local)) return FromQDate(QDate::currentDate());
   return FromQDate(QDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday));
 }
+
+void SetTodaySource(std::function<TDateTime()> source) { TodaySource() = std::move(source); }
 
 }  // namespace rtl

@@ -1,6 +1,7 @@
 #pragma once
 // TDateTime: days since 1899-12-30 with the time of day as the fraction.
 #include <QDateTime>
+#include <functional>
 
 using TDateTime = double;
 
@@ -18,6 +19,9 @@ TDateTime FromQDateTime(const QDateTime& dt);  // local wall-clock value
 QDateTime ToQDateTime(TDateTime dt);           // local time
 TDateTime FromQDate(const QDate& d);
 TDateTime Now();
-TDateTime Date();
+TDateTime Date();  // today: the date requests to the server are made at
+// Fixes what Date() gives (its whole day), so that what a test stores and reads back does not depend
+// on the hour it runs at; empty: the real clock again.
+void SetTodaySource(std::function<TDateTime()> source);
 
 }  // namespace rtl

@@ -11,6 +11,10 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+#include <optional>
+
 #include "platform/rtl/TypedText.h"
 #include "src/app/ConfigError.h"
 #include "src/tools/prompt/PromptTool.h"
@@ -111,6 +115,39 @@ class StoredNumbersTest : public ClassToolServerTest {
           return clause;
     return nullptr;
   }
+  // The Tonnage clause in a session of its own in the locale, with its value edit; null when it is not there.
+  TRASVClause* TonnageClauseIn(const QLocale& locale, TfrmSearch*& tool) {
+    tool = Session<TfrmSearch>(locale, SearchClass);
+    TRASVClause* clause = tool ? TonnageClause(tool) : nullptr;
+    return clause && clause->edtValue ? clause : nullptr;
+  }
+  // The group and place of the clause in the search; -1 when it is not there.
+  static std::pair<int, int> ClauseIndex(TfrmSearch* tool, const TRASVClause* clause) {
+    for (int i = 0; i < tool->VisualEditor()->GroupCount(); ++i)
+      for (int j = 0; j < tool->VisualEditor()->GroupPanel(i)->ClauseCount(); ++j)
+        if (tool->VisualEditor()->GroupPanel(i)->ClausePanel(j) == clause) return {i, j};
+    return {-1, -1};
+  }
+  // Sets the Tonnage clause's operator (and operand) as another client would and saves; the operator
+  // and operand it had.
+  std::pair<int, QString> SetTonnageClause(int op, const std::optional<QString>& operand) {
+    std::pair<int, QString> had{0, {}};
+    auto* tool = Session<TfrmSearch>(American, SearchClass);
+    TRASVClause* clause = tool ? TonnageClause(tool) : nullptr;
+    if (!clause) {
+      ADD_FAILURE() << "no Tonnage clause";
+      return had;
+    }
+    const auto [g, c] = ClauseIndex(tool, clause);
+    TRDataMan* dm = GetDataMan();
+    had.first = dm->GetObjSubChildIntVal(SearchClass, Fleet, searchtool::fkClauseOperator, g, c);
+    dm->GetObjSubChildStrVal(SearchClass, Fleet, searchtool::fkClauseOperand, g, c, had.second);
+    EXPECT_TRUE(tool->StartUpdate(SearchClass, Fleet));
+    EXPECT_TRUE(dm->SetSubChildObjVal(SearchClass, Fleet, searchtool::fkClauseOperator, g, c, op, {}));
+    if (operand) EXPECT_TRUE(dm->SetSubChildObjVal(SearchClass, Fleet, searchtool::fkClauseOperand, g, c, 0, *operand));
+    EXPECT_TRUE(Save()) << Shown.join(u'|').toStdString();
+    return had;
+  }
   // The other of two comparisons, chosen as the user chooses.
   static void ChangeOperator(TRASVClause* clause) {
     TComboBox* combo = clause->cmbOperator;
@@ -171,17 +208,13 @@ TEST_F(StoredNumbersTest, ANumberSavedInOneLocaleAndWrittenAgainInAnotherKeepsIt
 
       {
         SCOPED_TRACE("the search operand");
-        auto* tool = Session<TfrmSearch>(saver, SearchClass);
-        ASSERT_NE(tool, nullptr);
-        TRASVClause* clause = TonnageClause(tool);
+        TfrmSearch* tool = nullptr;
+        TRASVClause* clause = TonnageClauseIn(saver, tool);
         ASSERT_NE(clause, nullptr);
-        ASSERT_NE(clause->edtValue, nullptr);
         TypeInto(clause->edtValue, Typed(saver, value), tool->tvFacts);
         ASSERT_TRUE(Save()) << Shown.join(u'|').toStdString();
         EXPECT_EQ(OperandElsewhere(), stored);
-        tool = Session<TfrmSearch>(writer, SearchClass);
-        ASSERT_NE(tool, nullptr);
-        clause = TonnageClause(tool);
+        clause = TonnageClauseIn(writer, tool);
         ASSERT_NE(clause, nullptr);
         EXPECT_EQ(clause->edtValue->Text(), Typed(writer, value));  // shown in the user's own form
         ChangeOperator(clause);
@@ -245,6 +278,59 @@ TEST_F(StoredNumbersTest, ANumberSavedInOneLocaleAndWrittenAgainInAnotherKeepsIt
     }
 }
 
+// A list of numbers (the In operator an earlier search stored for a decimal fact) has one stored form
+// too, each number in it: saved in one locale, shown in another's own form and written again there
+// (typed as shown), a third session reads the same list. Slips: "2,125; 3,5" stored as typed from de_DE,
+// which the server splits at its commas; "2.125, 3.5" shown to de_DE and read there as 2125 and 35.
+TEST_F(StoredNumbersTest, AListOfNumbersSavedInOneLocaleAndWrittenAgainInAnotherKeepsItsValues) {
+  const std::pair<int, QString> before = SetTonnageClause(14, std::nullopt);  // as an earlier client stored it
+  ASSERT_FALSE(HasFatalFailure());
+  // The clause compares as it did again for the other tests.
+  const std::unique_ptr<void, std::function<void(void*)>> restore(
+      this, [&](void*) { SetTonnageClause(before.first, before.second); });
+  const QLocale locales[] = {American, British, German};
+  // Each list's numbers in a locale's own form, with its list separator.
+  const auto typed = [](const QLocale& locale, const char* first, const char* second) {
+    return Typed(locale, first) + (locale.decimalPoint() == QStringLiteral(",") ? QStringLiteral("; ") : QStringLiteral(", ")) +
+           Typed(locale, second);
+  };
+  const std::pair<const char*, const char*> values[] = {{"2.125", "3.5"},   {"4.125", "0.25"},  {"1.5", "6.125"},
+                                                        {"7.125", "-2.5"}, {"1234.5", "8"}, {"9.125", "1e-05"}};
+  int n = 0;
+  for (const QLocale& saver : locales)
+    for (const QLocale& writer : locales) {
+      if (saver == writer) continue;
+      const auto [first, second] = values[n++];
+      SCOPED_TRACE(saver.name().toStdString() + " then " + writer.name().toStdString() + ": " + first + ", " + second);
+      const std::string stored = std::string(first) + ", " + second;
+      TfrmSearch* tool = nullptr;
+      TRASVClause* clause = TonnageClauseIn(saver, tool);
+      ASSERT_NE(clause, nullptr);
+      ASSERT_EQ(clause->cmbOperator->Text(), QStringLiteral("In"));
+      TypeInto(clause->edtValue, typed(saver, first, second), tool->tvFacts);
+      EXPECT_TRUE(Shown.isEmpty()) << Shown.join(u'|').toStdString();
+      ASSERT_TRUE(Save()) << Shown.join(u'|').toStdString();
+      EXPECT_EQ(OperandElsewhere(), stored);
+      clause = TonnageClauseIn(writer, tool);
+      ASSERT_NE(clause, nullptr);
+      const QString shown = clause->edtValue->Text();
+      EXPECT_EQ(shown, typed(writer, first, second));
+      TypeInto(clause->edtValue, shown, tool->tvFacts);
+      EXPECT_TRUE(Shown.isEmpty()) << Shown.join(u'|').toStdString();
+      ASSERT_TRUE(Save()) << Shown.join(u'|').toStdString();
+      EXPECT_EQ(OperandElsewhere(), stored);
+    }
+  // A list item that is no number is refused by name, and nothing of the list is stored.
+  const std::string last = OperandElsewhere();
+  TfrmSearch* tool = nullptr;
+  TRASVClause* clause = TonnageClauseIn(German, tool);
+  ASSERT_NE(clause, nullptr);
+  TypeInto(clause->edtValue, QStringLiteral("1,5; zwei"), tool->tvFacts);
+  EXPECT_TRUE(Shown.join(u'|').contains(QStringLiteral("'zwei' is not a number."))) << Shown.join(u'|').toStdString();
+  EXPECT_FALSE(Save());
+  EXPECT_EQ(OperandElsewhere(), last);
+}
+
 // A number an earlier client stored in its locale's form ("1,5" from de_DE) is read as the server
 // reads it: an en_US session shows "1.5", and writing the clause or the prompt again stores 1.5 in
 // the one form. Slips: "'1,5' is not a number." for a text the user never typed; a prompt's "2,125"
@@ -256,10 +342,7 @@ TEST_F(StoredNumbersTest, AnOperandStoredWithACommaIsReadAsTheServerReadsIt) {
   ASSERT_NE(clause, nullptr);
   // As an earlier client stored it, and the server took it.
   TRDataMan* dm = GetDataMan();
-  int g = -1, c = -1;
-  for (int i = 0; i < tool->VisualEditor()->GroupCount() && g < 0; ++i)
-    for (int j = 0; j < tool->VisualEditor()->GroupPanel(i)->ClauseCount(); ++j)
-      if (tool->VisualEditor()->GroupPanel(i)->ClausePanel(j) == clause) g = i, c = j;
+  const auto [g, c] = ClauseIndex(tool, clause);
   ASSERT_GE(g, 0);
   ASSERT_TRUE(tool->StartUpdate(SearchClass, Fleet));
   ASSERT_TRUE(dm->SetSubChildObjVal(SearchClass, Fleet, searchtool::fkClauseOperand, g, c, 0, QStringLiteral("1,5")));

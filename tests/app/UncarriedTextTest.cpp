@@ -3,6 +3,7 @@
 // where they are typed, naming the field, and again by Save before anything
 // is sent; the text stays for mending; a password's letter is never named.
 #include <QApplication>
+#include <QClipboard>
 #include <QLineEdit>
 #include <QTest>
 #include <functional>
@@ -83,6 +84,23 @@ class UncarriedTextTest : public MainWindowServerTest {
     const auto value = values.find(attr);
     return value == values.end() ? "none" : value->second;
   }
+  // The text fields typed into: the tool, the object and its attribute, the field and its label.
+  struct TextField {
+    const char* Name;
+    int ToolClass, ObjClass, Key, Attr;
+    std::function<TEdit*(TfrmMaint*)> Field;
+    QString Label;
+  };
+  static std::vector<TextField> TextFields() {
+    return {
+        {"Status Tool, Display Name", status::FactStateClass, status::StatusClass, Logged, status::fkDisplayName,
+         [](TfrmMaint* t) { return static_cast<TfrmFactState*>(t)->edtDisplayName; }, QStringLiteral("Display Name")},
+        {"Status Tool, Description", status::FactStateClass, status::StatusClass, Logged, status::fkDescription,
+         [](TfrmMaint* t) { return static_cast<TfrmFactState*>(t)->edtDescription; }, QStringLiteral("Description")},
+        {"User Prompt Tool, a text default", PromptClass, PromptClass, PortList, prompt::DefaultValue,
+         [](TfrmMaint* t) { return static_cast<TfrmPrompt*>(t)->edtPDefault; }, QStringLiteral("Default Value")},
+    };
+  }
   // Whether the server was asked to begin a commit since mark.
   bool CommitBegun(qsizetype mark) const {
     for (const QString& call : FServer->CallLog().mid(mark))
@@ -96,22 +114,15 @@ class UncarriedTextTest : public MainWindowServerTest {
 // prompt's default is refused without its letter. Slips: the letter taken and Save refused later with a
 // message naming no field; the field emptied or shown as stored; the password's letter named.
 TEST_F(UncarriedTextTest, ALetterTheWireCannotCarryIsRefusedWhereItIsTypedNamingTheField) {
-  const struct {
-    const char* Name;
-    int ToolClass, ObjClass, Key, Attr;
-    std::function<TEdit*(TfrmMaint*)> Field;
+  struct Row : TextField {
     QString Says;
-  } fields[] = {
-      {"Status Tool, Display Name", status::FactStateClass, status::StatusClass, Logged, status::fkDisplayName,
-       [](TfrmMaint* t) { return static_cast<TfrmFactState*>(t)->edtDisplayName; }, Refusal("Display Name")},
-      {"Status Tool, Description", status::FactStateClass, status::StatusClass, Logged, status::fkDescription,
-       [](TfrmMaint* t) { return static_cast<TfrmFactState*>(t)->edtDescription; }, Refusal("Description")},
-      {"User Prompt Tool, a text default", PromptClass, PromptClass, PortList, prompt::DefaultValue,
-       [](TfrmMaint* t) { return static_cast<TfrmPrompt*>(t)->edtPDefault; }, Refusal("Default Value")},
-      {"User Prompt Tool, a password default", PromptClass, PromptClass, ShiftPassword, prompt::DefaultValue,
-       [](TfrmMaint* t) { return static_cast<TfrmPrompt*>(t)->edtPDefault; },
-       QStringLiteral("Default Value: The password holds a character the server's code page has not.")},
   };
+  std::vector<Row> fields;
+  for (const TextField& f : TextFields()) fields.push_back({f, Refusal(f.Label)});
+  fields.push_back({{"User Prompt Tool, a password default", PromptClass, PromptClass, ShiftPassword,
+                     prompt::DefaultValue, [](TfrmMaint* t) { return static_cast<TfrmPrompt*>(t)->edtPDefault; },
+                     QStringLiteral("Default Value")},
+                    QStringLiteral("Default Value: The password holds a character the server's code page has not.")});
   for (const auto& f : fields) {
     SCOPED_TRACE(f.Name);
     TfrmMaint* tool = Open(f.ToolClass);
@@ -160,28 +171,69 @@ TEST_F(UncarriedTextTest, ALetterTheWireCannotCarryIsRefusedWhereItIsTypedNaming
   }
 }
 
+// A NUL pasted into a text field (the keyboard types none) and Save clicked at once: refused by name
+// before anything is sent, the pasted text kept in the field; another session reads the old value.
+// Slips: the text cut at the NUL on the wire and the cut text stored, Save reported as successful.
+TEST_F(UncarriedTextTest, ANulPastedIntoAFieldIsRefusedByNameAtSave) {
+  const std::vector<TextField> fields = TextFields();
+  const QString pasted = QStringLiteral("Port") + QChar(0) + QStringLiteral("side");
+  const QString says = QStringLiteral(": A NUL character (U+0000) cannot be kept: the server would end the text there.");
+  for (const auto& f : fields) {
+    SCOPED_TRACE(f.Name);
+    TfrmMaint* tool = Open(f.ToolClass);
+    ASSERT_NE(tool, nullptr);
+    ASSERT_NO_FATAL_FAILURE(Select(tool, f.ObjClass, f.Key));
+    const std::string stored = ReadBack(f.ObjClass, f.Key, f.Attr);
+    TEdit* field = f.Field(tool);
+    field->setFocus();
+    QApplication::processEvents();
+    field->selectAll();
+    QApplication::clipboard()->setText(pasted);
+    QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+    ASSERT_EQ(field->Text(), pasted);
+    Shown.clear();
+    const qsizetype mark = FServer->CallLog().size();
+    Window->btnCommit->click();
+    QApplication::processEvents();
+    EXPECT_EQ(Shown, QStringList{f.Label + says});
+    EXPECT_FALSE(CommitBegun(mark));
+    EXPECT_EQ(field->Text(), pasted);
+    EXPECT_EQ(ReadBack(f.ObjClass, f.Key, f.Attr), stored);
+    ReleaseEdits();
+    CloseMainWindow();
+    ASSERT_NO_FATAL_FAILURE(PrepareLogin());
+  }
+}
+
 // A status renamed in its tree with such a letter: refused naming the name field, the stored name back on
 // the node, nothing written. Slip: the tree label taking what the name field refuses.
 TEST_F(UncarriedTextTest, ATreeRenameIsRefusedAsTheNameFieldIs) {
+  // A letter the page has not, and a NUL pasted into the label.
+  const std::pair<QString, QString> cases[] = {
+      {Omega, Refusal("Name")},
+      {QString(QChar(0)), QStringLiteral("Name: A NUL character (U+0000) cannot be kept: the server would end the text there.")}};
   TfrmMaint* tool = Open(status::FactStateClass);
   ASSERT_NE(tool, nullptr);
-  ASSERT_NO_FATAL_FAILURE(Select(tool, status::StatusClass, Logged));
-  TTreeNode* node = tool->FindNode(status::StatusClass, Logged);
-  const QString name = node->Text();
-  ASSERT_TRUE(node->EditText());
-  QApplication::processEvents();
-  auto* editor = tool->tvCurrent->viewport()->findChild<QLineEdit*>();
-  ASSERT_NE(editor, nullptr);
-  editor->setText(QStringLiteral("Logged ") + Omega);
-  Shown.clear();
-  QTest::keyClick(editor, Qt::Key_Return);
-  QApplication::processEvents();
-  EXPECT_EQ(Shown, QStringList{Refusal("Name")});
-  EXPECT_EQ(tool->FindNode(status::StatusClass, Logged)->Text(), name);
-  QString held;
-  GetDataMan()->GetObjStrVal(status::StatusClass, Logged, status::fkName, held);
-  EXPECT_EQ(held, name);
-  EXPECT_FALSE(GetDataMan()->IsModified(status::StatusClass, Logged));
+  for (const auto& [bad, says] : cases) {
+    SCOPED_TRACE(says.toStdString());
+    ASSERT_NO_FATAL_FAILURE(Select(tool, status::StatusClass, Logged));
+    TTreeNode* node = tool->FindNode(status::StatusClass, Logged);
+    const QString name = node->Text();
+    ASSERT_TRUE(node->EditText());
+    QApplication::processEvents();
+    auto* editor = tool->tvCurrent->viewport()->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    editor->setText(QStringLiteral("Logged ") + bad);
+    Shown.clear();
+    QTest::keyClick(editor, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(Shown, QStringList{says});
+    EXPECT_EQ(tool->FindNode(status::StatusClass, Logged)->Text(), name);
+    QString held;
+    GetDataMan()->GetObjStrVal(status::StatusClass, Logged, status::fkName, held);
+    EXPECT_EQ(held, name);
+    EXPECT_FALSE(GetDataMan()->IsModified(status::StatusClass, Logged));
+  }
 }
 
 }  // namespace

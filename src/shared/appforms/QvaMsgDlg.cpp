@@ -12,6 +12,7 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include "platform/rtl/Characters.h"
 #include "src/shared/appforms/QvaMsgDlgHelp.h"
 #include "src/shared/global/QvgException.h"
 #include "src/shared/global/QvgFuncs.h"
@@ -60,6 +61,10 @@ QRect ScreenRect() {
   return s ? s->availableGeometry() : QRect(0, 0, 1024, 768);
 }
 
+bool IsCut(const QString& text) {
+  return text.size() > TQvaMsgDlg::MaxDisplayChars && rtl::CharacterCount(text) > TQvaMsgDlg::MaxDisplayChars;
+}
+
 }  // namespace
 
 TQvaMsgDlg::TQvaMsgDlg(const QString& text, TMsgDlgType dlgType, TMsgDlgButtons buttons, int msgNo)
@@ -68,7 +73,8 @@ TQvaMsgDlg::TQvaMsgDlg(const QString& text, TMsgDlgType dlgType, TMsgDlgButtons 
   setObjectName(QStringLiteral("QvaMsgDlg"));
   FReportLevel = 0;
   FFullText = text;
-  FDisplayText = text.size() > MaxDisplayChars ? text.left(MaxDisplayChars) + QStringLiteral("\r\n\r\n...") : text;
+  // Cut at a whole character as users see it, never inside a flag, an emoji or an accented letter.
+  FDisplayText = IsCut(text) ? rtl::LeftCharacters(text, MaxDisplayChars) + QStringLiteral("\r\n\r\n...") : text;
   FHasIcon = dlgType != mtCustom;
   FDlgButtons = buttons;
   if (msgNo > 0) FDlgButtons << mbHelp;
@@ -326,7 +332,7 @@ void TQvaMsgDlg::CreateDetails() {
   FDetails->MsgNo = FMsgNo;
   FDetails->MessageText = FDisplayText;
   FDetails->SeverityText = windowTitle();
-  if (FFullText.size() > MaxDisplayChars) {
+  if (IsCut(FFullText)) {
     // The screen shows the start only: the whole text goes to the detail.
     if (!FDebug) FDebug = std::make_unique<TQvgMsgDebug>(true, QString(), QString(), QString(), QString());
     FDebug->Message += QStringLiteral("\r\n") + FFullText;

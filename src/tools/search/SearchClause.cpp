@@ -1,4 +1,5 @@
 #include <QLocale>
+#include <QRegularExpression>
 #include <QScopedValueRollback>
 #include <QTimer>
 #include <algorithm>
@@ -94,16 +95,53 @@ constexpr int opIn = 14;  // a comma-separated list, as opInRecord
 
 bool IsListOperator(int op) { return op == opIn || op == opInRecord; }
 
-// A number typed the user's way, group separators and all ("1,000" where the
-// comma groups thousands), is saved in the stored form every locale reads
-// alike. A list, or nothing typed, is saved as typed. False for a text that
-// is no number (or no whole one where the fact holds whole numbers).
-bool OperandNumberText(const QString& typed, int op, bool whole, QString& text) {
-  text = typed;
-  if (IsListOperator(op) || typed.trimmed().isEmpty()) return true;
+// A list of numbers as the user reads and types it: a semicolon between the
+// numbers where the locale's decimal separator is a comma, else a comma (a
+// semicolon taken too). Stored, the server's form: numbers in the stored
+// form, comma-separated.
+bool CommaIsDecimal() { return QLocale().decimalPoint() == QStringLiteral(","); }
+const QString StoredListSeparator = QStringLiteral(", ");
+
+QString StoredToShownList(const QString& stored) {
+  QStringList shown;
+  for (const QString& item : stored.split(QLatin1Char(','))) {
+    double n = 0;
+    if (!rtl::ReadStoredNumberText(item, n)) return stored;  // no list of numbers: as it is
+    shown << rtl::StoredToShownNumberText(item.trimmed());
+  }
+  return shown.join(CommaIsDecimal() ? QStringLiteral("; ") : StoredListSeparator);
+}
+
+bool ReadNumber(const QString& typed, bool whole, QString& stored) {
   double n = 0;
   if (!rtl::ReadFloatText(typed, n) || (whole && n != std::trunc(n))) return false;
-  text = searchdef::DayText(n);
+  stored = searchdef::DayText(n);
+  return true;
+}
+
+// A number typed the user's way, group separators and all ("1,000" where the
+// comma groups thousands), is saved in the stored form every locale reads
+// alike; a list, each of its numbers. Nothing typed is saved as typed. False,
+// with the text refused (the list's item), for a text that is no number (or
+// no whole one where the fact holds whole numbers).
+bool OperandNumberText(const QString& typed, int op, bool whole, QString& text, QString& refused) {
+  text = typed;
+  refused = typed;
+  if (typed.trimmed().isEmpty()) return true;
+  if (!IsListOperator(op)) return ReadNumber(typed, whole, text);
+  static const QRegularExpression semicolon(QStringLiteral(";")), either(QStringLiteral("[;,]"));
+  QStringList stored;
+  for (const QString& item : typed.split(CommaIsDecimal() ? semicolon : either)) {
+    if (item.trimmed().isEmpty()) continue;  // "1; 2;" as "1; 2"
+    QString number;
+    if (!ReadNumber(item, whole, number)) {
+      refused = item.trimmed();
+      return false;
+    }
+    stored << number;
+  }
+  if (stored.isEmpty()) return false;
+  text = stored.join(StoredListSeparator);
   return true;
 }
 
@@ -384,9 +422,11 @@ void TRASVClause::ShowValue(bool refresh) {
     // A stored number in the user's own form, which is how the edit reads it when the clause is written again.
     const bool numeric = FFactType == ftInteger || FFactType == ftDecimal || FFactType == ftPercent ||
                          FFactType == ftCurrency;
-    if (numeric && !IsListOperator(ShownOperator(DMan()->GetObjSubChildIntVal(SearchClass, FSearchKey, fkClauseOperator,
-                                                                             FGroup->GroupIndex(), FClauseIndex))))
-      text = rtl::StoredToShownNumberText(operand);
+    if (numeric)
+      text = IsListOperator(ShownOperator(DMan()->GetObjSubChildIntVal(SearchClass, FSearchKey, fkClauseOperator,
+                                                                        FGroup->GroupIndex(), FClauseIndex)))
+                 ? StoredToShownList(operand)
+                 : rtl::StoredToShownNumberText(operand);
     edtValue->SetText(text);
   } else if (dtpValue) {
     TDateTime value = number ? day : 0;
@@ -621,11 +661,11 @@ bool TRASVClause::WriteValue() {
     case ftDecimal:
     case ftPercent:
     case ftCurrency:
-      if (!OperandNumberText(edtValue->Text(), SelectedOperator(), FFactType == ftInteger, text)) {
+      if (QString refused; !OperandNumberText(edtValue->Text(), SelectedOperator(), FFactType == ftInteger, text, refused)) {
         // Refused by name; the text stays pending in its edit, the cursor with it, for the next keys to mend.
         qvMessageDlgText(QStringLiteral("'%1' is not a %2.")
-                             .arg(edtValue->Text(), FFactType == ftInteger ? QStringLiteral("whole number")
-                                                                           : QStringLiteral("number")),
+                             .arg(refused, FFactType == ftInteger ? QStringLiteral("whole number")
+                                                                  : QStringLiteral("number")),
                          mtError, {mbOK}, 0, nullptr);
         // Queued: the refusal may come as the focus leaves for another control.
         QTimer::singleShot(0, edtValue, [edit = edtValue] { edit->setFocus(); });

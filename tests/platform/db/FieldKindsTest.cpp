@@ -6,7 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <QDateTime>
+#include <limits>
+#include <string>
 
+#include "platform/rtl/TypedText.h"
 #include "tests/platform/db/DbTestSupport.h"
 
 namespace {
@@ -119,3 +122,55 @@ TEST(FieldKindsTest, OnSetTextDecidesWhatAnEntryWritesAndAsStringPassesItBy) {
 }
 
 }  // namespace
+
+// A number written into a text field is kept in one form, read alike by every locale and by the
+// server, whichever locale wrote it. Slips: "2,125" written in de_DE and read in en_US as 2125, or
+// "1234567,5" refused there.
+TEST(FieldKindsTest, ANumberInATextFieldHasOneFormInEveryLocale) {
+  const QLocale locales[] = {QLocale(QLocale::German, QLocale::Germany),
+                             QLocale(QLocale::English, QLocale::UnitedStates),
+                             QLocale(QLocale::English, QLocale::UnitedKingdom)};
+  const struct {
+    double Value;
+    QString Kept;
+  } cases[] = {{2.125, QStringLiteral("2.125")}, {1234567.5, QStringLiteral("1234567.5")}, {-1.7e-05, QStringLiteral("-1.7e-05")}};
+  for (const QLocale& writer : locales)
+    for (const auto& c : cases) {
+      SCOPED_TRACE(writer.name().toStdString() + " " + c.Kept.toStdString());
+      QLocale::setDefault(writer);
+      TMemoryDataSet ds;
+      ds.FieldDefs() = {{QStringLiteral("T"), TFieldType::String}};
+      ds.Open();
+      ds.Append();
+      TField* field = ds.FieldByName(QStringLiteral("T"));
+      field->SetAsFloat(c.Value);
+      EXPECT_EQ(field->AsString(), c.Kept);
+      for (const QLocale& reader : locales) {
+        QLocale::setDefault(reader);
+        EXPECT_DOUBLE_EQ(field->AsFloat(), c.Value) << reader.name().toStdString();
+      }
+      double server = 0;
+      EXPECT_TRUE(rtl::ReadStoredNumberText(field->AsString(), server));
+      EXPECT_DOUBLE_EQ(server, c.Value);
+    }
+  QLocale::setDefault(QLocale::c());
+}
+
+// Infinity and NaN given as numbers are refused by a text and a number field alike, the value kept.
+// Slip: "nan" kept as the text, or NaN as the number, which the server keeps as no value.
+TEST(FieldKindsTest, NoFieldTakesInfinityOrNaN) {
+  for (const TFieldType type : {TFieldType::String, TFieldType::Float, TFieldType::Currency})
+    for (const double bad : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+                             -std::numeric_limits<double>::infinity()}) {
+      SCOPED_TRACE(std::to_string(int(type)) + " " + std::to_string(bad));
+      TMemoryDataSet ds;
+      ds.FieldDefs() = {{QStringLiteral("V"), type}};
+      ds.Open();
+      ds.Append();
+      TField* field = ds.FieldByName(QStringLiteral("V"));
+      field->SetAsFloat(2.5);
+      EXPECT_THROW(field->SetAsFloat(bad), EConvertError);
+      EXPECT_THROW(field->SetValue(bad), EConvertError);
+      EXPECT_DOUBLE_EQ(field->AsFloat(), 2.5);
+    }
+}

@@ -138,6 +138,26 @@ TEST_F(MsgDlg, LongTextsAreCutOnScreenButKeptInTheDetail) {
   EXPECT_EQ(shortDlg->DisplayText(), QString(1000, 'b'));
 }
 
+// The limit counts whole characters as users see them: a text of 1000 of them is shown whole however
+// many UTF-16 units they take, and a cut never splits one. Slips: a flag halved into one regional
+// indicator, an emoji's lone high surrogate, "e" without its accent, a family ending in a joiner.
+TEST_F(MsgDlg, ALongTextIsCutAtAWholeCharacter) {
+  const QString flag = QStringLiteral("\U0001F1E9\U0001F1EA"), emoji = QStringLiteral("\U0001F600"),
+                accented = QStringLiteral("e\u0301"),
+                family = QStringLiteral("\U0001F468\u200D\U0001F469\u200D\U0001F467");
+  for (const QString& character : {flag, emoji, accented, family}) {
+    SCOPED_TRACE(character.toStdString());
+    // 999 letters and the character: 1000 characters, shown whole.
+    const QString fits = QString(999, 'a') + character;
+    EXPECT_EQ(TQvaMsgDlg::Create(fits, mtError, {mbOK}, 41280)->DisplayText(), fits);
+    // One more: cut after the 999 letters and the whole character.
+    auto dlg = TQvaMsgDlg::Create(fits + character, mtError, {mbOK}, 41280);
+    EXPECT_EQ(dlg->DisplayText(), fits + "\r\n\r\n...");
+    dlg->CreateDetails();
+    EXPECT_TRUE(dlg->Debug()->Message.endsWith(fits + character));
+  }
+}
+
 // A short message still shows its whole title: the window manager writes it in a bold font, the program's name
 // after the dialog's own, beside its buttons. Slip: the dialog is as wide as its text and buttons only.
 TEST_F(MsgDlg, AShortMessageShowsItsWholeTitle) {

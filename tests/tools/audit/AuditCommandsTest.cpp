@@ -516,4 +516,63 @@ TEST_F(AuditCommandsTest, APickerGoingLeavesTheToolWindowItsNodes) {
 }
 
 }  // namespace
+// A session in de_DE, where a comma is the decimal separator and a full stop groups thousands. The
+// profile's key shows as its digits and reads back as the same object, whatever its size; texts with
+// numbers and dates in them are stored as typed, never read as numbers; the Last Modified date shows
+// in the German form. Slips: a key shown as "1.234", read back as no key (another object instead);
+// "2,5" in a name stored as "2.5"; a date shown in the American order.
+class AuditGermanTest : public AuditCommandsTest {
+ protected:
+  static constexpr int Wide = 1234;  // a profile whose key has four digits
+  static void SetUpTestSuite() {
+    AuditCommandsTest::SetUpTestSuite();
+    if (HasFatalFailure()) return;
+    ExecOnDb(FServer->DbFile(),
+             "INSERT INTO objects(class_key, object_key, last_update) VALUES (171, 1234, 46000.5);"
+             "INSERT INTO object_values(class_key, object_key, attr, value) VALUES (171, 1234, 1225, 'Wide Audit');");
+  }
+  void TearDown() override {
+    AuditCommandsTest::TearDown();
+    QLocale::setDefault(QLocale::c());
+  }
+};
+
+TEST_F(AuditGermanTest, AGermanSessionSavesItsTextsAsTypedAndReadsItsKeysBack) {
+  const QLocale german(QLocale::German, QLocale::Germany);
+  QLocale::setDefault(german);
+  TfrmAudit* tool = OpenLocked();
+  ASSERT_NE(tool, nullptr);
+  ASSERT_NO_FATAL_FAILURE(Select(tool, tool->tvCurrent, QStringLiteral("Profiles")));
+  tool->New();
+  EndLabelEditing();
+  const QString name = QStringLiteral("Pruefung 2,5"), description = QStringLiteral("ab 1.2.26, je 1.234,50 EUR");
+  TypeAndLeave(tool, tool->edtProfileName, name);
+  TypeAndLeave(tool, tool->edtProfileDescription, description);
+  EXPECT_TRUE(Shown.isEmpty()) << Shown.join(u'|').toStdString();
+  Window->btnCommit->click();
+  QApplication::processEvents();
+  ASSERT_TRUE(Saved()) << Shown.join(u'|').toStdString();
+  const int key = DM->FindObjByName(ProfileClass, name, true);
+  ASSERT_GT(key, 0);
+  const auto stored = Elsewhere(ProfileClass, key, {fkProfileName, fkProfileDescription, fkProfileLastModified});
+  EXPECT_EQ(Str(stored, fkProfileName), name.toStdString());
+  EXPECT_EQ(Str(stored, fkProfileDescription), description.toStdString());
+
+  // The saved profile and a starter one, selected: each key as its digits, read back as that profile.
+  Activate(tool);
+  for (const int profile : {key, CustomerAudit, Wide}) {
+    SCOPED_TRACE(profile);
+    TTreeNode* node = tool->FindNode(ProfileClass, profile);
+    ASSERT_NE(node, nullptr);
+    ASSERT_NO_FATAL_FAILURE(Select(tool, tool->tvCurrent, PathOf(node)));
+    EXPECT_EQ(tool->edtProfileObjKey->Text(), QString::number(profile));
+    EXPECT_EQ(tool->GetObjectKey(), profile);
+  }
+  ASSERT_NO_FATAL_FAILURE(Select(tool, tool->tvCurrent, PathOf(tool->FindNode(ProfileClass, key))));
+  // The day first, as German dates go.
+  const QDate day = rtl::ToQDateTime(std::stod(Str(stored, fkProfileLastModified))).date();
+  EXPECT_TRUE(tool->edtProfileLastModified->Text().startsWith(day.toString(QStringLiteral("dd.MM.yyyy"))))
+      << tool->edtProfileLastModified->Text().toStdString();
+}
+
 }  // namespace audittest

@@ -25,9 +25,16 @@ class ClassDataTypedTest : public ClassToolServerTest {
     if (HasFatalFailure()) return;
     AddUser(FServer->DbFile(), "editor", 1);  // a second session's user
   }
+  // A fixed day to read and store at: in Berlin the day runs an hour or two ahead of the server's, so
+  // the day of the clock would store a value the server takes up only at its own midnight.
+  void SetUp() override {
+    rtl::SetTodaySource([] { return rtl::EncodeDate(2026, 3, 10) + 0.5; });
+    ClassToolServerTest::SetUp();
+  }
   void TearDown() override {
     ClassToolServerTest::TearDown();
     QLocale::setDefault(QLocale::c());
+    rtl::SetTodaySource({});
   }
 
   TfrmClassData* OpenIn(const QLocale& locale) {

@@ -438,5 +438,48 @@ TEST_F(ScriptingDetailsTest, Screenshots) {
   EXPECT_TRUE(tool->grab().save(ScreenshotPath(QStringLiteral("scripting-tool-details.png"))));
 }
 
+// A session in de_DE, where a comma is the decimal separator and a full stop groups thousands: names and
+// descriptions with numbers and dates in them are stored as typed, never read as numbers; keys show as their
+// digits; a new session shows what was saved. Slips: "2,5" stored as "2.5" or refused; a key shown in the
+// locale's form.
+class ScriptingGermanTest : public ScriptingDetailsTest {
+ protected:
+  void SetUp() override {
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    ScriptingDetailsTest::SetUp();
+  }
+  void TearDown() override {
+    ScriptingDetailsTest::TearDown();
+    QLocale::setDefault(QLocale::c());
+  }
+};
+
+TEST_F(ScriptingGermanTest, AGermanSessionSavesItsTextsAsTypedAndShowsThemAgain) {
+  TfrmScripting* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Lock(tool);
+  Select(tool, tool->FindTreeEntry(NodeClass, AskAmount, 1));
+  const QString description = QStringLiteral("Summe 1.234,50 ab 1.2.26"), node = QStringLiteral("Betrag 2,5");
+  TypeInto(tool, tool->edtDesc, description);
+  TypeInto(tool, tool->edtNodeName, node);
+  EXPECT_TRUE(Shown.isEmpty()) << Shown.join(u'|').toStdString();
+  ASSERT_TRUE(Commit()) << Shown.join(u'|').toStdString();
+  EXPECT_EQ(ReadBack(ScriptClass, BillingEnquiry, fkScriptDescription), description.toStdString());
+  EXPECT_EQ(ReadBack(NodeClass, AskAmount, fkNodeName), node.toStdString());
+
+  // A new session shows it as saved.
+  ReleaseEdits();
+  CloseMainWindow();
+  ASSERT_NO_FATAL_FAILURE(PrepareLogin());
+  tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Select(tool, tool->FindTreeEntry(NodeClass, AskAmount, 1));
+  EXPECT_EQ(tool->edtDesc->Text(), description);
+  EXPECT_EQ(tool->edtNodeName->Text(), node);
+  EXPECT_EQ(tool->edtObjKey->Text(), QStringLiteral("101"));
+  EXPECT_EQ(tool->edtInitNode->Text(), QStringLiteral("201"));
+  EXPECT_EQ(tool->edtNodeKey->Text(), QStringLiteral("202"));
+}
+
 }  // namespace
 }  // namespace scriptingtest
