@@ -115,6 +115,7 @@ class MainWindowServerTest : public ::testing::Test {
   // A real box takes the activation from the window below it while it is up: the window is
   // deactivated and activated again, as on a desktop (a test's answer alone would skip that).
   int AnswerAsABox(const DialogRequest& r) {
+    if (r.Text.isEmpty()) return Answer(r);  // a dialog of the program's own, not a message box
     const QPointer<QWidget> below = QApplication::activeWindow();
     if (below) {
       QEvent off(QEvent::WindowDeactivate);

@@ -158,13 +158,18 @@ void TfrmClassData::FormActivate() {
   FFirstActivate = false;
   TfrmMaint::FormActivate();
   TRDataMan* dm = GetDataMan();
-  FEditMode = dm->IsClassLocked(ClassClass) || dm->IsClassLocked(FactClass) ||
-              (DataPageActive() && GetObjectKey() > 0 && dm->IsClassLocked(GetObjectKey()));
+  // Back from its own message box, what it shows and edits stays as it was (a refused text included).
+  const bool back = BackFromMessageBox();
+  if (!back)
+    FEditMode = dm->IsClassLocked(ClassClass) || dm->IsClassLocked(FactClass) ||
+                (DataPageActive() && GetObjectKey() > 0 && dm->IsClassLocked(GetObjectKey()));
   for (TrmBaseFrame* frame : RemoteFrames(this)) frame->ReadOnly = FReadOnly;
   UpdateGridEditing();  // a read-only user's grid takes no edit
   UpdateLockButton();
-  SetControlStates();
-  ShowDetails();
+  if (!back) {
+    SetControlStates();
+    ShowDetails();
+  }
   UpdateOpButtons();
   if (first) {
     if (tvCurrent->CanFocus()) tvCurrent->SetFocus();

@@ -1,5 +1,7 @@
 #include "src/tools/interface/IdtConfigTool.h"
 
+#include "platform/vcl/MessageBoxCount.h"
+
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QMenu>
@@ -128,7 +130,7 @@ TfrmConfig::TfrmConfig(QObject* owner) : TfrmMaint(owner) {
   };
   OnDeactivate = [this](QObject*) {
     // The focused control is told it is left (which writes a pending change), then the rest is checked.
-    if (FReportingError) return;
+    if (FReportingError || vcl::MessageBoxShowing()) return;  // its own box: the user has not left
     FormDeactivate();
     ValidateChanges();
   };
