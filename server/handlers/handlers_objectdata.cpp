@@ -666,7 +666,7 @@ int ObjRemove(CallContext& c) {
   if (!InUpdate(c, classKey, key))
     return c.Fail(NotInUpdate(classKey, key));
   const bool ownNew = c.Real(7) == 0 && c.State.Roots.Created(classKey, key);
-  if (c.Real(7) != o->LastUpdate && !ownNew)
+  if (!ownNew && !c.Db.OwnStampsBetween(classKey, key, c.Real(7), o->LastUpdate))
     return c.Fail(msg::Text(msg::ChangedMeanwhile, {{"Key", std::to_string(key)}, {"Number", std::to_string(classKey)}}));
   const RootId root = c.Int(4) > 0 && c.Int(5) > 0 ? RootId{c.Int(4), c.Int(5)} : RootId{classKey, key};
   if (std::optional<RootId> other = c.State.Roots.ChangedUnder(classKey, key); other && *other != root)

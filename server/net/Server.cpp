@@ -92,6 +92,7 @@ void Connection::EndSession() {
   FDb.AbortGlobal();
   FDb.Rollback();
   FState = SessionState{};
+  FDb.ForgetOwnStamps();
   FServer.Locks.ReleaseSession(FSession->Id);
   FServer.Sessions.End(FSession->Id);
   FServer.Sessions.Forget(FSession->Id);

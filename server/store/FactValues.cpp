@@ -295,6 +295,7 @@ void KeepCountsInWrite(Store& db, const StagedObjects& staged, const std::functi
     }
     if (ValueHolds(*o, subset, n) && VersionsHold(*o, subset, n)) continue;
     PutCount(*o, subset, n);
+    db.NoteOwnStamp(ownerClass, key, o->LastUpdate, stamp);
     ObjectChange change{ownerClass, key, {{subset, n}}, {}, std::nullopt};
     if (auto versions = o->Children.find(VersionSet); versions != o->Children.end())
       change.Children[VersionSet] = std::move(versions->second);

@@ -1008,6 +1008,8 @@ void ObjectStore::SaveStaged(Change&& change, double stamp) {
     s.Now->ClassKey = cls;
     s.Now->Key = key;
     s.Rewrite = true;
+  } else if (s.Stored) {
+    FDb.NoteOwnStamp(cls, key, s.Now->LastUpdate, stamp);
   }
   s.ViewOnly = false;
   StoredObject& o = *s.Now;
@@ -1143,9 +1145,9 @@ bool ObjectStore::KeepIf(const std::function<bool()>& fn) {
 }
 
 namespace {
-// Calls take(i, vals) for each of n objects in (class, key) order, where
-// keyAt(i) names the object and vals is its packed values as stored, or null
-// when it is not stored. A class's objects whose keys lie close together are
+// Calls take(i, vals, stamp) for each of n objects in (class, key) order,
+// where keyAt(i) names the object and vals is its packed values as stored,
+// or null when it is not stored (stamp 0). A class's objects whose keys lie close together are
 // read by one walk over their key range, others one look-up each.
 template <typename KeyAt, typename Take>
 void ForEachStoredVals(Store& db, size_t n, KeyAt keyAt, Take take) {
@@ -1159,26 +1161,26 @@ void ForEachStoredVals(Store& db, size_t n, KeyAt keyAt, Take take) {
     while (j < n && keyAt(j).first == cls) ++j;
     const int64_t first = keyAt(i).second, last = keyAt(j - 1).second;
     if (CloseTogether(first, last, j - i)) {
-      Query q = db.Sql("SELECT object_key, vals FROM objects WHERE class_key = ? AND object_key BETWEEN ? AND ? "
-                       "ORDER BY object_key");
+      Query q = db.Sql("SELECT object_key, vals, last_update FROM objects WHERE class_key = ? AND object_key "
+                       "BETWEEN ? AND ? ORDER BY object_key");
       q.With(cls, first, last);
       bool more = q.Next();
       for (; i < j; ++i) {
         const int32_t key = keyAt(i).second;
         while (more && q.Int(0) < key) more = q.Next();
         if (more && q.Int(0) == key)
-          take(i, std::optional(vals(q.Statement(), 1)));
+          take(i, std::optional(vals(q.Statement(), 1)), q.Real(2));
         else
-          take(i, std::optional<std::string_view>());
+          take(i, std::optional<std::string_view>(), 0.0);
       }
     } else {
       for (; i < j; ++i) {
-        Query q = db.Sql("SELECT vals FROM objects WHERE class_key = ? AND object_key = ?");
+        Query q = db.Sql("SELECT vals, last_update FROM objects WHERE class_key = ? AND object_key = ?");
         q.With(cls, keyAt(i).second);
         if (q.Next())
-          take(i, std::optional(vals(q.Statement(), 0)));
+          take(i, std::optional(vals(q.Statement(), 0)), q.Real(1));
         else
-          take(i, std::optional<std::string_view>());
+          take(i, std::optional<std::string_view>(), 0.0);
       }
     }
   }
@@ -1198,7 +1200,7 @@ void ObjectStore::ForEachStored(const std::vector<std::pair<int32_t, int32_t>>& 
   StoredObject o;
   ForEachStoredVals(
       FDb, keys.size(), [&](size_t i) { return keys[i]; },
-      [&](size_t i, std::optional<std::string_view> stored) {
+      [&](size_t i, std::optional<std::string_view> stored, double) {
         if (!stored) return fn(i, nullptr);
         o.ClassKey = keys[i].first;
         o.Key = keys[i].second;
@@ -1302,7 +1304,7 @@ void ObjectStore::MergeChanged(const StagedObjects& staged, PreparedWrite& prepa
   ReadTransaction read(FDb);
   ForEachStoredVals(
       FDb, r.Changed.size(), [&](size_t i) { return std::pair(r.Changed[i].ClassKey, r.Changed[i].Key); },
-      [&](size_t i, std::optional<std::string_view> stored) {
+      [&](size_t i, std::optional<std::string_view> stored, double) {
         PreparedWrite::Rows::Merged& m = r.Changed[i];
         values.clear();
         if (stored) {
@@ -1356,8 +1358,12 @@ void ObjectStore::WriteStagedObjects(const StagedObjects& staged, PreparedWrite&
   std::vector<std::optional<AttrValues>> remerged(changed.size());
   ForEachStoredVals(
       FDb, changed.size(), [&](size_t i) { return std::pair(changed[i].ClassKey, changed[i].Key); },
-      [&](size_t i, std::optional<std::string_view> stored) {
+      [&](size_t i, std::optional<std::string_view> stored, double stamp) {
         const PreparedWrite::Rows::Merged& m = changed[i];
+        // What another session stored since the session staged the object
+        // is not its own: the stamp written replaces that one.
+        if (const double own = m.Staged->Now->LastUpdate; stored && !FDb.OwnStampsBetween(m.ClassKey, m.Key, stamp, own))
+          FDb.NoteOwnStamp(m.ClassKey, m.Key, stamp, own);
         if (stored.has_value() == m.WasStored && (!stored || *stored == m.Base)) return;
         AttrValues& values = remerged[i].emplace();
         if (stored) UnpackStored(m.ClassKey, m.Key, *stored, values);

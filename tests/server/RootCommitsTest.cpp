@@ -820,6 +820,82 @@ TEST(RootCommitsTest, ARootsOwnMemberChangesLeaveItsOwnersStampAsItLockedIt) {
   }
 }
 
+// Window A locks order 4; then its own session changes the order (another
+// window's committed member, the session's commit, A's own note), or
+// another session does. A's removal of the order with the stamp of its lock
+// is refused "changed by another user" only when another session changed it
+// since; a reader finds the order gone or kept accordingly.
+TEST(RootCommitsTest, AStampCheckRefusesOnlyWhatAnotherSessionChangedSinceTheLock) {
+  const struct {
+    const char* Name;
+    std::function<void(Windows& first, Windows& second)> Meanwhile;
+    bool Refused;
+  } cases[] = {
+      {"window B removes line 47 and commits its root",
+       [](Windows& w, Windows&) {
+         ASSERT_EQ(w.Lock(LineB, {{Line, 47}}), 0) << w.Error;
+         ASSERT_EQ(w.Remove(LineB, Line, 47), 0) << w.Error;
+         ASSERT_EQ(w.End(LineB, true), 0) << w.Error;
+       },
+       false},
+      {"window B makes a line of order 4 and commits its root",
+       [](Windows& w, Windows&) {
+         const int32_t line = w.NewLine(4);
+         ASSERT_GT(line, 0) << w.Error;
+         ASSERT_EQ(w.End({Line, line}, true), 0) << w.Error;
+       },
+       false},
+      {"window B removes line 47 and the session commits",
+       [](Windows& w, Windows&) {
+         ASSERT_EQ(w.Lock(LineB, {{Line, 47}}), 0) << w.Error;
+         ASSERT_EQ(w.Remove(LineB, Line, 47), 0) << w.Error;
+         ASSERT_TRUE(w.S.Tx(2));
+         ASSERT_TRUE(w.S.Tx(1));
+       },
+       false},
+      {"A notes its order and the session commits",
+       [](Windows& w, Windows&) {
+         ASSERT_EQ(w.Set(Order, 4, OrderNote, "noted by A"), 0) << w.Error;
+         ASSERT_TRUE(w.S.Tx(2));
+         ASSERT_TRUE(w.S.Tx(1));
+       },
+       false},
+      {"another session makes a line of order 4 and commits",
+       [](Windows&, Windows& other) {
+         ASSERT_GT(other.NewLine(4), 0) << other.Error;
+         ASSERT_TRUE(other.S.Tx(2));
+       },
+       true},
+      {"A notes its order, another session commits a line of it, then the session commits",
+       [](Windows& w, Windows& other) {
+         ASSERT_EQ(w.Set(Order, 4, OrderNote, "noted by A"), 0) << w.Error;
+         ASSERT_GT(other.NewLine(4), 0) << other.Error;
+         ASSERT_TRUE(other.S.Tx(2));
+         ASSERT_TRUE(w.S.Tx(2));
+         ASSERT_TRUE(w.S.Tx(1));
+       },
+       true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TwoSessions t;
+    ASSERT_TRUE(t.Ready);
+    Windows& w = t.First;
+    ASSERT_EQ(w.Lock(OrderA, {{Order, 4}}), 0) << w.Error;
+    c.Meanwhile(w, t.Second);
+    if (HasFatalFailure()) return;
+    const int rc = w.Remove(OrderA, Order, 4);
+    EXPECT_EQ(rc != 0, c.Refused) << w.Error;
+    EXPECT_EQ(w.Error.find("changed by another user") != std::string::npos, c.Refused) << w.Error;
+    if (rc == 0) {
+      EXPECT_EQ(w.End(OrderA, true), 0) << w.Error;
+    }
+    ASSERT_TRUE(w.S.Tx(2));
+    Reader r{t.Server};
+    EXPECT_EQ(r.Stored(Order, 4), c.Refused);
+  }
+}
+
 // An order whose count was never stored (written around the object data
 // services) is counted afresh by the first commit that moves one of its
 // lines, not taken as 0.
