@@ -640,14 +640,11 @@ int ObjGetRefSubset(CallContext& c) {
   std::vector<int32_t> masterKeys, counts, refs;
   for (int32_t m : masters) {
     if (!c.Objects.Exists(fact.OwnerClass, m)) continue;
-    int32_t n = 0;
-    for (const StoredObject& member : Members(c.Objects, fact, m))
-      if (member.ClassKey == refClass) {
-        refs.push_back(member.Key);
-        ++n;
-      }
+    // Every member is of the subset's class.
+    const std::vector<int32_t> keys = refClass == fact.RefClass ? MemberKeys(c.Objects, fact, m) : std::vector<int32_t>();
+    refs.insert(refs.end(), keys.begin(), keys.end());
     masterKeys.push_back(m);
-    counts.push_back(n);
+    counts.push_back(static_cast<int32_t>(keys.size()));
   }
   c.SetInt(8, static_cast<int32_t>(masterKeys.size()));
   c.SetInts(9, masterKeys);

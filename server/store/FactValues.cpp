@@ -51,6 +51,28 @@ std::vector<StoredObject> Members(ObjectStore& store, const FactInfo& subset, in
   return out;
 }
 
+int64_t MemberCount(ObjectStore& store, const FactInfo& subset, const StoredObject& owner) {
+  if (subset.RefFact > 0) return store.CountHolding(subset.RefClass, subset.RefFact, int64_t{owner.Key});
+  int64_t n = 0;
+  if (auto rows = owner.Children.find(subset.Key); rows != owner.Children.end())
+    for (const ChildRow& row : rows->second)
+      if (auto member = row.Values.find(1); member != row.Values.end())
+        n += store.Exists(subset.RefClass, AsInt(member->second));
+  return n;
+}
+
+std::vector<int32_t> MemberKeys(ObjectStore& store, const FactInfo& subset, int32_t ownerKey) {
+  if (subset.RefFact > 0) return store.KeysWhere(subset.RefClass, subset.RefFact, int64_t{ownerKey});
+  std::vector<int32_t> out;
+  std::optional<StoredObject> owner = store.Load(subset.OwnerClass, ownerKey, true);
+  if (!owner) return out;
+  if (auto rows = owner->Children.find(subset.Key); rows != owner->Children.end())
+    for (const ChildRow& row : rows->second)
+      if (auto member = row.Values.find(1); member != row.Values.end())
+        if (const int32_t key = AsInt(member->second); store.Exists(subset.RefClass, key)) out.push_back(key);
+  return out;
+}
+
 const std::vector<FactInfo>& CountedSubsets::Over(int32_t memberClass) {
   auto [at, fresh] = FOver.try_emplace(memberClass);
   if (fresh)

@@ -653,6 +653,29 @@ void ObjectStore::ForEachWhere(int32_t classKey, int32_t attr, const StoredValue
   for (; other != others.end(); ++other) fn(*other);
 }
 
+std::vector<int32_t> ObjectStore::KeysWhere(int32_t classKey, int32_t attr, const StoredValue& value) {
+  std::vector<int32_t> keys;
+  if (!IndexedValue(classKey, attr, value) || IndexPending(classKey)) {
+    for (const StoredObject& o : LoadWhere(classKey, attr, value)) keys.push_back(o.Key);
+    return keys;
+  }
+  const StagedClass staged(FDb.Staged(), classKey);
+  for (Query q = Selected(FDb, kSelectedKeys, classKey, attr, value); q.Next();) {
+    const auto key = static_cast<int32_t>(q.Int(0));
+    if (staged.Empty() || !staged.Has(key)) keys.push_back(key);
+  }
+  if (staged.Empty()) return keys;
+  std::vector<int32_t> now;
+  for (int32_t key : FDb.Staged()->MayHold(classKey, attr, value))
+    if (const StagedObject* s = FDb.Staged()->Find(classKey, key); s && s->Now && Holding(attr, value)(*s->Now))
+      now.push_back(key);
+  std::vector<int32_t> out;
+  out.reserve(keys.size() + now.size());
+  std::merge(keys.begin(), keys.end(), now.begin(), now.end(), std::back_inserter(out));
+  out.erase(std::unique(out.begin(), out.end()), out.end());
+  return out;
+}
+
 bool ObjectStore::Exists(int32_t classKey, int32_t key) {
   if (const StagedObject* s = FindStaged(classKey, key)) return s->Now.has_value();
   Query q = FDb.Sql("SELECT 1 FROM objects WHERE class_key = ? AND object_key = ?");
@@ -1534,6 +1557,27 @@ int64_t ObjectStore::CountWhere(int32_t classKey, int32_t attr, const StoredValu
     return q.Next() ? q.Int(0) : 0;
   }
   return static_cast<int64_t>(MemoKeys(classKey, attr, value).size());
+}
+
+int64_t ObjectStore::CountHolding(int32_t classKey, int32_t attr, const StoredValue& value) {
+  if (!IndexedValue(classKey, attr, value) || IndexPending(classKey))
+    return static_cast<int64_t>(LoadWhere(classKey, attr, value, false).size());
+  const StagedClass staged(FDb.Staged(), classKey);
+  if (staged.Empty()) return CountWhere(classKey, attr, value);
+  ReadTransaction read(FDb);
+  int64_t n = CountWhere(classKey, attr, value);
+  // A staged object counts as it stands now, in place of its stored self.
+  for (auto it = staged.Range().first; it != staged.Range().second; ++it) {
+    const StagedObject& s = it->second;
+    if (s.Now && SameStoredValue(s.Now->Value(attr), value)) ++n;
+    if (!s.Stored) continue;
+    Query q = FDb.Sql("SELECT 1 FROM value_index WHERE attr = ? AND value = ? AND class_key = ? AND object_key = ?");
+    q.Bind(1, attr);
+    BindValue(q, 2, value);
+    q.Bind(3, classKey).Bind(4, it->first.second);
+    if (q.Next()) --n;
+  }
+  return n;
 }
 
 double ObjectStore::ObjectStamp(int32_t classKey, int32_t key) {

@@ -103,6 +103,25 @@ struct Windows {
       return -1;
     return out.at(9).At(0).Int();
   }
+  // The same as the fact-based read counts it, and as the subset read lists the lines (-1: failed).
+  int FactBasedCount(int32_t order) {
+    std::vector<Value> out;
+    if (Call("KVO_GetFactBased", {{2, W::Int(1)}, {3, W::Int(Order)}, {4, W::Int(order)}, {7, W::Int(1)},
+                                  {8, W::Ints({OrderLines})}, {9, W::Real(0)}},
+             &out) != 0)
+      return -1;
+    for (size_t i = 0; i < out.at(6).Size(); ++i)
+      if (out.at(6).At(i).Int() == OrderLines) return out.at(7).At(i).Int();
+    return -1;
+  }
+  int ListedLines(int32_t order) {
+    std::vector<Value> out;
+    if (Call("KNX_ObjGetRefSubset", {{3, W::Int(Line)}, {4, W::Int(1)}, {5, W::Ints({order})}, {6, W::Int(OrderLines)}},
+             &out) != 0 ||
+        out.at(2).Size() != 1 || out.at(2).At(0).Int() != int32_t(out.at(4).Size()))
+      return -1;
+    return out.at(2).At(0).Int();
+  }
   int End(Root root, bool commit) {
     return Call("KNX_ObjTerminate", {{2, W::Int(commit ? 1 : 0)}, {3, W::Int(root.ClassKey)}, {4, W::Int(root.Key)}});
   }
@@ -913,7 +932,16 @@ TEST(RootCommitsTest, ACountNeverStoredIsCountedAfreshByTheCommitThatMovesAMembe
   EXPECT_EQ(r.Count(3), 21);
 }
 
-// What a session reads of a count while its roots are open: the number
+// The count of order 4's lines as the session's three reads give it: the
+// stored count with its moves, the fact-based read and the subset's list.
+void ExpectCounts(Windows& w, int lines) {
+  EXPECT_EQ(w.Count(4), lines);
+  EXPECT_EQ(w.FactBasedCount(4), lines) << w.Error;
+  EXPECT_EQ(w.ListedLines(4), lines) << w.Error;
+}
+
+// What a session reads of a count while its roots are open (in the order's
+// value, counted by the fact-based read, listed by the subset's): the number
 // stored now, with the moves its open roots staged on top, also after
 // another session's commit and after one of its own roots' commits.
 TEST(RootCommitsTest, ASessionReadsTheStoredCountWithItsOpenRootsMovesOnTop) {
@@ -922,24 +950,24 @@ TEST(RootCommitsTest, ASessionReadsTheStoredCountWithItsOpenRootsMovesOnTop) {
   Windows& w = t.First;
   ASSERT_EQ(w.Lock({Line, 48}, {{Line, 48}}), 0) << w.Error;
   ASSERT_EQ(w.Remove({Line, 48}, Line, 48), 0) << w.Error;
-  EXPECT_EQ(w.Count(4), 20);
+  ExpectCounts(w, 20);
   ASSERT_GT(t.Second.NewLine(4), 0) << t.Second.Error;
   ASSERT_TRUE(t.Second.S.Tx(2));
   const int32_t line = w.NewLine(4);
   ASSERT_GT(line, 0) << w.Error;
   ASSERT_EQ(w.End({Line, line}, true), 0) << w.Error;
-  EXPECT_EQ(w.Count(4), 22) << "23 stored, less the removal still open";
+  ExpectCounts(w, 22);  // 23 stored, less the removal still open
   ASSERT_EQ(w.End({Line, 48}, false), 0) << w.Error;
-  EXPECT_EQ(w.Count(4), 23);
+  ExpectCounts(w, 23);
   // Another root's change of the order itself keeps it staged: a cancel's
   // moves go out of its count all the same.
   ASSERT_EQ(w.Lock(OrderA, {{Order, 4}}), 0) << w.Error;
   ASSERT_EQ(w.Set(Order, 4, OrderNote, "noted by A"), 0) << w.Error;
   ASSERT_EQ(w.Lock(LineB, {{Line, 47}}), 0) << w.Error;
   ASSERT_EQ(w.Remove(LineB, Line, 47), 0) << w.Error;
-  EXPECT_EQ(w.Count(4), 22);
+  ExpectCounts(w, 22);
   ASSERT_EQ(w.End(LineB, false), 0) << w.Error;
-  EXPECT_EQ(w.Count(4), 23);
+  ExpectCounts(w, 23);
   ASSERT_TRUE(w.S.Tx(2));
   Reader r{t.Server};
   EXPECT_EQ(r.Count(4), 23);
