@@ -253,10 +253,14 @@ namespace {
 bool ValueHolds(const StoredObject& o, int32_t subset, int64_t n) {
   return o.Values.find(subset) != o.Values.end() && SameStoredValue(o.Value(subset), n);
 }
+bool RowHolds(const ChildRow& row, int32_t subset, int64_t n) {
+  auto v = row.Values.find(subset);
+  return v != row.Values.end() && SameStoredValue(v->second, n);
+}
 bool VersionsHold(const StoredObject& o, int32_t subset, int64_t n) {
   if (auto versions = o.Children.find(VersionSet); versions != o.Children.end())
     for (const ChildRow& row : versions->second)
-      if (auto v = row.Values.find(subset); v == row.Values.end() || !SameStoredValue(v->second, n)) return false;
+      if (!RowHolds(row, subset, n)) return false;
   return true;
 }
 
@@ -315,13 +319,15 @@ void KeepCountsInWrite(Store& db, const StagedObjects& staged, const std::functi
       const FactInfo f = Fact(stored, subset);
       n = stored.CountWhere(f.RefClass, f.RefFact, int64_t{key});
     }
-    if (ValueHolds(*o, subset, n) && VersionsHold(*o, subset, n)) continue;
-    PutCount(*o, subset, n);
-    db.NoteOwnStamp(ownerClass, key, o->LastUpdate, stamp);
-    ObjectChange change{ownerClass, key, {{subset, n}}, {}, std::nullopt};
+    // The count's own cells alone: the value and each dated version not holding it.
+    std::vector<int64_t> rows;
     if (auto versions = o->Children.find(VersionSet); versions != o->Children.end())
-      change.Children[VersionSet] = std::move(versions->second);
-    stored.Save(change, stamp);
+      for (size_t row = 0; row < versions->second.size(); ++row)
+        if (!RowHolds(versions->second[row], subset, n)) rows.push_back(static_cast<int64_t>(row));
+    if (ValueHolds(*o, subset, n) && rows.empty()) continue;
+    db.NoteOwnStamp(ownerClass, key, o->LastUpdate, stamp);
+    stored.Save(ObjectChange{ownerClass, key, {{subset, n}}, {}, std::nullopt}, stamp);
+    stored.PutInRows(ownerClass, key, VersionSet, rows, subset, n);
     classes.insert(ownerClass);
   }
   for (int32_t cls : classes) stored.StampClassPast(cls, stamp);

@@ -1104,6 +1104,19 @@ void ObjectStore::Save(const ObjectChange& change, double stamp) {
   NoteWritten(cls, key, &change.Values);
 }
 
+void ObjectStore::PutInRows(int32_t classKey, int32_t key, int32_t childSet, const std::vector<int64_t>& rows,
+                            int32_t attr, const StoredValue& value) {
+  for (const int64_t row : rows) {
+    Query q = FDb.Sql("INSERT INTO child_values(class_key, object_key, child_set, row_no, attr, value) "
+                      "VALUES(?, ?, ?, ?, ?, ?) ON CONFLICT(class_key, object_key, child_set, row_no, attr) "
+                      "DO UPDATE SET value = excluded.value");
+    q.With(classKey, key, childSet, row, attr);
+    BindValue(q, 6, value);
+    q.Run();
+  }
+  FDb.NoteObjectWrite();
+}
+
 void ObjectStore::Remove(int32_t classKey, int32_t key, double stamp) {
   if (FDb.Staged()) {
     StagedObject& s = Stage(classKey, key);

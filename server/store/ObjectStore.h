@@ -161,6 +161,11 @@ class ObjectStore {
   // The same, staging the change's values without copying them.
   void Save(ObjectChange&& change, double stamp);
   void Remove(int32_t classKey, int32_t key, double stamp);
+  // Past staging: puts the value of one attribute into these rows of an
+  // object's child set, leaving their other cells (and the object's stamp)
+  // as they are: a count kept in each dated version costs its own cells.
+  void PutInRows(int32_t classKey, int32_t key, int32_t childSet, const std::vector<int64_t>& rows, int32_t attr,
+                 const StoredValue& value);
   // Runs fn so that the changes it makes are made all or none: staged in the
   // global transaction, else in one write transaction.
   void AllOrNothing(const std::function<void()>& fn);
