@@ -459,7 +459,7 @@ int PDListExpression(CallContext& c) {
 // The store keeps every fact in its own row: there is nothing to build.
 int BuildDB(CallContext& c) {
   if (!generic::CheckCaller(c, 1)) return 1;
-  AddSessionTrace(c.Db, c.Caller,
+  AddSessionTrace(c.Server, c.Db, c.Caller,
                   "KNX_BuildDB_EX: storage build of kind " + std::to_string(c.Int(2)) + " (class " +
                       std::to_string(c.Int(3)) + ", fact " + std::to_string(c.Int(4)) + ") needs no work");
   return 0;

@@ -654,6 +654,52 @@ TEST(RootCommitsTest, EveryCommitMovesTheClassStampPastWhatAReaderHasSeen) {
   }
 }
 
+// A refusal writes nothing before it answers: while another session's
+// commit is held with the write gate, window A's edit of the line both
+// windows hold is refused at once (the hold still there to release), and the
+// session's trace, once read, shows the refusal.
+TEST(RootCommitsTest, ARefusalAnswersWhileAnotherSessionsCommitHoldsTheWriteGate) {
+  CorvexServer server;
+  QString why;
+  ASSERT_TRUE(server.Start(&why, {QStringLiteral("--test-hooks")})) << why.toStdString();
+  ASSERT_TRUE(server.AddUser(QStringLiteral("second"), {{QStringLiteral("CX_KLS"), 2}, {QStringLiteral("KLS_DAT"), 2}}));
+  ASSERT_TRUE(server.AddUser(QStringLiteral("watcher"), {}));
+  ASSERT_TRUE(server.AddUser(QStringLiteral("reader"), {}));
+  Windows w, other;
+  W watcher;
+  std::string error;
+  ASSERT_TRUE(w.S.Login(server, "admin", error) && w.S.Tx(1, &error)) << error;
+  ASSERT_TRUE(other.S.Login(server, "second", error) && other.S.Tx(1, &error)) << error;
+  ASSERT_TRUE(watcher.Login(server, "watcher", error)) << error;
+  ASSERT_EQ(w.Lock(OrderA, OrderWithLine), 0) << w.Error;
+  ASSERT_EQ(w.Lock(LineB, LineWithOrder), 0) << w.Error;
+  ASSERT_EQ(other.Lock({Line, 48}, {{Line, 48}}), 0) << other.Error;
+  ASSERT_EQ(other.Set(Line, 48, LineName, "renamed by session 2"), 0) << other.Error;
+  ASSERT_EQ(other.S.Call("DIAG_FailNext", {W::Text("TX_COMMIT"), W::Int(0), W::Text("")}, nullptr), 0);
+  std::thread commit([&other] { other.S.Tx(2); });
+  const bool held = watcher.Call("DIAG_Held", {W::Text("TX_COMMIT"), W::Int(0)}, nullptr) == 0;
+  EXPECT_TRUE(held) << watcher.ErrorText();
+  EXPECT_NE(w.Set(Line, 47, LineName, "renamed by A or B"), 0);
+  EXPECT_NE(w.Error.find("open for changes in more than one window"), std::string::npos) << w.Error;
+  const bool released = held && watcher.Call("DIAG_Held", {W::Text("TX_COMMIT"), W::Int(1)}, nullptr) == 0;
+  commit.join();
+  EXPECT_TRUE(released) << "the refusal waited for the commit's hold to end: " << watcher.ErrorText();
+  std::vector<Value> out;
+  ASSERT_EQ(w.S.Call("KVO_GetMsgTrace",
+                     W::Inputs("KVO_GetMsgTrace", {{1, W::Int(w.S.OperatorId)}, {2, W::Int(w.S.OperatorId)},
+                                                   {3, W::Int(w.S.SessionId)}, {4, W::Int(1)}}),
+                     &out),
+            0)
+      << w.S.ErrorText();
+  bool traced = false;
+  for (size_t i = 0; i < out.at(2).Size(); ++i)
+    traced = traced || std::string(out.at(2).At(i).Text()).find("KNX_FactUpdate: <RJ-43119>") != std::string::npos;
+  EXPECT_TRUE(traced);
+  Reader r{server};
+  EXPECT_EQ(r.Value(Line, 48, LineName), "renamed by session 2");
+  EXPECT_EQ(r.Value(Line, 47, LineName), "Line 47");
+}
+
 // Infinity and NaN are no values of a real fact: refused by name, in an
 // update and in a new object, and what the fact held stays.
 TEST(RootCommitsTest, ANonFiniteRealIsRefusedNamingItsFactAndWhatItHeldStays) {
