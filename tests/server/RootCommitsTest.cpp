@@ -931,6 +931,15 @@ TEST(RootCommitsTest, AStampCheckRefusesOnlyWhatAnotherSessionChangedSinceTheLoc
          ASSERT_TRUE(other.S.Tx(2));
        },
        true},
+      {"another session commits a line of order 4, then window B commits a removal of another",
+       [](Windows& w, Windows& other) {
+         ASSERT_GT(other.NewLine(4), 0) << other.Error;
+         ASSERT_TRUE(other.S.Tx(2));
+         ASSERT_EQ(w.Lock(LineB, {{Line, 47}}), 0) << w.Error;
+         ASSERT_EQ(w.Remove(LineB, Line, 47), 0) << w.Error;
+         ASSERT_EQ(w.End(LineB, true), 0) << w.Error;
+       },
+       true},
       {"A notes its order, another session commits a line of it, then the session commits",
        [](Windows& w, Windows& other) {
          ASSERT_EQ(w.Set(Order, 4, OrderNote, "noted by A"), 0) << w.Error;
@@ -1013,6 +1022,12 @@ TEST(RootCommitsTest, ASessionReadsTheStoredCountWithItsOpenRootsMovesOnTop) {
   ASSERT_EQ(w.Remove(LineB, Line, 47), 0) << w.Error;
   ExpectCounts(w, 22);
   ASSERT_EQ(w.End(LineB, false), 0) << w.Error;
+  ExpectCounts(w, 23);
+  // A line of order 3 moved to it, then taken back.
+  ASSERT_EQ(w.Lock({Line, 27}, {{Line, 27}}), 0) << w.Error;
+  ASSERT_EQ(w.SetNumber(Line, 27, LineOrder, 4), 0) << w.Error;
+  ExpectCounts(w, 24);
+  ASSERT_EQ(w.End({Line, 27}, false), 0) << w.Error;
   ExpectCounts(w, 23);
   ASSERT_TRUE(w.S.Tx(2));
   Reader r{t.Server};
