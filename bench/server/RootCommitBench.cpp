@@ -10,7 +10,7 @@
 // of 100,000 lines (Arg 1) or in the class of 100,000 (Arg 2); it reports
 // real time: waiting for the other session is the cost. Beside them, one
 // line's edit in an open transaction, and the same edit refused because two
-// windows hold the line.
+// windows hold the line; and a read of the order's count and of its lines' keys.
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -272,6 +272,36 @@ void BM_EditOfALineOneWindowHolds(benchmark::State& state) { EditOfALineTwoWindo
 BENCHMARK(BM_EditOfALineOneWindowHolds)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 void BM_EditOfALineTwoWindowsHoldRefused(benchmark::State& state) { EditOfALineTwoWindowsMayHold(state, true); }
 BENCHMARK(BM_EditOfALineTwoWindowsHoldRefused)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+// The order's count of lines as the fact-based read answers it, and its
+// lines' keys as the subset read lists them (Arg 0-2 as above): counted by
+// the value index and listed by their keys, the members never loaded.
+void BM_ReadOfAnOrdersCount(benchmark::State& state) {
+  Orders& f = Shared(static_cast<int>(state.range(0)));
+  if (!f.Ready) return state.SkipWithError("no store");
+  for (auto _ : state) {
+    const nqw::wire::Reply r =
+        Orders::Call(f.Other, "KVO_GetFactBased", {{2, Value::MakeInt(1)}, {3, Value::MakeInt(Order)},
+                                                   {4, Value::MakeInt(Owner)}, {7, Value::MakeInt(1)},
+                                                   {8, W::Ints({OrderLines})}, {9, Value::MakeReal(0)}});
+    if (!Orders::Done(r) || r.Outputs.at(7).Size() != 1 || r.Outputs.at(7).At(0).Int() != int32_t(f.Lines.size()))
+      return state.SkipWithError("the count read failed");
+  }
+}
+BENCHMARK(BM_ReadOfAnOrdersCount)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+void BM_ReadOfAnOrdersLineKeys(benchmark::State& state) {
+  Orders& f = Shared(static_cast<int>(state.range(0)));
+  if (!f.Ready) return state.SkipWithError("no store");
+  for (auto _ : state) {
+    const nqw::wire::Reply r =
+        Orders::Call(f.Other, "KNX_ObjGetRefSubset", {{3, Value::MakeInt(Line)}, {4, Value::MakeInt(1)},
+                                                      {5, W::Ints({Owner})}, {6, Value::MakeInt(OrderLines)}});
+    if (!Orders::Done(r) || r.Outputs.at(4).Size() != f.Lines.size())
+      return state.SkipWithError("the subset read failed");
+  }
+}
+BENCHMARK(BM_ReadOfAnOrdersLineKeys)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 // Arg 0: beside an idle session (the store of the order of 100,000 lines);
 // 1: while the first session commits an edit, a removal and 1,000 new lines
