@@ -121,7 +121,12 @@ void AddSessionTrace(ServerContext& server, Store& db, const Session& session, c
     t.Lines.push_back({session.Id, session.OperatorId, Stamp() + " " + line});
     due = t.Lines.size() >= kTraceLinesAWrite;
   }
-  if (due) WriteSessionTraces(server, db);
+  if (!due) return;
+  try {
+    WriteSessionTraces(server, db);
+  } catch (const std::exception&) {
+    // The call's own answer stands; the lines wait for the next write.
+  }
 }
 
 void WriteSessionTraces(ServerContext& server, Store& db) {
