@@ -8,7 +8,9 @@
 // one-line commit of a small order beside an idle session (Arg 0), and while
 // the first session makes those three commits again and again on the order
 // of 100,000 lines (Arg 1) or in the class of 100,000 (Arg 2); it reports
-// real time: waiting for the other session is the cost.
+// real time: waiting for the other session is the cost. Beside them, one
+// line's edit in an open transaction, and the same edit refused because two
+// windows hold the line; and a read of the order's count and of its lines' keys.
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -235,6 +237,71 @@ void BM_RootCommitOfThousandNewLines(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * NewLines);
 }
 BENCHMARK(BM_RootCommitOfThousandNewLines)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+// One line's edit in an open transaction, not committed (Arg 0-2 as above),
+// and the same edit refused because two windows hold the line and it names
+// neither: a refusal costs no more than the edit.
+void EditOfALineTwoWindowsMayHold(benchmark::State& state, bool twoWindows) {
+  Orders& f = Shared(static_cast<int>(state.range(0)));
+  if (!f.Ready) return state.SkipWithError("no store");
+  BenchConnection& c = f.First;
+  const int32_t line = f.Lines.front();
+  const std::pair<int32_t, int32_t> order{Order, Owner}, alone{Line, line};
+  c.Db.BeginGlobal();
+  bool ok = !Orders::Lock(c, order, {{Order, Owner}, {Line, line}}).empty() &&
+            (!twoWindows || !Orders::Lock(c, alone, {{Line, line}}).empty());
+  int round = 0;
+  for (auto _ : state) {
+    if (!ok) break;
+    const nqw::wire::Reply r =
+        Orders::Call(c, "KNX_FactUpdate", {{2, Value::MakeInt(Line)}, {3, Value::MakeInt(line)},
+                                           {4, Value::MakeInt(LineName)},
+                                           {8, Value::MakeText("Edited " + std::to_string(++round))}});
+    ok = Orders::Done(r) != twoWindows;
+  }
+  // Both windows cancel: the line is left as it was.
+  for (auto root : {alone, order})
+    if (root == order || twoWindows)
+      Orders::Call(c, "KNX_ObjTerminate",
+                   {{2, Value::MakeInt(0)}, {3, Value::MakeInt(root.first)}, {4, Value::MakeInt(root.second)}});
+  c.Db.AbortGlobal();
+  f.Base.Server.Locks.ReleaseSession(c.Me->Id);
+  if (!ok) state.SkipWithError(twoWindows ? "the edit was not refused" : "the edit failed");
+}
+void BM_EditOfALineOneWindowHolds(benchmark::State& state) { EditOfALineTwoWindowsMayHold(state, false); }
+BENCHMARK(BM_EditOfALineOneWindowHolds)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+void BM_EditOfALineTwoWindowsHoldRefused(benchmark::State& state) { EditOfALineTwoWindowsMayHold(state, true); }
+BENCHMARK(BM_EditOfALineTwoWindowsHoldRefused)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+// The order's count of lines as the fact-based read answers it, and its
+// lines' keys as the subset read lists them (Arg 0-2 as above): counted by
+// the value index and listed by their keys, the members never loaded.
+void BM_ReadOfAnOrdersCount(benchmark::State& state) {
+  Orders& f = Shared(static_cast<int>(state.range(0)));
+  if (!f.Ready) return state.SkipWithError("no store");
+  for (auto _ : state) {
+    const nqw::wire::Reply r =
+        Orders::Call(f.Other, "KVO_GetFactBased", {{2, Value::MakeInt(1)}, {3, Value::MakeInt(Order)},
+                                                   {4, Value::MakeInt(Owner)}, {7, Value::MakeInt(1)},
+                                                   {8, W::Ints({OrderLines})}, {9, Value::MakeReal(0)}});
+    if (!Orders::Done(r) || r.Outputs.at(7).Size() != 1 || r.Outputs.at(7).At(0).Int() != int32_t(f.Lines.size()))
+      return state.SkipWithError("the count read failed");
+  }
+}
+BENCHMARK(BM_ReadOfAnOrdersCount)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+void BM_ReadOfAnOrdersLineKeys(benchmark::State& state) {
+  Orders& f = Shared(static_cast<int>(state.range(0)));
+  if (!f.Ready) return state.SkipWithError("no store");
+  for (auto _ : state) {
+    const nqw::wire::Reply r =
+        Orders::Call(f.Other, "KNX_ObjGetRefSubset", {{3, Value::MakeInt(Line)}, {4, Value::MakeInt(1)},
+                                                      {5, W::Ints({Owner})}, {6, Value::MakeInt(OrderLines)}});
+    if (!Orders::Done(r) || r.Outputs.at(4).Size() != f.Lines.size())
+      return state.SkipWithError("the subset read failed");
+  }
+}
+BENCHMARK(BM_ReadOfAnOrdersLineKeys)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 // Arg 0: beside an idle session (the store of the order of 100,000 lines);
 // 1: while the first session commits an edit, a removal and 1,000 new lines

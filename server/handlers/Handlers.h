@@ -8,6 +8,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <span>
@@ -45,6 +46,18 @@ struct ServerLimits {
 };
 
 // Shared by every connection of one server process.
+// Lines of the sessions' server-side error traces waiting to be written
+// (AddSessionTrace in server/net/Dispatch.h).
+struct PendingTraces {
+  struct Line {
+    int32_t SessionId, OperatorId;
+    std::string Text;
+  };
+  std::mutex Lock;       // the lines waiting
+  std::mutex WriteLock;  // one write at a time, so each session's lines keep their order
+  std::vector<Line> Lines;
+};
+
 struct ServerContext {
   std::string DbFile;
   std::string AppPassword;  // empty: not checked
@@ -68,6 +81,7 @@ struct ServerContext {
   std::atomic<bool> Reloading{false};       // system state 2 while set
   // --async-searches: KPL_ExecSearch answers at once and sends the result as SearchReady.
   bool AsyncSearches = false;
+  PendingTraces Traces;
 };
 
 class CallContext {

@@ -65,7 +65,7 @@ int GetFactBased(CallContext& c) {
     std::optional<std::map<int32_t, StoredValue>> values = ValuesAt(o, day);
     if (!values) continue;  // not yet in existence at that date
     for (const FactInfo& subset : subsets)
-      if (const size_t n = Members(c.Objects, subset, o.Key).size()) (*values)[subset.Key] = static_cast<int64_t>(n);
+      if (const int64_t n = MemberCount(c.Objects, subset, o)) (*values)[subset.Key] = n;
     set.AddObject(o.ClassKey, o.Key, o.LastUpdate, false);
     set.AddValues(c.Objects, *values, wanted);
   }

@@ -459,7 +459,7 @@ int PDListExpression(CallContext& c) {
 // The store keeps every fact in its own row: there is nothing to build.
 int BuildDB(CallContext& c) {
   if (!generic::CheckCaller(c, 1)) return 1;
-  AddSessionTrace(c.Db, c.Caller,
+  AddSessionTrace(c.Server, c.Db, c.Caller,
                   "KNX_BuildDB_EX: storage build of kind " + std::to_string(c.Int(2)) + " (class " +
                       std::to_string(c.Int(3)) + ", fact " + std::to_string(c.Int(4)) + ") needs no work");
   return 0;
@@ -640,14 +640,11 @@ int ObjGetRefSubset(CallContext& c) {
   std::vector<int32_t> masterKeys, counts, refs;
   for (int32_t m : masters) {
     if (!c.Objects.Exists(fact.OwnerClass, m)) continue;
-    int32_t n = 0;
-    for (const StoredObject& member : Members(c.Objects, fact, m))
-      if (member.ClassKey == refClass) {
-        refs.push_back(member.Key);
-        ++n;
-      }
+    // Every member is of the subset's class.
+    const std::vector<int32_t> keys = refClass == fact.RefClass ? MemberKeys(c.Objects, fact, m) : std::vector<int32_t>();
+    refs.insert(refs.end(), keys.begin(), keys.end());
     masterKeys.push_back(m);
-    counts.push_back(n);
+    counts.push_back(static_cast<int32_t>(keys.size()));
   }
   c.SetInt(8, static_cast<int32_t>(masterKeys.size()));
   c.SetInts(9, masterKeys);
@@ -666,7 +663,7 @@ int ObjRemove(CallContext& c) {
   if (!InUpdate(c, classKey, key))
     return c.Fail(NotInUpdate(classKey, key));
   const bool ownNew = c.Real(7) == 0 && c.State.Roots.Created(classKey, key);
-  if (c.Real(7) != o->LastUpdate && !ownNew)
+  if (!ownNew && !c.Db.OwnStampsBetween(classKey, key, c.Real(7), o->LastUpdate))
     return c.Fail(msg::Text(msg::ChangedMeanwhile, {{"Key", std::to_string(key)}, {"Number", std::to_string(classKey)}}));
   const RootId root = c.Int(4) > 0 && c.Int(5) > 0 ? RootId{c.Int(4), c.Int(5)} : RootId{classKey, key};
   if (std::optional<RootId> other = c.State.Roots.ChangedUnder(classKey, key); other && *other != root)

@@ -5,6 +5,7 @@
 #include <ctime>
 
 #include "server/handlers/Handlers.h"
+#include "server/net/Dispatch.h"
 #include "server/net/ServerMessages.h"
 
 namespace corvex {
@@ -181,6 +182,7 @@ int GetMsgTrace(CallContext& c) {
     return c.Fail(msg::Text(msg::TraceNotPermitted, {{"SessionId", std::to_string(tracedSession)}}));
   if (kind == 5) c.Db.Sql("UPDATE session_log SET traced = 1 WHERE id = ?").With(tracedSession).Run();
   std::vector<std::string> lines{"Server trace of session " + std::to_string(tracedSession)};
+  WriteSessionTraces(c.Server, c.Db);
   Query q = c.Db.Sql("SELECT line FROM session_trace WHERE session_id = ? ORDER BY id");
   q.With(tracedSession);
   while (q.Next()) lines.push_back(q.Text(0));

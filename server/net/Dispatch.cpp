@@ -109,10 +109,48 @@ CommitPauses CommitPausesFor(ServerContext& server, int32_t sessionId) {
   return pauses;
 }
 
-void AddSessionTrace(Store& db, const Session& session, const std::string& line) {
-  db.Sql("INSERT INTO session_trace(session_id, operator_id, line) VALUES(?, ?, ?)")
-      .With(session.Id, session.OperatorId, Stamp() + " " + line)
-      .Run();
+namespace {
+constexpr size_t kTraceLinesAWrite = 256;
+}  // namespace
+
+void AddSessionTrace(ServerContext& server, Store& db, const Session& session, const std::string& line) {
+  PendingTraces& t = server.Traces;
+  bool due;
+  {
+    std::lock_guard<std::mutex> lock(t.Lock);
+    t.Lines.push_back({session.Id, session.OperatorId, Stamp() + " " + line});
+    due = t.Lines.size() >= kTraceLinesAWrite;
+  }
+  if (!due) return;
+  try {
+    WriteSessionTraces(server, db);
+  } catch (const std::exception&) {
+    // The call's own answer stands; the lines wait for the next write.
+  }
+}
+
+void WriteSessionTraces(ServerContext& server, Store& db) {
+  PendingTraces& t = server.Traces;
+  std::lock_guard<std::mutex> writing(t.WriteLock);
+  std::vector<PendingTraces::Line> lines;
+  {
+    std::lock_guard<std::mutex> lock(t.Lock);
+    lines.swap(t.Lines);
+  }
+  if (lines.empty()) return;
+  try {
+    InTransaction(db, [&] {
+      for (const PendingTraces::Line& l : lines)
+        db.Sql("INSERT INTO session_trace(session_id, operator_id, line) VALUES(?, ?, ?)")
+            .With(l.SessionId, l.OperatorId, l.Text)
+            .Run();
+    });
+  } catch (...) {
+    // Kept for the next write, before the lines that came meanwhile.
+    std::lock_guard<std::mutex> lock(t.Lock);
+    t.Lines.insert(t.Lines.begin(), std::make_move_iterator(lines.begin()), std::make_move_iterator(lines.end()));
+    throw;
+  }
 }
 
 Reply NotLoggedInReply(const Session& caller, const CallRequest& call) {
@@ -149,7 +187,7 @@ Reply DispatchCall(ServerContext& server, Store& db, const Session& caller, Sess
     problem = CheckCall(*def, call.Params);
   try {
     if (!problem.empty()) {
-      AddSessionTrace(db, caller, std::string(name) + ": " + problem);
+      AddSessionTrace(server, db, caller, std::string(name) + ": " + problem);
       return Refuse(nqweBadRequest, problem);
     }
     if (server.Log.IsOpen()) {
@@ -213,7 +251,7 @@ Reply DispatchCall(ServerContext& server, Store& db, const Session& caller, Sess
     }
     if (rc != 0 && !(def->Flags & svc::NoErrorText)) {
       const std::string& err = reply.Outputs.back().Text;
-      if (err != "RES_NULL") AddSessionTrace(db, caller, std::string(name) + ": " + err);
+      if (err != "RES_NULL") AddSessionTrace(server, db, caller, std::string(name) + ": " + err);
     }
     return reply;
   } catch (const std::exception& e) {

@@ -61,7 +61,11 @@ void MarkHeld(const std::string& name, bool on);
 class Allowance;
 void NoteLargeBytes(const Allowance& budget);
 
-// Appends a line to a session's server-side error trace.
-void AddSessionTrace(Store& db, const Session& session, const std::string& line);
+// Appends a line to a session's server-side error trace. The lines wait in
+// memory and are written together (WriteSessionTraces), so that a refused
+// call answers without waiting for the write gate: before a trace is read,
+// when a session ends, and once many wait.
+void AddSessionTrace(ServerContext& server, Store& db, const Session& session, const std::string& line);
+void WriteSessionTraces(ServerContext& server, Store& db);
 
 }  // namespace corvex

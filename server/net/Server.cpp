@@ -92,10 +92,12 @@ void Connection::EndSession() {
   FDb.AbortGlobal();
   FDb.Rollback();
   FState = SessionState{};
+  FDb.ForgetOwnStamps();
   FServer.Locks.ReleaseSession(FSession->Id);
   FServer.Sessions.End(FSession->Id);
   FServer.Sessions.Forget(FSession->Id);
   FDb.Sql("UPDATE session_log SET ended = ? WHERE id = ?").With(Seconds(), FSession->Id).Run();
+  WriteSessionTraces(FServer, FDb);
   if (FServer.Log.IsOpen()) FServer.Log.Write("LOGOUT session=" + std::to_string(FSession->Id));
   FSession.reset();
 }

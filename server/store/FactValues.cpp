@@ -51,6 +51,28 @@ std::vector<StoredObject> Members(ObjectStore& store, const FactInfo& subset, in
   return out;
 }
 
+int64_t MemberCount(ObjectStore& store, const FactInfo& subset, const StoredObject& owner) {
+  if (subset.RefFact > 0) return store.CountHolding(subset.RefClass, subset.RefFact, int64_t{owner.Key});
+  int64_t n = 0;
+  if (auto rows = owner.Children.find(subset.Key); rows != owner.Children.end())
+    for (const ChildRow& row : rows->second)
+      if (auto member = row.Values.find(1); member != row.Values.end())
+        n += store.Exists(subset.RefClass, AsInt(member->second));
+  return n;
+}
+
+std::vector<int32_t> MemberKeys(ObjectStore& store, const FactInfo& subset, int32_t ownerKey) {
+  if (subset.RefFact > 0) return store.KeysWhere(subset.RefClass, subset.RefFact, int64_t{ownerKey});
+  std::vector<int32_t> out;
+  std::optional<StoredObject> owner = store.Load(subset.OwnerClass, ownerKey, true);
+  if (!owner) return out;
+  if (auto rows = owner->Children.find(subset.Key); rows != owner->Children.end())
+    for (const ChildRow& row : rows->second)
+      if (auto member = row.Values.find(1); member != row.Values.end())
+        if (const int32_t key = AsInt(member->second); store.Exists(subset.RefClass, key)) out.push_back(key);
+  return out;
+}
+
 const std::vector<FactInfo>& CountedSubsets::Over(int32_t memberClass) {
   auto [at, fresh] = FOver.try_emplace(memberClass);
   if (fresh)
@@ -231,10 +253,14 @@ namespace {
 bool ValueHolds(const StoredObject& o, int32_t subset, int64_t n) {
   return o.Values.find(subset) != o.Values.end() && SameStoredValue(o.Value(subset), n);
 }
+bool RowHolds(const ChildRow& row, int32_t subset, int64_t n) {
+  auto v = row.Values.find(subset);
+  return v != row.Values.end() && SameStoredValue(v->second, n);
+}
 bool VersionsHold(const StoredObject& o, int32_t subset, int64_t n) {
   if (auto versions = o.Children.find(VersionSet); versions != o.Children.end())
     for (const ChildRow& row : versions->second)
-      if (auto v = row.Values.find(subset); v == row.Values.end() || !SameStoredValue(v->second, n)) return false;
+      if (!RowHolds(row, subset, n)) return false;
   return true;
 }
 
@@ -293,12 +319,15 @@ void KeepCountsInWrite(Store& db, const StagedObjects& staged, const std::functi
       const FactInfo f = Fact(stored, subset);
       n = stored.CountWhere(f.RefClass, f.RefFact, int64_t{key});
     }
-    if (ValueHolds(*o, subset, n) && VersionsHold(*o, subset, n)) continue;
-    PutCount(*o, subset, n);
-    ObjectChange change{ownerClass, key, {{subset, n}}, {}, std::nullopt};
+    // The count's own cells alone: the value and each dated version not holding it.
+    std::vector<int64_t> rows;
     if (auto versions = o->Children.find(VersionSet); versions != o->Children.end())
-      change.Children[VersionSet] = std::move(versions->second);
-    stored.Save(change, stamp);
+      for (size_t row = 0; row < versions->second.size(); ++row)
+        if (!RowHolds(versions->second[row], subset, n)) rows.push_back(static_cast<int64_t>(row));
+    if (ValueHolds(*o, subset, n) && rows.empty()) continue;
+    db.NoteOwnStamp(ownerClass, key, o->LastUpdate, stamp);
+    stored.Save(ObjectChange{ownerClass, key, {{subset, n}}, {}, std::nullopt}, stamp);
+    stored.PutInRows(ownerClass, key, VersionSet, rows, subset, n);
     classes.insert(ownerClass);
   }
   for (int32_t cls : classes) stored.StampClassPast(cls, stamp);

@@ -71,6 +71,11 @@ bool ClassKnown(ObjectStore& store, int32_t classKey);
 // names the owner; for a subset fact without one, the keys kept in the
 // owner's child set of that fact.
 std::vector<StoredObject> Members(ObjectStore& store, const FactInfo& subset, int32_t ownerKey);
+// How many members Members finds for the owner (read with its children),
+// counted by the value index or the owner's rows, never loading a member.
+int64_t MemberCount(ObjectStore& store, const FactInfo& subset, const StoredObject& owner);
+// The keys of the members Members finds, in its order, without loading them.
+std::vector<int32_t> MemberKeys(ObjectStore& store, const FactInfo& subset, int32_t ownerKey);
 
 // The count of a reference subset's members that its owner keeps as the
 // subset's value, for the subsets whose members name their owner through a

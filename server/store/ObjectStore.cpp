@@ -653,6 +653,29 @@ void ObjectStore::ForEachWhere(int32_t classKey, int32_t attr, const StoredValue
   for (; other != others.end(); ++other) fn(*other);
 }
 
+std::vector<int32_t> ObjectStore::KeysWhere(int32_t classKey, int32_t attr, const StoredValue& value) {
+  std::vector<int32_t> keys;
+  if (!IndexedValue(classKey, attr, value) || IndexPending(classKey)) {
+    for (const StoredObject& o : LoadWhere(classKey, attr, value)) keys.push_back(o.Key);
+    return keys;
+  }
+  const StagedClass staged(FDb.Staged(), classKey);
+  for (Query q = Selected(FDb, kSelectedKeys, classKey, attr, value); q.Next();) {
+    const auto key = static_cast<int32_t>(q.Int(0));
+    if (staged.Empty() || !staged.Has(key)) keys.push_back(key);
+  }
+  if (staged.Empty()) return keys;
+  std::vector<int32_t> now;
+  for (int32_t key : FDb.Staged()->MayHold(classKey, attr, value))
+    if (const StagedObject* s = FDb.Staged()->Find(classKey, key); s && s->Now && Holding(attr, value)(*s->Now))
+      now.push_back(key);
+  std::vector<int32_t> out;
+  out.reserve(keys.size() + now.size());
+  std::merge(keys.begin(), keys.end(), now.begin(), now.end(), std::back_inserter(out));
+  out.erase(std::unique(out.begin(), out.end()), out.end());
+  return out;
+}
+
 bool ObjectStore::Exists(int32_t classKey, int32_t key) {
   if (const StagedObject* s = FindStaged(classKey, key)) return s->Now.has_value();
   Query q = FDb.Sql("SELECT 1 FROM objects WHERE class_key = ? AND object_key = ?");
@@ -1008,6 +1031,8 @@ void ObjectStore::SaveStaged(Change&& change, double stamp) {
     s.Now->ClassKey = cls;
     s.Now->Key = key;
     s.Rewrite = true;
+  } else if (s.Stored) {
+    FDb.NoteOwnStamp(cls, key, s.Now->LastUpdate, stamp);
   }
   s.ViewOnly = false;
   StoredObject& o = *s.Now;
@@ -1079,6 +1104,19 @@ void ObjectStore::Save(const ObjectChange& change, double stamp) {
   NoteWritten(cls, key, &change.Values);
 }
 
+void ObjectStore::PutInRows(int32_t classKey, int32_t key, int32_t childSet, const std::vector<int64_t>& rows,
+                            int32_t attr, const StoredValue& value) {
+  for (const int64_t row : rows) {
+    Query q = FDb.Sql("INSERT INTO child_values(class_key, object_key, child_set, row_no, attr, value) "
+                      "VALUES(?, ?, ?, ?, ?, ?) ON CONFLICT(class_key, object_key, child_set, row_no, attr) "
+                      "DO UPDATE SET value = excluded.value");
+    q.With(classKey, key, childSet, row, attr);
+    BindValue(q, 6, value);
+    q.Run();
+  }
+  FDb.NoteObjectWrite();
+}
+
 void ObjectStore::Remove(int32_t classKey, int32_t key, double stamp) {
   if (FDb.Staged()) {
     StagedObject& s = Stage(classKey, key);
@@ -1143,9 +1181,9 @@ bool ObjectStore::KeepIf(const std::function<bool()>& fn) {
 }
 
 namespace {
-// Calls take(i, vals) for each of n objects in (class, key) order, where
-// keyAt(i) names the object and vals is its packed values as stored, or null
-// when it is not stored. A class's objects whose keys lie close together are
+// Calls take(i, vals, stamp) for each of n objects in (class, key) order,
+// where keyAt(i) names the object and vals is its packed values as stored,
+// or null when it is not stored (stamp 0). A class's objects whose keys lie close together are
 // read by one walk over their key range, others one look-up each.
 template <typename KeyAt, typename Take>
 void ForEachStoredVals(Store& db, size_t n, KeyAt keyAt, Take take) {
@@ -1159,26 +1197,26 @@ void ForEachStoredVals(Store& db, size_t n, KeyAt keyAt, Take take) {
     while (j < n && keyAt(j).first == cls) ++j;
     const int64_t first = keyAt(i).second, last = keyAt(j - 1).second;
     if (CloseTogether(first, last, j - i)) {
-      Query q = db.Sql("SELECT object_key, vals FROM objects WHERE class_key = ? AND object_key BETWEEN ? AND ? "
-                       "ORDER BY object_key");
+      Query q = db.Sql("SELECT object_key, vals, last_update FROM objects WHERE class_key = ? AND object_key "
+                       "BETWEEN ? AND ? ORDER BY object_key");
       q.With(cls, first, last);
       bool more = q.Next();
       for (; i < j; ++i) {
         const int32_t key = keyAt(i).second;
         while (more && q.Int(0) < key) more = q.Next();
         if (more && q.Int(0) == key)
-          take(i, std::optional(vals(q.Statement(), 1)));
+          take(i, std::optional(vals(q.Statement(), 1)), q.Real(2));
         else
-          take(i, std::optional<std::string_view>());
+          take(i, std::optional<std::string_view>(), 0.0);
       }
     } else {
       for (; i < j; ++i) {
-        Query q = db.Sql("SELECT vals FROM objects WHERE class_key = ? AND object_key = ?");
+        Query q = db.Sql("SELECT vals, last_update FROM objects WHERE class_key = ? AND object_key = ?");
         q.With(cls, keyAt(i).second);
         if (q.Next())
-          take(i, std::optional(vals(q.Statement(), 0)));
+          take(i, std::optional(vals(q.Statement(), 0)), q.Real(1));
         else
-          take(i, std::optional<std::string_view>());
+          take(i, std::optional<std::string_view>(), 0.0);
       }
     }
   }
@@ -1198,7 +1236,7 @@ void ObjectStore::ForEachStored(const std::vector<std::pair<int32_t, int32_t>>& 
   StoredObject o;
   ForEachStoredVals(
       FDb, keys.size(), [&](size_t i) { return keys[i]; },
-      [&](size_t i, std::optional<std::string_view> stored) {
+      [&](size_t i, std::optional<std::string_view> stored, double) {
         if (!stored) return fn(i, nullptr);
         o.ClassKey = keys[i].first;
         o.Key = keys[i].second;
@@ -1302,7 +1340,7 @@ void ObjectStore::MergeChanged(const StagedObjects& staged, PreparedWrite& prepa
   ReadTransaction read(FDb);
   ForEachStoredVals(
       FDb, r.Changed.size(), [&](size_t i) { return std::pair(r.Changed[i].ClassKey, r.Changed[i].Key); },
-      [&](size_t i, std::optional<std::string_view> stored) {
+      [&](size_t i, std::optional<std::string_view> stored, double) {
         PreparedWrite::Rows::Merged& m = r.Changed[i];
         values.clear();
         if (stored) {
@@ -1356,8 +1394,12 @@ void ObjectStore::WriteStagedObjects(const StagedObjects& staged, PreparedWrite&
   std::vector<std::optional<AttrValues>> remerged(changed.size());
   ForEachStoredVals(
       FDb, changed.size(), [&](size_t i) { return std::pair(changed[i].ClassKey, changed[i].Key); },
-      [&](size_t i, std::optional<std::string_view> stored) {
+      [&](size_t i, std::optional<std::string_view> stored, double stamp) {
         const PreparedWrite::Rows::Merged& m = changed[i];
+        // What another session stored since the session staged the object
+        // is not its own: the stamp written replaces that one.
+        if (const double own = m.Staged->Now->LastUpdate; stored && !FDb.OwnStampsBetween(m.ClassKey, m.Key, stamp, own))
+          FDb.NoteOwnStamp(m.ClassKey, m.Key, stamp, own);
         if (stored.has_value() == m.WasStored && (!stored || *stored == m.Base)) return;
         AttrValues& values = remerged[i].emplace();
         if (stored) UnpackStored(m.ClassKey, m.Key, *stored, values);
@@ -1528,6 +1570,27 @@ int64_t ObjectStore::CountWhere(int32_t classKey, int32_t attr, const StoredValu
     return q.Next() ? q.Int(0) : 0;
   }
   return static_cast<int64_t>(MemoKeys(classKey, attr, value).size());
+}
+
+int64_t ObjectStore::CountHolding(int32_t classKey, int32_t attr, const StoredValue& value) {
+  if (!IndexedValue(classKey, attr, value) || IndexPending(classKey))
+    return static_cast<int64_t>(LoadWhere(classKey, attr, value, false).size());
+  const StagedClass staged(FDb.Staged(), classKey);
+  if (staged.Empty()) return CountWhere(classKey, attr, value);
+  ReadTransaction read(FDb);
+  int64_t n = CountWhere(classKey, attr, value);
+  // A staged object counts as it stands now, in place of its stored self.
+  for (auto it = staged.Range().first; it != staged.Range().second; ++it) {
+    const StagedObject& s = it->second;
+    if (s.Now && SameStoredValue(s.Now->Value(attr), value)) ++n;
+    if (!s.Stored) continue;
+    Query q = FDb.Sql("SELECT 1 FROM value_index WHERE attr = ? AND value = ? AND class_key = ? AND object_key = ?");
+    q.Bind(1, attr);
+    BindValue(q, 2, value);
+    q.Bind(3, classKey).Bind(4, it->first.second);
+    if (q.Next()) --n;
+  }
+  return n;
 }
 
 double ObjectStore::ObjectStamp(int32_t classKey, int32_t key) {

@@ -134,6 +134,8 @@ class ObjectStore {
   // The objects of a class with a row of a child set whose attribute holds
   // the value, in key order, with their children.
   std::vector<StoredObject> LoadWhereInRows(int32_t classKey, int32_t childSet, int32_t attr, const StoredValue& value);
+  // Their keys alone, in key order.
+  std::vector<int32_t> KeysWhere(int32_t classKey, int32_t attr, const StoredValue& value);
   // The same without their children, handed to fn one at a time (each valid
   // only during its call), so that many thousand need not be held at once;
   // fn must not read the store itself. count is told their number first.
@@ -159,6 +161,11 @@ class ObjectStore {
   // The same, staging the change's values without copying them.
   void Save(ObjectChange&& change, double stamp);
   void Remove(int32_t classKey, int32_t key, double stamp);
+  // Past staging: puts the value of one attribute into these rows of an
+  // object's child set, leaving their other cells (and the object's stamp)
+  // as they are: a count kept in each dated version costs its own cells.
+  void PutInRows(int32_t classKey, int32_t key, int32_t childSet, const std::vector<int64_t>& rows, int32_t attr,
+                 const StoredValue& value);
   // Runs fn so that the changes it makes are made all or none: staged in the
   // global transaction, else in one write transaction.
   void AllOrNothing(const std::function<void()>& fn);
@@ -227,6 +234,9 @@ class ObjectStore {
   // The number of stored objects of a class whose attribute holds the value,
   // by the value index where it holds the value (past staging).
   int64_t CountWhere(int32_t classKey, int32_t attr, const StoredValue& value);
+  // The same as the session reads it, its staged objects as they stand now:
+  // the number LoadWhere would find, counted without loading the objects.
+  int64_t CountHolding(int32_t classKey, int32_t attr, const StoredValue& value);
   // Moves a class's stamp to stamp, or past the one it holds when that is
   // not earlier: a commit's stamps are the times its changes were made.
   void StampClassPast(int32_t classKey, double stamp);

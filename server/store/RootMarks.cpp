@@ -2,6 +2,17 @@
 
 namespace corvex {
 
+void RootMarks::Link(RootId object, Entry& e, RootId root) {
+  e.Roots.insert(root);
+  FHeld[root].insert(object);
+}
+
+void RootMarks::Unlink(RootId object, Entry& e, RootId root) {
+  e.Roots.erase(root);
+  if (auto held = FHeld.find(root); held != FHeld.end() && held->second.erase(object) && held->second.empty())
+    FHeld.erase(held);
+}
+
 void RootMarks::Hold(int32_t classKey, int32_t key, RootId root, bool created) {
   if (root.first <= 0 || root.second <= 0) root = {classKey, key};
   FAborted.erase(root);  // open again
@@ -9,7 +20,7 @@ void RootMarks::Hold(int32_t classKey, int32_t key, RootId root, bool created) {
   // An object without changes goes with the last root to hold it: its commit
   // takes whatever else the transaction staged on it.
   if (!e.Changed || created) e.Owner = root;
-  e.Roots.insert(root);
+  Link({classKey, key}, e, root);
   e.Created = e.Created || created;
   e.Changed = e.Changed || created;
 }
@@ -18,7 +29,7 @@ void RootMarks::ChangedBy(int32_t classKey, int32_t key, RootId root) {
   FAborted.erase(root);
   Entry& e = FObjects[{classKey, key}];
   e.Owner = root;
-  e.Roots.insert(root);
+  Link({classKey, key}, e, root);
   e.Changed = true;
 }
 
@@ -46,8 +57,11 @@ bool RootMarks::Created(int32_t classKey, int32_t key) const {
 
 std::vector<RootMarks::Noted> RootMarks::Under(RootId root) const {
   std::vector<Noted> out;
-  for (const auto& [id, e] : FObjects)
-    if (e.Roots.count(root)) out.push_back({id.first, id.second, e.Created, e.Owner == root});
+  auto held = FHeld.find(root);
+  if (held == FHeld.end()) return out;
+  for (const RootId& id : held->second)
+    if (auto it = FObjects.find(id); it != FObjects.end())
+      out.push_back({id.first, id.second, it->second.Created, it->second.Owner == root});
   return out;
 }
 
@@ -65,7 +79,7 @@ std::vector<RootMarks::Noted> RootMarks::End(RootId root, const std::vector<Note
     auto it = FObjects.find({n.ClassKey, n.Key});
     if (it == FObjects.end()) continue;
     Entry& e = it->second;
-    e.Roots.erase(root);
+    Unlink(it->first, e, root);
     if (n.Own) {
       e.Changed = false;  // stored or taken back
       e.CreationStored = e.CreationStored || (commit && e.Created);
@@ -98,6 +112,7 @@ void RootMarks::Settle(bool commit) {
 void RootMarks::Clear() {
   for (const auto& [id, e] : FObjects) FAborted.insert(e.Roots.begin(), e.Roots.end());
   FObjects.clear();
+  FHeld.clear();
 }
 
 }  // namespace corvex

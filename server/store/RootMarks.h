@@ -68,7 +68,12 @@ class RootMarks {
     bool CreationStored = false;
     bool Changed = false;  // by its owner, not yet stored or taken back
   };
+  // A root's terminate looks at what it holds, not at every object the
+  // session ever made (those stay known): the objects by root holding them.
+  void Link(RootId object, Entry& e, RootId root);
+  void Unlink(RootId object, Entry& e, RootId root);
   std::map<RootId, Entry> FObjects;  // by (class, key)
+  std::map<RootId, std::set<RootId>> FHeld;  // by root: the objects whose Roots name it
   std::set<RootId> FAborted;
 };
 

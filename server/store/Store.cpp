@@ -4,6 +4,7 @@
 #include "server/store/ObjectStore.h"
 #include "server/store/StagedObjects.h"
 
+#include <algorithm>
 #include <set>
 #include <utility>
 
@@ -327,6 +328,35 @@ void Store::AbortGlobal() {
 }
 
 void Store::NoteOpen(std::optional<double>& since, bool open) { NoteOpenWrite(since, open); }
+
+namespace {
+uint64_t ObjectId(int32_t classKey, int32_t key) {
+  return uint64_t(uint32_t(classKey)) << 32 | uint32_t(key);
+}
+}  // namespace
+
+void Store::NoteOwnStamp(int32_t classKey, int32_t key, double before, double after) {
+  if (before == after) return;
+  auto& given = FOwnStamps[ObjectId(classKey, key)];
+  // A stamp given again (a write tried again) replaces what it replaced.
+  std::erase_if(given, [&](const auto& g) { return g.first == after; });
+  given.emplace_back(after, before);
+}
+
+bool Store::OwnStampsBetween(int32_t classKey, int32_t key, double seen, double now) const {
+  auto it = FOwnStamps.find(ObjectId(classKey, key));
+  if (it == FOwnStamps.end()) return seen == now;
+  const auto& given = it->second;
+  // Back from now, each stamp to the one it replaced: a stamp no own write
+  // gave is another session's (or the oldest known), and ends the walk.
+  for (size_t steps = 0; steps <= given.size(); ++steps) {
+    if (now == seen) return true;
+    auto g = std::find_if(given.rbegin(), given.rend(), [&](const auto& p) { return p.first == now; });
+    if (g == given.rend()) return false;
+    now = g->second;
+  }
+  return false;
+}
 
 std::optional<double> Store::OldestOpenWrite() {
   std::lock_guard lock(gGlobalsLock);

@@ -250,6 +250,15 @@ class Store {
     if (mark < FDeferred.size()) FDeferred.resize(mark);
   }
 
+  // The stamps the session's own writes gave objects, each with the one it
+  // replaced (its edits, its commits, the counts they moved): a stamp a
+  // caller read is out of date only when another session changed the object
+  // since, never when its own session did.
+  void NoteOwnStamp(int32_t classKey, int32_t key, double before, double after);
+  // Whether the object went from stamp seen to stamp now by the session's own writes alone.
+  bool OwnStampsBetween(int32_t classKey, int32_t key, double seen, double now) const;
+  void ForgetOwnStamps() { FOwnStamps.clear(); }
+
  private:
   size_t OpenCall();
   void CloseCall(size_t mark, bool keep);
@@ -271,6 +280,8 @@ class Store {
   uint64_t FObjectWrites = 0;
   size_t FCallDeferred = 0;                 // deferred writes before the call
   std::vector<std::string>* FRecorded = nullptr;  // a recording store's texts
+  // By (class << 32 | key): (stamp given, stamp it replaced), oldest first.
+  std::unordered_map<uint64_t, std::vector<std::pair<double, double>>> FOwnStamps;
 };
 
 // Runs fn inside a transaction unless the caller's session already holds one.

@@ -103,6 +103,25 @@ struct Windows {
       return -1;
     return out.at(9).At(0).Int();
   }
+  // The same as the fact-based read counts it, and as the subset read lists the lines (-1: failed).
+  int FactBasedCount(int32_t order) {
+    std::vector<Value> out;
+    if (Call("KVO_GetFactBased", {{2, W::Int(1)}, {3, W::Int(Order)}, {4, W::Int(order)}, {7, W::Int(1)},
+                                  {8, W::Ints({OrderLines})}, {9, W::Real(0)}},
+             &out) != 0)
+      return -1;
+    for (size_t i = 0; i < out.at(6).Size(); ++i)
+      if (out.at(6).At(i).Int() == OrderLines) return out.at(7).At(i).Int();
+    return -1;
+  }
+  int ListedLines(int32_t order) {
+    std::vector<Value> out;
+    if (Call("KNX_ObjGetRefSubset", {{3, W::Int(Line)}, {4, W::Int(1)}, {5, W::Ints({order})}, {6, W::Int(OrderLines)}},
+             &out) != 0 ||
+        out.at(2).Size() != 1 || out.at(2).At(0).Int() != int32_t(out.at(4).Size()))
+      return -1;
+    return out.at(2).At(0).Int();
+  }
   int End(Root root, bool commit) {
     return Call("KNX_ObjTerminate", {{2, W::Int(commit ? 1 : 0)}, {3, W::Int(root.ClassKey)}, {4, W::Int(root.Key)}});
   }
@@ -635,6 +654,52 @@ TEST(RootCommitsTest, EveryCommitMovesTheClassStampPastWhatAReaderHasSeen) {
   }
 }
 
+// A refusal writes nothing before it answers: while another session's
+// commit is held with the write gate, window A's edit of the line both
+// windows hold is refused at once (the hold still there to release), and the
+// session's trace, once read, shows the refusal.
+TEST(RootCommitsTest, ARefusalAnswersWhileAnotherSessionsCommitHoldsTheWriteGate) {
+  CorvexServer server;
+  QString why;
+  ASSERT_TRUE(server.Start(&why, {QStringLiteral("--test-hooks")})) << why.toStdString();
+  ASSERT_TRUE(server.AddUser(QStringLiteral("second"), {{QStringLiteral("CX_KLS"), 2}, {QStringLiteral("KLS_DAT"), 2}}));
+  ASSERT_TRUE(server.AddUser(QStringLiteral("watcher"), {}));
+  ASSERT_TRUE(server.AddUser(QStringLiteral("reader"), {}));
+  Windows w, other;
+  W watcher;
+  std::string error;
+  ASSERT_TRUE(w.S.Login(server, "admin", error) && w.S.Tx(1, &error)) << error;
+  ASSERT_TRUE(other.S.Login(server, "second", error) && other.S.Tx(1, &error)) << error;
+  ASSERT_TRUE(watcher.Login(server, "watcher", error)) << error;
+  ASSERT_EQ(w.Lock(OrderA, OrderWithLine), 0) << w.Error;
+  ASSERT_EQ(w.Lock(LineB, LineWithOrder), 0) << w.Error;
+  ASSERT_EQ(other.Lock({Line, 48}, {{Line, 48}}), 0) << other.Error;
+  ASSERT_EQ(other.Set(Line, 48, LineName, "renamed by session 2"), 0) << other.Error;
+  ASSERT_EQ(other.S.Call("DIAG_FailNext", {W::Text("TX_COMMIT"), W::Int(0), W::Text("")}, nullptr), 0);
+  std::thread commit([&other] { other.S.Tx(2); });
+  const bool held = watcher.Call("DIAG_Held", {W::Text("TX_COMMIT"), W::Int(0)}, nullptr) == 0;
+  EXPECT_TRUE(held) << watcher.ErrorText();
+  EXPECT_NE(w.Set(Line, 47, LineName, "renamed by A or B"), 0);
+  EXPECT_NE(w.Error.find("open for changes in more than one window"), std::string::npos) << w.Error;
+  const bool released = held && watcher.Call("DIAG_Held", {W::Text("TX_COMMIT"), W::Int(1)}, nullptr) == 0;
+  commit.join();
+  EXPECT_TRUE(released) << "the refusal waited for the commit's hold to end: " << watcher.ErrorText();
+  std::vector<Value> out;
+  ASSERT_EQ(w.S.Call("KVO_GetMsgTrace",
+                     W::Inputs("KVO_GetMsgTrace", {{1, W::Int(w.S.OperatorId)}, {2, W::Int(w.S.OperatorId)},
+                                                   {3, W::Int(w.S.SessionId)}, {4, W::Int(1)}}),
+                     &out),
+            0)
+      << w.S.ErrorText();
+  bool traced = false;
+  for (size_t i = 0; i < out.at(2).Size(); ++i)
+    traced = traced || std::string(out.at(2).At(i).Text()).find("KNX_FactUpdate: <RJ-43119>") != std::string::npos;
+  EXPECT_TRUE(traced);
+  Reader r{server};
+  EXPECT_EQ(r.Value(Line, 48, LineName), "renamed by session 2");
+  EXPECT_EQ(r.Value(Line, 47, LineName), "Line 47");
+}
+
 // Infinity and NaN are no values of a real fact: refused by name, in an
 // update and in a new object, and what the fact held stays.
 TEST(RootCommitsTest, ANonFiniteRealIsRefusedNamingItsFactAndWhatItHeldStays) {
@@ -820,6 +885,91 @@ TEST(RootCommitsTest, ARootsOwnMemberChangesLeaveItsOwnersStampAsItLockedIt) {
   }
 }
 
+// Window A locks order 4; then its own session changes the order (another
+// window's committed member, the session's commit, A's own note), or
+// another session does. A's removal of the order with the stamp of its lock
+// is refused "changed by another user" only when another session changed it
+// since; a reader finds the order gone or kept accordingly.
+TEST(RootCommitsTest, AStampCheckRefusesOnlyWhatAnotherSessionChangedSinceTheLock) {
+  const struct {
+    const char* Name;
+    std::function<void(Windows& first, Windows& second)> Meanwhile;
+    bool Refused;
+  } cases[] = {
+      {"window B removes line 47 and commits its root",
+       [](Windows& w, Windows&) {
+         ASSERT_EQ(w.Lock(LineB, {{Line, 47}}), 0) << w.Error;
+         ASSERT_EQ(w.Remove(LineB, Line, 47), 0) << w.Error;
+         ASSERT_EQ(w.End(LineB, true), 0) << w.Error;
+       },
+       false},
+      {"window B makes a line of order 4 and commits its root",
+       [](Windows& w, Windows&) {
+         const int32_t line = w.NewLine(4);
+         ASSERT_GT(line, 0) << w.Error;
+         ASSERT_EQ(w.End({Line, line}, true), 0) << w.Error;
+       },
+       false},
+      {"window B removes line 47 and the session commits",
+       [](Windows& w, Windows&) {
+         ASSERT_EQ(w.Lock(LineB, {{Line, 47}}), 0) << w.Error;
+         ASSERT_EQ(w.Remove(LineB, Line, 47), 0) << w.Error;
+         ASSERT_TRUE(w.S.Tx(2));
+         ASSERT_TRUE(w.S.Tx(1));
+       },
+       false},
+      {"A notes its order and the session commits",
+       [](Windows& w, Windows&) {
+         ASSERT_EQ(w.Set(Order, 4, OrderNote, "noted by A"), 0) << w.Error;
+         ASSERT_TRUE(w.S.Tx(2));
+         ASSERT_TRUE(w.S.Tx(1));
+       },
+       false},
+      {"another session makes a line of order 4 and commits",
+       [](Windows&, Windows& other) {
+         ASSERT_GT(other.NewLine(4), 0) << other.Error;
+         ASSERT_TRUE(other.S.Tx(2));
+       },
+       true},
+      {"another session commits a line of order 4, then window B commits a removal of another",
+       [](Windows& w, Windows& other) {
+         ASSERT_GT(other.NewLine(4), 0) << other.Error;
+         ASSERT_TRUE(other.S.Tx(2));
+         ASSERT_EQ(w.Lock(LineB, {{Line, 47}}), 0) << w.Error;
+         ASSERT_EQ(w.Remove(LineB, Line, 47), 0) << w.Error;
+         ASSERT_EQ(w.End(LineB, true), 0) << w.Error;
+       },
+       true},
+      {"A notes its order, another session commits a line of it, then the session commits",
+       [](Windows& w, Windows& other) {
+         ASSERT_EQ(w.Set(Order, 4, OrderNote, "noted by A"), 0) << w.Error;
+         ASSERT_GT(other.NewLine(4), 0) << other.Error;
+         ASSERT_TRUE(other.S.Tx(2));
+         ASSERT_TRUE(w.S.Tx(2));
+         ASSERT_TRUE(w.S.Tx(1));
+       },
+       true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TwoSessions t;
+    ASSERT_TRUE(t.Ready);
+    Windows& w = t.First;
+    ASSERT_EQ(w.Lock(OrderA, {{Order, 4}}), 0) << w.Error;
+    c.Meanwhile(w, t.Second);
+    if (HasFatalFailure()) return;
+    const int rc = w.Remove(OrderA, Order, 4);
+    EXPECT_EQ(rc != 0, c.Refused) << w.Error;
+    EXPECT_EQ(w.Error.find("changed by another user") != std::string::npos, c.Refused) << w.Error;
+    if (rc == 0) {
+      EXPECT_EQ(w.End(OrderA, true), 0) << w.Error;
+    }
+    ASSERT_TRUE(w.S.Tx(2));
+    Reader r{t.Server};
+    EXPECT_EQ(r.Stored(Order, 4), c.Refused);
+  }
+}
+
 // An order whose count was never stored (written around the object data
 // services) is counted afresh by the first commit that moves one of its
 // lines, not taken as 0.
@@ -837,7 +987,16 @@ TEST(RootCommitsTest, ACountNeverStoredIsCountedAfreshByTheCommitThatMovesAMembe
   EXPECT_EQ(r.Count(3), 21);
 }
 
-// What a session reads of a count while its roots are open: the number
+// The count of order 4's lines as the session's three reads give it: the
+// stored count with its moves, the fact-based read and the subset's list.
+void ExpectCounts(Windows& w, int lines) {
+  EXPECT_EQ(w.Count(4), lines);
+  EXPECT_EQ(w.FactBasedCount(4), lines) << w.Error;
+  EXPECT_EQ(w.ListedLines(4), lines) << w.Error;
+}
+
+// What a session reads of a count while its roots are open (in the order's
+// value, counted by the fact-based read, listed by the subset's): the number
 // stored now, with the moves its open roots staged on top, also after
 // another session's commit and after one of its own roots' commits.
 TEST(RootCommitsTest, ASessionReadsTheStoredCountWithItsOpenRootsMovesOnTop) {
@@ -846,24 +1005,30 @@ TEST(RootCommitsTest, ASessionReadsTheStoredCountWithItsOpenRootsMovesOnTop) {
   Windows& w = t.First;
   ASSERT_EQ(w.Lock({Line, 48}, {{Line, 48}}), 0) << w.Error;
   ASSERT_EQ(w.Remove({Line, 48}, Line, 48), 0) << w.Error;
-  EXPECT_EQ(w.Count(4), 20);
+  ExpectCounts(w, 20);
   ASSERT_GT(t.Second.NewLine(4), 0) << t.Second.Error;
   ASSERT_TRUE(t.Second.S.Tx(2));
   const int32_t line = w.NewLine(4);
   ASSERT_GT(line, 0) << w.Error;
   ASSERT_EQ(w.End({Line, line}, true), 0) << w.Error;
-  EXPECT_EQ(w.Count(4), 22) << "23 stored, less the removal still open";
+  ExpectCounts(w, 22);  // 23 stored, less the removal still open
   ASSERT_EQ(w.End({Line, 48}, false), 0) << w.Error;
-  EXPECT_EQ(w.Count(4), 23);
+  ExpectCounts(w, 23);
   // Another root's change of the order itself keeps it staged: a cancel's
   // moves go out of its count all the same.
   ASSERT_EQ(w.Lock(OrderA, {{Order, 4}}), 0) << w.Error;
   ASSERT_EQ(w.Set(Order, 4, OrderNote, "noted by A"), 0) << w.Error;
   ASSERT_EQ(w.Lock(LineB, {{Line, 47}}), 0) << w.Error;
   ASSERT_EQ(w.Remove(LineB, Line, 47), 0) << w.Error;
-  EXPECT_EQ(w.Count(4), 22);
+  ExpectCounts(w, 22);
   ASSERT_EQ(w.End(LineB, false), 0) << w.Error;
-  EXPECT_EQ(w.Count(4), 23);
+  ExpectCounts(w, 23);
+  // A line of order 3 moved to it, then taken back.
+  ASSERT_EQ(w.Lock({Line, 27}, {{Line, 27}}), 0) << w.Error;
+  ASSERT_EQ(w.SetNumber(Line, 27, LineOrder, 4), 0) << w.Error;
+  ExpectCounts(w, 24);
+  ASSERT_EQ(w.End({Line, 27}, false), 0) << w.Error;
+  ExpectCounts(w, 23);
   ASSERT_TRUE(w.S.Tx(2));
   Reader r{t.Server};
   EXPECT_EQ(r.Count(4), 23);
