@@ -130,6 +130,8 @@ class TDunmoreStringGrid : public TStringGrid {
   void TopLeftChanged() override;
   bool CanEditAcceptKey(QChar key) override;
   bool EditOwnEditor(int ACol, int ARow, EditTrigger trigger) override;
+  // A cell with a column control opens it on F2 also in a grid without an editor of its own.
+  bool TakesF2() override { return TStringGrid::TakesF2() || ColumnWithControl(Col()); }
   void KeyDown(int& key, Qt::KeyboardModifiers shift) override;
   void KeyPress(QChar& key) override;
   void keyReleaseEvent(QKeyEvent* event) override;

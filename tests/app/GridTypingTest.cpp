@@ -21,6 +21,7 @@
 #include "src/comp/GridColumnControls.h"
 #include "src/tools/escalation/EscalationTool.h"
 #include "src/tools/map/MapTool.h"
+#include "src/tools/status/StatusTool.h"
 #include "stubs/StubTestSupport.h"
 #include "support/MainWindowEnvironment.h"
 #include "support/StderrCapture.h"
@@ -40,14 +41,18 @@ constexpr int Standard = 101;                  // the head of three members, pri
 constexpr int CallBack = 111;                  // one member, period 1d
 constexpr int OrdersMap = 52400, FixedMap = 52401;  // CSV with a header row; SDF without
 constexpr int Email = 5008;
+constexpr int StatusTool = status::FactStateClass, StatusClass = status::StatusClass;
+constexpr int Resolved = 103;  // two rows, Reporter and Resolution, and the blank one
 
-enum class Gesture { Click, F2, NewRow, AfterRefused };
+// NewRow: Ctrl+N in the grid; BlankRow: a click on the blank last row the grid keeps for a new one.
+enum class Gesture { Click, F2, NewRow, BlankRow, AfterRefused };
 
 const char* Name(Gesture g) {
   switch (g) {
     case Gesture::Click: return "click";
     case Gesture::F2: return "F2";
     case Gesture::NewRow: return "new row";
+    case Gesture::BlankRow: return "blank row";
     case Gesture::AfterRefused: return "after a refused value";
   }
   return "";
@@ -58,10 +63,14 @@ struct Try {
   Gesture How;
   int Row;             // the row typed into (a new row: the one the grid adds)
   QString Typed;
+  // Read by the column's reader; empty for a column without one: the cell as the tool shows it again in a
+  // session of its own (the typed text).
   std::string Stored;
-  // What else the row needs to be saved (a new escalation member needs a priority): a list's item typed.
-  int AlsoColumn = -1;
-  QString AlsoTyped;
+  // What else the row needs to be saved (a new escalation member needs a priority): a list's item typed
+  // into each of these columns.
+  std::vector<std::pair<int, QString>> Also;
+  // What the cell shows when that is not what was typed (a list's item found by the letters typed).
+  QString Shows;
 };
 
 // One editable column of one tool's grid. Each try stores another value than the one before, so that a
@@ -69,12 +78,15 @@ struct Try {
 struct GridColumn {
   const char* Name;
   int ToolClass;
+  int ObjClass;        // the class of the object shown (its node in the tool's tree)
   int Object;          // the object shown
   const char* Grid;    // the grid's object name
   int Column;          // data column
   QString Refused;     // a value the column refuses (empty: none)
   QString Form;        // what the refusal says is expected
   std::vector<Try> Tries;
+  // A column that names its row (-1: none): the row is found again by its text where the tool sorts its rows.
+  int KeyColumn = -1;
 };
 
 void PrintTo(const GridColumn& c, std::ostream* os) { *os << c.Name; }
@@ -93,32 +105,35 @@ class GridTypingTest : public MainWindowServerTest, public ::testing::WithParamI
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
     RegisterEscalationTool();
     RegisterMapTool();
+    RegisterStatusTool();
     ASSERT_NO_FATAL_FAILURE(PrepareLogin());
   }
   void TearDown() override {
     ReleaseEdits();
     CloseMainWindow();
-    RegisterToolWindow(EscClass, {});
-    RegisterToolWindow(MapClass, {});
+    for (int toolClass : {EscClass, MapClass, StatusClass}) RegisterToolWindow(toolClass, {});
     QLocale::setDefault(QLocale::c());
   }
 
-  TfrmMaint* Open(int classKey, int object) {
+  // A fresh main window with the tool open on the object, locked unless only read.
+  TfrmMaint* Open(const GridColumn& c, bool lock = true) {
     LogIn({QStringLiteral("-nss")});
     if (HasFatalFailure()) return nullptr;
     Window->show();
-    Window->CreateConfigTool(classKey, 0, 0);
+    Window->CreateConfigTool(c.ToolClass, 0, 0);
     auto* tool = dynamic_cast<TfrmMaint*>(Window->ActiveConfigTool());
     if (!tool) return nullptr;
     Activate(tool);
-    TTreeNode* node = tool->FindNode(classKey, object);
+    TTreeNode* node = tool->FindNode(c.ObjClass, c.Object);
     if (!node) return nullptr;
     node->TreeView()->setFocus();
     node->TreeView()->SetSelected(nullptr);
     node->TreeView()->SetSelected(node);
     QApplication::processEvents();
-    Window->btnLock->click();
-    Activate(tool);
+    if (lock) {
+      Window->btnLock->click();
+      Activate(tool);
+    }
     return tool;
   }
   static void Activate(QWidget* w) {
@@ -163,8 +178,25 @@ class GridTypingTest : public MainWindowServerTest, public ::testing::WithParamI
     return false;
   }
   // What another session reads of the column after Save: the period of an escalation record in days, a
-  // map field's fact, header or width.
-  std::string StoredValue(const GridColumn& c, int rowKey, int row) const {
+  // map field's fact, header or width; for other tools the cell as the tool shows it in a session of its
+  // own, on the row named by keyText in the key column.
+  std::string StoredValue(const GridColumn& c, int rowKey, int row, const QString& keyText) {
+    if (c.ToolClass != EscClass && c.ToolClass != MapClass) {
+      ReleaseEdits();
+      CloseMainWindow();
+      PrepareLogin();
+      TfrmMaint* tool = Open(c, false);
+      if (!tool) return "(not shown again)";
+      auto* g = tool->findChild<TDunmoreStringGrid*>(QString::fromLatin1(c.Grid));
+      if (!g) return "(no grid)";
+      if (c.KeyColumn >= 0) {
+        row = -1;
+        for (int r = g->FixedRows(); r < g->RowCount(); ++r)
+          if (g->GetCellText(c.KeyColumn, r) == keyText) row = r;
+        if (row < 0) return "(no row " + keyText.toStdString() + ")";
+      }
+      return row < g->RowCount() ? g->GetCellText(c.Column, row).toStdString() : "(no row)";
+    }
     if (c.ToolClass == EscClass) {
       const int fact = c.Column == TfrmEscalation::colPeriod ? esc::PeriodFact : esc::PriorityFact;
       const auto facts = W::ReadFactsElsewhere(*FServer, "reader", EscClass, rowKey, {fact});
@@ -197,7 +229,7 @@ TEST_P(GridTypingTest, SaveStoresWhatTheCellShows) {
   for (const Try& t : c.Tries) {
     SCOPED_TRACE(std::string(c.Name) + ", " + Name(t.How) + ", " + t.Typed.toStdString());
     StderrCapture log;
-    TfrmMaint* tool = Open(c.ToolClass, c.Object);
+    TfrmMaint* tool = Open(c);
     ASSERT_NE(tool, nullptr);
     auto* g = tool->findChild<TDunmoreStringGrid*>(QString::fromLatin1(c.Grid));
     ASSERT_NE(g, nullptr);
@@ -235,6 +267,13 @@ TEST_P(GridTypingTest, SaveStoresWhatTheCellShows) {
         ASSERT_NO_FATAL_FAILURE(Type(t.Typed));
         break;
       }
+      case Gesture::BlankRow:
+        row = g->RowCount() - 1;
+        ASSERT_TRUE(g->GetCellText(c.Column, row).isEmpty());
+        Click(g, col, row);
+        Click(g, col, row);
+        ASSERT_NO_FATAL_FAILURE(Type(t.Typed));
+        break;
       case Gesture::AfterRefused: {
         Click(g, col, row);
         Click(g, col, row);
@@ -256,17 +295,20 @@ TEST_P(GridTypingTest, SaveStoresWhatTheCellShows) {
     }
     ASSERT_NO_FATAL_FAILURE(Key(Qt::Key_Return));
     EXPECT_FALSE(g->EditorMode()) << "the grid's own editor opened under the column's";
-    EXPECT_EQ(g->GetCellText(c.Column, row), t.Typed);
-    if (t.AlsoColumn >= 0) {
-      Click(g, t.AlsoColumn + g->ColOffset(), row);
-      ASSERT_NO_FATAL_FAILURE(Type(t.AlsoTyped));
+    const QString shows = t.Shows.isEmpty() ? t.Typed : t.Shows;
+    EXPECT_EQ(g->GetCellText(c.Column, row), shows);
+    for (const auto& [column, text] : t.Also) {
+      Click(g, column + g->ColOffset(), row);
+      Click(g, column + g->ColOffset(), row);
+      ASSERT_NO_FATAL_FAILURE(Type(text));
       ASSERT_NO_FATAL_FAILURE(Key(Qt::Key_Return));
     }
     const int rowKey = static_cast<int>(g->Objects(0, row));
+    const QString keyText = c.KeyColumn >= 0 ? g->GetCellText(c.KeyColumn, row) : QString();
     Window->btnCommit->click();
     QApplication::processEvents();
     EXPECT_TRUE(Saved()) << Shown.join(QStringLiteral(" | ")).toStdString() << " / " << CommitRows().join(QStringLiteral(" | ")).toStdString();
-    EXPECT_EQ(StoredValue(c, rowKey, row), t.Stored);
+    EXPECT_EQ(StoredValue(c, rowKey, row, keyText), t.Stored.empty() ? shows.toStdString() : t.Stored);
     EXPECT_FALSE(log.Text().contains(QStringLiteral("does not belong to this view"))) << log.Text().toStdString();
     ReleaseEdits();
     CloseMainWindow();
@@ -276,27 +318,39 @@ TEST_P(GridTypingTest, SaveStoresWhatTheCellShows) {
 
 using G = Gesture;
 const GridColumn kColumns[] = {
-    {"Escalation Tool, Period", EscClass, CallBack, "grdEscalations", TfrmEscalation::colPeriod,
+    {"Escalation Tool, Period", EscClass, EscClass, CallBack, "grdEscalations", TfrmEscalation::colPeriod,
      QStringLiteral("1,5d"), QStringLiteral("1d 12h"),
      {{G::Click, 1, QStringLiteral("2d 4h"), "2.1667"},
       {G::F2, 1, QStringLiteral("3d 6h"), "3.2500"},
       {G::AfterRefused, 1, QStringLiteral("1w 1d"), "8.0000"},
-      {G::NewRow, 1, QStringLiteral("5d"), "5.0000", TfrmEscalation::colPriority, QStringLiteral("Low")}}},
-    {"Escalation Tool, Priority", EscClass, Standard, "grdEscalations", TfrmEscalation::colPriority, QString(),
+      {G::NewRow, 1, QStringLiteral("5d"), "5.0000", {{TfrmEscalation::colPriority, QStringLiteral("Low")}}}}},
+    {"Escalation Tool, Priority", EscClass, EscClass, Standard, "grdEscalations", TfrmEscalation::colPriority, QString(),
      QString(), {{G::Click, 1, QStringLiteral("Low"), "1"}, {G::F2, 1, QStringLiteral("Normal"), "2"}}},
-    {"Map Tool, Width", MapClass, FixedMap, "grdMapFields", maptool::colWidth, QStringLiteral("abc"),
+    {"Map Tool, Width", MapClass, MapClass, FixedMap, "grdMapFields", maptool::colWidth, QStringLiteral("abc"),
      QStringLiteral("whole number"),
      {{G::Click, 1, QStringLiteral("35"), "35"},
       {G::F2, 2, QStringLiteral("12"), "12"},
       {G::AfterRefused, 3, QStringLiteral("14"), "14"}}},
-    {"Map Tool, Header Text", MapClass, OrdersMap, "grdMapFields", maptool::colHeader, QString(), QString(),
+    {"Map Tool, Header Text", MapClass, MapClass, OrdersMap, "grdMapFields", maptool::colHeader, QString(), QString(),
      {{G::Click, 2, QStringLiteral("Hdr2"), "Hdr2"}, {G::F2, 1, QStringLiteral("Hdr1"), "Hdr1"}}},
-    {"Map Tool, Fact", MapClass, FixedMap, "grdMapFields", maptool::colFact, QStringLiteral("Nonesuch"),
+    {"Map Tool, Fact", MapClass, MapClass, FixedMap, "grdMapFields", maptool::colFact, QStringLiteral("Nonesuch"),
      QStringLiteral("Nonesuch"),
      {{G::Click, 3, QStringLiteral("Email"), std::to_string(Email)},
       {G::F2, 3, QStringLiteral("Phone"), "5009"},
       {G::NewRow, 0, QStringLiteral("Email"), std::to_string(Email)},
       {G::AfterRefused, 3, QStringLiteral("DateJoined"), "5003"}}},
+    // The status grid writes a row as its list is left; its blank last row takes a new fact.
+    {"Status Tool, Fact", StatusTool, StatusClass, Resolved, "rsgFactState", 0, QString(), QString(),
+     {{G::Click, 1, QStringLiteral("Title")}, {G::F2, 2, QStringLiteral("Priority")},
+      {G::BlankRow, 0, QStringLiteral("Resolution"), {}, {{1, QStringLiteral("Mandatory")}, {2, QStringLiteral("Edit")}}}},
+     0},
+    {"Status Tool, Value State", StatusTool, StatusClass, Resolved, "rsgFactState", 1, QString(), QString(),
+     {{G::Click, 1, QStringLiteral("Optional")}, {G::F2, 2, QStringLiteral("Not"), {}, {}, QStringLiteral("Not Allowed")}},
+     0},
+    {"Status Tool, Edit State", StatusTool, StatusClass, Resolved, "rsgFactState", 2, QString(), QString(),
+     // A space opens a list: "Read" finds "Read Only".
+     {{G::Click, 1, QStringLiteral("Read"), {}, {}, QStringLiteral("Read Only")},
+      {G::F2, 2, QStringLiteral("Read"), {}, {}, QStringLiteral("Read Only")}}, 0},
 };
 
 INSTANTIATE_TEST_SUITE_P(Grids, GridTypingTest, ::testing::ValuesIn(kColumns),
