@@ -21,7 +21,11 @@
 #include "src/comp/GridColumnControls.h"
 #include "src/tools/escalation/EscalationTool.h"
 #include "src/tools/map/MapTool.h"
+#include "src/tools/mergedef/MergeDefTool.h"
+#include "src/tools/rules/QvaFrmBusRule.h"
+#include "src/tools/rules/QvaFrmBusValidRule.h"
 #include "src/tools/status/StatusTool.h"
+#include "src/tools/workflow/WorkflowTool.h"
 #include "stubs/StubTestSupport.h"
 #include "support/MainWindowEnvironment.h"
 #include "support/StderrCapture.h"
@@ -43,6 +47,13 @@ constexpr int OrdersMap = 52400, FixedMap = 52401;  // CSV with a header row; SD
 constexpr int Email = 5008;
 constexpr int StatusTool = status::FactStateClass, StatusClass = status::StatusClass;
 constexpr int Resolved = 103;  // two rows, Reporter and Resolution, and the blank one
+constexpr int MergeClass = TfrmMergDef::MergeClass;
+constexpr int Letter = 201;  // Incident's Title and Priority, User's name, and the blank row
+constexpr int WorkflowTool = TfrmWorkflow::HierarchyClass;
+constexpr int Dispatch = 230;
+constexpr int RuleClass = TfrmBusRule::RuleClass, Credit = 101;
+constexpr int ValidationClass = TfrmBusValidRule::ValidationClass;
+constexpr int RouteCheck = 520;  // Origin, Destination, Carrier: GB FR DHL, US CA UPS, DE NL DPD, and the blank row  // Pack (2d), Ship after Pack, Deliver after Ship, and the group Quality Check
 
 // NewRow: Ctrl+N in the grid; BlankRow: a click on the blank last row the grid keeps for a new one.
 enum class Gesture { Click, F2, NewRow, BlankRow, AfterRefused };
@@ -65,12 +76,12 @@ struct Try {
   QString Typed;
   // Read by the column's reader; empty for a column without one: the cell as the tool shows it again in a
   // session of its own (the typed text).
-  std::string Stored;
+  std::string Stored{};
   // What else the row needs to be saved (a new escalation member needs a priority): a list's item typed
   // into each of these columns.
-  std::vector<std::pair<int, QString>> Also;
+  std::vector<std::pair<int, QString>> Also{};
   // What the cell shows when that is not what was typed (a list's item found by the letters typed).
-  QString Shows;
+  QString Shows{};
 };
 
 // One editable column of one tool's grid. Each try stores another value than the one before, so that a
@@ -82,16 +93,19 @@ struct GridColumn {
   int Object;          // the object shown
   const char* Grid;    // the grid's object name
   int Column;          // data column
-  QString Refused;     // a value the column refuses (empty: none)
-  QString Form;        // what the refusal says is expected
-  std::vector<Try> Tries;
+  QString Refused{};   // a value the column refuses (empty: none)
+  QString Form{};      // what the refusal says is expected
+  std::vector<Try> Tries{};
   // A column that names its row (-1: none): the row is found again by its text where the tool sorts its rows.
   int KeyColumn = -1;
+  // The tree that holds the object's node, when it is not one the tool finds by class (the node whose data
+  // is the object).
+  const char* Tree = nullptr;
 };
 
 void PrintTo(const GridColumn& c, std::ostream* os) { *os << c.Name; }
 
-class GridTypingTest : public MainWindowServerTest, public ::testing::WithParamInterface<GridColumn> {
+class GridTypingFixture : public MainWindowServerTest {
  protected:
   static void SetUpTestSuite() {
     StartServer({QStringLiteral("--test-hooks")});
@@ -106,12 +120,16 @@ class GridTypingTest : public MainWindowServerTest, public ::testing::WithParamI
     RegisterEscalationTool();
     RegisterMapTool();
     RegisterStatusTool();
+    RegisterMergeDefinitionTool();
+    RegisterWorkflowTool();
+    RegisterBusRuleTool();
+    RegisterValidationTool();
     ASSERT_NO_FATAL_FAILURE(PrepareLogin());
   }
   void TearDown() override {
     ReleaseEdits();
     CloseMainWindow();
-    for (int toolClass : {EscClass, MapClass, StatusClass}) RegisterToolWindow(toolClass, {});
+    for (int toolClass : {EscClass, MapClass, StatusTool, MergeClass, WorkflowTool, RuleClass, ValidationClass}) RegisterToolWindow(toolClass, {});
     QLocale::setDefault(QLocale::c());
   }
 
@@ -120,11 +138,22 @@ class GridTypingTest : public MainWindowServerTest, public ::testing::WithParamI
     LogIn({QStringLiteral("-nss")});
     if (HasFatalFailure()) return nullptr;
     Window->show();
+    return OpenTool(c, lock);
+  }
+  // The tool opened in the main window on the object, locked unless only read.
+  TfrmMaint* OpenTool(const GridColumn& c, bool lock = true) {
     Window->CreateConfigTool(c.ToolClass, 0, 0);
     auto* tool = dynamic_cast<TfrmMaint*>(Window->ActiveConfigTool());
     if (!tool) return nullptr;
     Activate(tool);
-    TTreeNode* node = tool->FindNode(c.ObjClass, c.Object);
+    TTreeNode* node = nullptr;
+    if (c.Tree) {
+      auto* tree = tool->findChild<TTreeView*>(QString::fromLatin1(c.Tree));
+      for (TTreeNode* n = tree ? tree->Items().GetFirstNode() : nullptr; n && !node; n = n->GetNext())
+        if (int(n->Data()) == c.Object) node = n;
+    } else {
+      node = tool->FindNode(c.ObjClass, c.Object);
+    }
     if (!node) return nullptr;
     node->TreeView()->setFocus();
     node->TreeView()->SetSelected(nullptr);
@@ -224,6 +253,83 @@ class GridTypingTest : public MainWindowServerTest, public ::testing::WithParamI
   }
 };
 
+class GridTypingTest : public GridTypingFixture, public ::testing::WithParamInterface<GridColumn> {
+ protected:
+  // A cell of the column in the tool opened and locked, as it is before anything is typed.
+  struct Cell {
+    TDunmoreStringGrid* Grid = nullptr;
+    int Col = 0, Row = 0, RowKey = 0;
+    QString Before, KeyText;
+    std::string Stored;  // what another session reads of it
+  };
+  void OpenCell(const GridColumn& c, int row, Cell& cell) {
+    TfrmMaint* tool = Open(c);
+    ASSERT_NE(tool, nullptr);
+    cell.Grid = tool->findChild<TDunmoreStringGrid*>(QString::fromLatin1(c.Grid));
+    ASSERT_NE(cell.Grid, nullptr);
+    cell.Col = c.Column + cell.Grid->ColOffset();
+    cell.Row = row;
+    cell.Before = cell.Grid->GetCellText(c.Column, row);
+    cell.RowKey = static_cast<int>(cell.Grid->Objects(0, row));
+    cell.KeyText = c.KeyColumn >= 0 ? cell.Grid->GetCellText(c.KeyColumn, row) : QString();
+    const bool readOnWire = c.ToolClass == EscClass || c.ToolClass == MapClass;
+    cell.Stored = readOnWire ? StoredValue(c, cell.RowKey, row, cell.KeyText) : cell.Before.toStdString();
+    cell.Grid->setFocus();
+  }
+  // The cell shows its value again, and after Save another session reads it as it was.
+  void ExpectUnchanged(const GridColumn& c, const Cell& cell) {
+    EXPECT_EQ(cell.Grid->GetCellText(c.Column, cell.Row), cell.Before);
+    Window->btnCommit->click();
+    QApplication::processEvents();
+    EXPECT_EQ(StoredValue(c, cell.RowKey, cell.Row, cell.KeyText), cell.Stored);
+  }
+};
+
+// Esc in the cell's editor drops what was typed: the cell shows its value again, the grid has the keyboard
+// and Save stores nothing of it. (Before the typing table, which changes the rows.)
+TEST_P(GridTypingTest, EscDropsWhatWasTyped) {
+  const GridColumn& c = GetParam();
+  StderrCapture log;
+  Cell cell;
+  ASSERT_NO_FATAL_FAILURE(OpenCell(c, c.Tries.front().Row, cell));
+  TDunmoreStringGrid* g = cell.Grid;
+  ASSERT_TRUE(g->FocusCell(cell.Col, cell.Row));
+  ASSERT_NO_FATAL_FAILURE(Key(Qt::Key_F2));
+  QWidget* control = g->ShownControl();
+  ASSERT_NE(control, nullptr);
+  // A pick from a list without text of its own is a choice made, in many tools written at once.
+  if (const auto* list = qobject_cast<QComboBox*>(control); list && !list->isEditable())
+    GTEST_SKIP() << "a list's pick";
+  ASSERT_NO_FATAL_FAILURE(Key(Qt::Key_A, Qt::ControlModifier));
+  ASSERT_NO_FATAL_FAILURE(Type(c.Tries.front().Typed));
+  ASSERT_NO_FATAL_FAILURE(Key(Qt::Key_Escape));
+  EXPECT_EQ(Focus(), g);
+  EXPECT_EQ(g->GetCellText(c.Column, cell.Row), cell.Before);
+  // Moving on leaves nothing typed behind.
+  ASSERT_NO_FATAL_FAILURE(Key(Qt::Key_Up));
+  ExpectUnchanged(c, cell);
+  EXPECT_FALSE(log.Text().contains(QStringLiteral("does not belong to this view"))) << log.Text().toStdString();
+}
+
+// A refused value left by a click on another cell of its row: said once, the cell shows its value again and
+// Save stores nothing of it.
+TEST_P(GridTypingTest, ARefusedValueLeftByAClickIsNotShown) {
+  const GridColumn& c = GetParam();
+  if (c.Refused.isEmpty()) GTEST_SKIP() << "the column refuses nothing";
+  StderrCapture log;
+  Cell cell;
+  ASSERT_NO_FATAL_FAILURE(OpenCell(c, c.Tries.front().Row, cell));
+  TDunmoreStringGrid* g = cell.Grid;
+  Shown.clear();
+  Click(g, cell.Col, cell.Row);
+  Click(g, cell.Col, cell.Row);
+  ASSERT_NO_FATAL_FAILURE(Type(c.Refused));
+  Click(g, cell.Col == g->ColOffset() ? cell.Col + 1 : g->ColOffset(), cell.Row);  // the row's first cell
+  EXPECT_EQ(Shown.size(), 1) << Shown.join(QStringLiteral(" | ")).toStdString();
+  ExpectUnchanged(c, cell);
+  EXPECT_FALSE(log.Text().contains(QStringLiteral("does not belong to this view"))) << log.Text().toStdString();
+}
+
 TEST_P(GridTypingTest, SaveStoresWhatTheCellShows) {
   const GridColumn& c = GetParam();
   for (const Try& t : c.Tries) {
@@ -253,8 +359,9 @@ TEST_P(GridTypingTest, SaveStoresWhatTheCellShows) {
         ASSERT_NO_FATAL_FAILURE(Key(Qt::Key_F2));
         EXPECT_TRUE(gridctl::IsInside(Focus(), g->ShownControl()));
         // A text is typed over (a list is searched by what is typed).
-        if (auto* list = qobject_cast<QComboBox*>(g->ShownControl()); !list || list->isEditable())
+        if (auto* list = qobject_cast<QComboBox*>(g->ShownControl()); !list || list->isEditable()) {
           ASSERT_NO_FATAL_FAILURE(Key(Qt::Key_A, Qt::ControlModifier));
+        }
         ASSERT_NO_FATAL_FAILURE(Type(t.Typed));
         break;
       case Gesture::NewRow: {
@@ -351,6 +458,25 @@ const GridColumn kColumns[] = {
      // A space opens a list: "Read" finds "Read Only".
      {{G::Click, 1, QStringLiteral("Read"), {}, {}, QStringLiteral("Read Only")},
       {G::F2, 2, QStringLiteral("Read"), {}, {}, QStringLiteral("Read Only")}}, 0},
+    {"Merge Definition Tool, Class", MergeClass, MergeClass, Letter, "grdTemplate", 0, QString(), QString(),
+     {{G::Click, 3, QStringLiteral("District"), {}, {{1, QStringLiteral("DistrictName")}}},
+      {G::F2, 2, QStringLiteral("Campaign"), {}, {{1, QStringLiteral("CampaignName")}}},
+      {G::BlankRow, 0, QStringLiteral("Incident"), {}, {{1, QStringLiteral("Resolution")}}}}},
+    {"Merge Definition Tool, Fact", MergeClass, MergeClass, Letter, "grdTemplate", 1, QString(), QString(),
+     {{G::Click, 1, QStringLiteral("Reporter")}, {G::F2, 1, QStringLiteral("Urgent")}}},
+    // The grid of a group's children on the "Action Groups" page.
+    {"Workflow Tool, Duration", WorkflowTool, WorkflowTool, Dispatch, "grdActionGroups", 3, QStringLiteral("1,5d"),
+     QStringLiteral("1d 12h"),
+     {{G::Click, 1, QStringLiteral("3d")}, {G::F2, 2, QStringLiteral("4d 2h")}, {G::AfterRefused, 3, QStringLiteral("1w")}},
+     -1, "tvCurrentActionGroup"},
+    {"Workflow Tool, Precedent", WorkflowTool, WorkflowTool, Dispatch, "grdActionGroups", 1, QString(), QString(),
+     {{G::Click, 4, QStringLiteral("Deliver")}, {G::F2, 3, QStringLiteral("Pack")}}, -1, "tvCurrentActionGroup"},
+    {"Business Rule Tool, Fact", RuleClass, RuleClass, Credit, "grdParamFacts", 1, QString(), QString(),
+     {{G::Click, 1, QStringLiteral("Email")}, {G::F2, 1, QStringLiteral("VatNumber")},
+      {G::BlankRow, 0, QStringLiteral("ClientName")}}},
+    {"Validation Tool, Destination", ValidationClass, ValidationClass, RouteCheck, "rsgValidFacts", 1, QString(),
+     QString(),
+     {{G::Click, 1, QStringLiteral("IE")}, {G::F2, 2, QStringLiteral("MX")}, {G::BlankRow, 0, QStringLiteral("AT")}}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Grids, GridTypingTest, ::testing::ValuesIn(kColumns),
@@ -360,6 +486,47 @@ INSTANTIATE_TEST_SUITE_P(Grids, GridTypingTest, ::testing::ValuesIn(kColumns),
                              if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
                            return name;
                          });
+
+// A value typed into a grid while another tool holds an unsaved change: one Save stores both.
+class GridTypingPendingTest : public GridTypingFixture {};
+
+TEST_F(GridTypingPendingTest, SaveStoresTheGridValueAndAnotherToolsPendingChange) {
+  const GridColumn header{"Map Tool, Header Text", MapClass, MapClass, OrdersMap, "grdMapFields", maptool::colHeader};
+  const GridColumn period{"Escalation Tool, Period", EscClass, EscClass, CallBack, "grdEscalations",
+                          TfrmEscalation::colPeriod};
+  StderrCapture log;
+  // The map's change first, left unsaved.
+  TfrmMaint* map = Open(header);
+  ASSERT_NE(map, nullptr);
+  auto* fields = map->findChild<TDunmoreStringGrid*>(QStringLiteral("grdMapFields"));
+  ASSERT_NE(fields, nullptr);
+  fields->setFocus();
+  Click(fields, header.Column + fields->ColOffset(), 1);
+  Click(fields, header.Column + fields->ColOffset(), 1);
+  ASSERT_NO_FATAL_FAILURE(Type(QStringLiteral("Pending")));
+  ASSERT_NO_FATAL_FAILURE(Key(Qt::Key_Return));
+  EXPECT_EQ(fields->GetCellText(header.Column, 1), QStringLiteral("Pending"));
+  // Then the escalation's period, typed after a click in its grid.
+  TfrmMaint* esc = OpenTool(period);
+  ASSERT_NE(esc, nullptr);
+  ASSERT_NE(esc, map);
+  auto* members = esc->findChild<TDunmoreStringGrid*>(QStringLiteral("grdEscalations"));
+  ASSERT_NE(members, nullptr);
+  members->setFocus();
+  Click(members, period.Column + members->ColOffset(), 1);
+  Click(members, period.Column + members->ColOffset(), 1);
+  ASSERT_NO_FATAL_FAILURE(Type(QStringLiteral("6d")));
+  ASSERT_NO_FATAL_FAILURE(Key(Qt::Key_Return));
+  EXPECT_EQ(members->GetCellText(period.Column, 1), QStringLiteral("6d"));
+  const int member = static_cast<int>(members->Objects(0, 1));
+  Window->btnCommit->click();
+  QApplication::processEvents();
+  EXPECT_TRUE(Saved()) << Shown.join(QStringLiteral(" | ")).toStdString() << " / "
+                       << CommitRows().join(QStringLiteral(" | ")).toStdString();
+  EXPECT_EQ(StoredValue(period, member, 1, {}), "6.0000");
+  EXPECT_EQ(StoredValue(header, 0, 1, {}), "Pending");
+  EXPECT_FALSE(log.Text().contains(QStringLiteral("does not belong to this view"))) << log.Text().toStdString();
+}
 
 }  // namespace
 
