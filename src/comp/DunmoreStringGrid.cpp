@@ -444,6 +444,15 @@ void TDunmoreStringGrid::mouseDoubleClickEvent(QMouseEvent* event) {
   if (col == Col() && row == Row() && FCellOptions.Contains(coShowCtrl) && !ShownControl()) ShowColumnControl(Col());
 }
 
+void TDunmoreStringGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
+  const bool ended = hint == QAbstractItemDelegate::SubmitModelCache && editor && editor == InplaceEditor();
+  TStringGrid::closeEditor(editor, hint);
+  if (!ended || !OnExitCell) return;
+  bool allow = true;
+  const QString value = Cells(Col(), Row());
+  OnExitCell(Col(), Row(), value, value, allow);
+}
+
 // Drawing -------------------------------------------------------------------------
 
 void TDunmoreStringGrid::DrawCell(int ACol, int ARow, const QRect& rect, TGridDrawState state) {

@@ -147,6 +147,9 @@ class TDunmoreStringGrid : public TStringGrid {
   void mousePressEvent(QMouseEvent* event) override;
   // A double click on a cell that shows a control opens it, as a click on the current cell does.
   void mouseDoubleClickEvent(QMouseEvent* event) override;
+  // Return in the grid's own editor ends the cell's edit as leaving the cell does: the window takes the
+  // value now (a Save before the cell is left stores it).
+  void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
 
  private:
   friend class TSGColumn;

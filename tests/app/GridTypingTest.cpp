@@ -19,6 +19,7 @@
 #include "src/app/ConfigMenus.h"
 #include "src/comp/DunmoreStringGrid.h"
 #include "src/comp/GridColumnControls.h"
+#include "src/tools/audit/AuditTool.h"
 #include "src/tools/escalation/EscalationTool.h"
 #include "src/tools/map/MapTool.h"
 #include "src/tools/mergedef/MergeDefTool.h"
@@ -53,6 +54,7 @@ constexpr int WorkflowTool = TfrmWorkflow::HierarchyClass;
 constexpr int Dispatch = 230;
 constexpr int RuleClass = TfrmBusRule::RuleClass, Credit = 101;
 constexpr int ValidationClass = TfrmBusValidRule::ValidationClass;
+constexpr int AuditTool = audit::ProfileClass;
 constexpr int RouteCheck = 520;  // Origin, Destination, Carrier: GB FR DHL, US CA UPS, DE NL DPD, and the blank row  // Pack (2d), Ship after Pack, Deliver after Ship, and the group Quality Check
 
 // NewRow: Ctrl+N in the grid; BlankRow: a click on the blank last row the grid keeps for a new one.
@@ -101,6 +103,8 @@ struct GridColumn {
   // The tree that holds the object's node, when it is not one the tool finds by class (the node whose data
   // is the object).
   const char* Tree = nullptr;
+  // The node's path of texts from the top of the tool's current tree, for a node known by where it is.
+  const char* Path = nullptr;
 };
 
 void PrintTo(const GridColumn& c, std::ostream* os) { *os << c.Name; }
@@ -124,12 +128,13 @@ class GridTypingFixture : public MainWindowServerTest {
     RegisterWorkflowTool();
     RegisterBusRuleTool();
     RegisterValidationTool();
+    RegisterAuditTool();
     ASSERT_NO_FATAL_FAILURE(PrepareLogin());
   }
   void TearDown() override {
     ReleaseEdits();
     CloseMainWindow();
-    for (int toolClass : {EscClass, MapClass, StatusTool, MergeClass, WorkflowTool, RuleClass, ValidationClass}) RegisterToolWindow(toolClass, {});
+    for (int toolClass : {EscClass, MapClass, StatusTool, MergeClass, WorkflowTool, RuleClass, ValidationClass, AuditTool}) RegisterToolWindow(toolClass, {});
     QLocale::setDefault(QLocale::c());
   }
 
@@ -147,7 +152,17 @@ class GridTypingFixture : public MainWindowServerTest {
     if (!tool) return nullptr;
     Activate(tool);
     TTreeNode* node = nullptr;
-    if (c.Tree) {
+    if (c.Path) {
+      node = tool->tvCurrent->Items().GetFirstNode();
+      const QStringList texts = QString::fromLatin1(c.Path).split(u'/');
+      for (qsizetype i = 0; node && i < texts.size(); ++i) {
+        while (node && node->Text() != texts[i]) node = node->GetNextSibling();
+        if (node && i + 1 < texts.size()) {
+          node->Expand(false);
+          node = node->GetFirstChild();
+        }
+      }
+    } else if (c.Tree) {
       auto* tree = tool->findChild<TTreeView*>(QString::fromLatin1(c.Tree));
       for (TTreeNode* n = tree ? tree->Items().GetFirstNode() : nullptr; n && !node; n = n->GetNext())
         if (int(n->Data()) == c.Object) node = n;
@@ -182,6 +197,10 @@ class GridTypingFixture : public MainWindowServerTest {
     QApplication::processEvents();
   }
   static QWidget* Focus() { return QApplication::focusWidget(); }
+  // The cell's editor: the column's control, or the grid's own editor where the column has none.
+  static QWidget* Editor(TDunmoreStringGrid* g) {
+    return g->ShownControl() ? g->ShownControl() : static_cast<QWidget*>(g->InplaceEditor());
+  }
   static void Key(int key, Qt::KeyboardModifiers modifiers = {}) {
     ASSERT_NE(Focus(), nullptr);
     QTest::keyClick(Focus(), Qt::Key(key), modifiers);
@@ -295,7 +314,7 @@ TEST_P(GridTypingTest, EscDropsWhatWasTyped) {
   TDunmoreStringGrid* g = cell.Grid;
   ASSERT_TRUE(g->FocusCell(cell.Col, cell.Row));
   ASSERT_NO_FATAL_FAILURE(Key(Qt::Key_F2));
-  QWidget* control = g->ShownControl();
+  QWidget* control = Editor(g);
   ASSERT_NE(control, nullptr);
   // A pick from a list without text of its own is a choice made, in many tools written at once.
   if (const auto* list = qobject_cast<QComboBox*>(control); list && !list->isEditable())
@@ -353,13 +372,13 @@ TEST_P(GridTypingTest, SaveStoresWhatTheCellShows) {
       case Gesture::F2:
         ASSERT_TRUE(g->FocusCell(col, row));
         ASSERT_NO_FATAL_FAILURE(Key(Qt::Key_F2));
-        ASSERT_NE(g->ShownControl(), nullptr);
-        EXPECT_TRUE(gridctl::IsInside(Focus(), g->ShownControl()));
+        ASSERT_NE(Editor(g), nullptr);
+        EXPECT_TRUE(gridctl::IsInside(Focus(), Editor(g)));
         // F2 again, in the cell's editor, renames nothing: the editor keeps the keyboard.
         ASSERT_NO_FATAL_FAILURE(Key(Qt::Key_F2));
-        EXPECT_TRUE(gridctl::IsInside(Focus(), g->ShownControl()));
+        EXPECT_TRUE(gridctl::IsInside(Focus(), Editor(g)));
         // A text is typed over (a list is searched by what is typed).
-        if (auto* list = qobject_cast<QComboBox*>(g->ShownControl()); !list || list->isEditable()) {
+        if (auto* list = qobject_cast<QComboBox*>(Editor(g)); !list || list->isEditable()) {
           ASSERT_NO_FATAL_FAILURE(Key(Qt::Key_A, Qt::ControlModifier));
         }
         ASSERT_NO_FATAL_FAILURE(Type(t.Typed));
@@ -389,7 +408,7 @@ TEST_P(GridTypingTest, SaveStoresWhatTheCellShows) {
         EXPECT_EQ(Shown.size(), 1) << Shown.join(QStringLiteral(" | ")).toStdString();
         EXPECT_TRUE(Shown.join(QString()).contains(c.Form)) << Shown.join(QStringLiteral(" | ")).toStdString();
         // The refused text stays where it was typed, for mending.
-        QWidget* control = g->ShownControl();
+        QWidget* control = Editor(g);
         ASSERT_NE(control, nullptr);
         EXPECT_TRUE(control->isVisible());
         auto* list = qobject_cast<QComboBox*>(control);
@@ -477,6 +496,10 @@ const GridColumn kColumns[] = {
     {"Validation Tool, Destination", ValidationClass, ValidationClass, RouteCheck, "rsgValidFacts", 1, QString(),
      QString(),
      {{G::Click, 1, QStringLiteral("IE")}, {G::F2, 2, QStringLiteral("MX")}, {G::BlankRow, 0, QStringLiteral("AT")}}},
+    // The grid's own cell editor, no column control.
+    {"Audit Tool, Context", AuditTool, AuditTool, 0, "grdAuditFacts", 1, QString(), QString(),
+     {{G::Click, 1, QStringLiteral("Banner")}, {G::F2, 1, QStringLiteral("Body")}}, -1, nullptr,
+     "Profiles/Fact Audit/Audited Classes/Script/Script Facts"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Grids, GridTypingTest, ::testing::ValuesIn(kColumns),
