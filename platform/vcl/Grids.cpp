@@ -731,7 +731,7 @@ bool TStringGrid::event(QEvent* event) {
   // F2 opens the current cell's editor: no shortcut of the window (a rename) takes it from an editing grid.
   if (event->type() == QEvent::ShortcutOverride) {
     const auto* key = static_cast<QKeyEvent*>(event);
-    if (key->key() == Qt::Key_F2 && key->modifiers() == Qt::NoModifier && CanEditShow()) {
+    if (key->key() == Qt::Key_F2 && key->modifiers() == Qt::NoModifier && TakesF2()) {
       event->accept();
       return true;
     }

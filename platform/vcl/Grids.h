@@ -148,6 +148,8 @@ class TStringGrid : public TWinControl<QTableView> {
   // opens that for the trigger and answers true: the grid's own editor stays
   // closed, so that no cell is typed into where nothing reads it.
   virtual bool EditOwnEditor(int ACol, int ARow, EditTrigger trigger);
+  // F2 opens the current cell's editor rather than reaching the window's shortcuts.
+  virtual bool TakesF2() { return CanEditShow(); }
   virtual void TopLeftChanged();
   virtual void ColumnMoved(int fromIndex, int toIndex);
   virtual void RowMoved(int fromIndex, int toIndex);

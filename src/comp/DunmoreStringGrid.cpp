@@ -18,6 +18,13 @@ namespace {
 
 void ShowMessage(int msgNo, TMsgDlgType type) { qvMessageDlg(msgNo, type, {mbOK}, nullptr, true); }
 
+// What is typed in a control: an edit's or an editable list's text, else its value.
+QString TypedText(const QWidget* control) {
+  if (auto* line = qobject_cast<const QLineEdit*>(control)) return line->text();
+  if (auto* list = qobject_cast<const QComboBox*>(control); list && list->lineEdit()) return list->lineEdit()->text();
+  return gridctl::ControlText(control, true);
+}
+
 }  // namespace
 
 // Columns -----------------------------------------------------------------------
@@ -62,7 +69,15 @@ void TSGColumn::SetControl(QWidget* control) {
   TDunmoreStringGrid* grid = Grid();
   FWatch = std::make_unique<gridctl::TControlWatch>(control, grid);
   FWatch->OnMouseActivate = [grid] { grid->ControlMouseActivate(); };
+  FWatch->OnLeaving = [grid, this] { grid->ControlLeaving(this); };
   FWatch->OnLostFocus = [grid, this] { grid->ControlExit(this); };
+  FWatch->OnReturn = [grid, this] { return grid->ControlReturn(this); };
+  FWatch->OnEscape = [grid, this] {
+    if (grid->FCurColumn != this) return false;
+    grid->CancelControl(this);
+    grid->setFocus(Qt::OtherFocusReason);
+    return true;
+  };
   FGone = QObject::connect(control, &QObject::destroyed, grid, [grid](QObject* gone) { grid->Notification(gone); });
 }
 
@@ -164,6 +179,7 @@ void TDunmoreStringGrid::ShowColumnControl(int ACol) {
     QWidget* control = column->Control();
     if (column->Column() + FColOffset != ACol || !control) continue;
     FCurColumn = column;
+    ++FShownCount;
     column->ShownCol = ACol;
     column->ShownRow = Row();
     gridctl::PlaceOverCell(control, this, ACol, Row());
@@ -205,12 +221,48 @@ void TDunmoreStringGrid::SetControlText(const QString& text, QWidget* control) {
     gridctl::SetControlText(control, text, true);
 }
 
-void TDunmoreStringGrid::ControlExit(TSGColumn* column) {
+bool TDunmoreStringGrid::ControlReturn(TSGColumn* column) {
+  QWidget* control = column->Control();
+  if (FCurColumn != column || !control || !OnWriteControl || OnWriteControl(control)) {
+    FKeptText.clear();
+    return true;
+  }
+  // Refused: the text stays, selected, until it is mended, dropped by Esc or left as it is.
+  FKeptText = TypedText(control);
+  if (auto* line = qobject_cast<QLineEdit*>(control)) line->selectAll();
+  else if (auto* list = qobject_cast<QComboBox*>(control); list && list->lineEdit()) list->lineEdit()->selectAll();
+  return false;
+}
+
+void TDunmoreStringGrid::CancelControl(TSGColumn* column) {
+  FKeptText.clear();
+  QWidget* control = column->Control();
+  if (!control) return;
+  const QString value = Cells(column->ShownCol, column->ShownRow);
+  if (auto* line = qobject_cast<QLineEdit*>(control); line && column->PropertyName.isEmpty()) line->setText(value);
+  else SetControlText(value, control);
+  if (OnCancelControl) OnCancelControl(control);
+}
+
+void TDunmoreStringGrid::ControlLeaving(TSGColumn* column) {
+  FShownWhenLeft = FShownCount;
+  FCellWhenLeft = FCurColumn == column ? Cells(Col(), Row()) : QString();
   if (FCurColumn != column) return;
+  // A refused text left as it was is not refused again on the way out: the cell's value comes back.
+  if (!FKeptText.isNull() && column->Control() && TypedText(column->Control()) == FKeptText)
+    CancelControl(column);
+  FKeptText.clear();
+}
+
+void TDunmoreStringGrid::ControlExit(TSGColumn* column) {
+  // A control the window showed again on the way (a refused text reopened for mending) stays.
+  if (FCurColumn != column || FShownCount != FShownWhenLeft) return;
   bool allow = true;
   QString value;
   GetControlText(FCurColumn, value);
   if (OnExitCell) OnExitCell(Col(), Row(), Cells(Col(), Row()), value, allow);
+  // A cell the window wrote as the control was left (the value as stored) keeps what the window wrote.
+  if (Cells(Col(), Row()) != FCellWhenLeft) allow = false, FNewRow = -1;
   if (allow && (FCurColumn || InplaceEditor())) {
     SetCells(Col(), Row(), value);
     FNewRow = -1;
@@ -390,6 +442,15 @@ void TDunmoreStringGrid::mouseDoubleClickEvent(QMouseEvent* event) {
   MouseToCell(at.x(), at.y(), col, row);
   TStringGrid::mouseDoubleClickEvent(event);
   if (col == Col() && row == Row() && FCellOptions.Contains(coShowCtrl) && !ShownControl()) ShowColumnControl(Col());
+}
+
+void TDunmoreStringGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
+  const bool ended = hint == QAbstractItemDelegate::SubmitModelCache && editor && editor == InplaceEditor();
+  TStringGrid::closeEditor(editor, hint);
+  if (!ended || !OnExitCell) return;
+  bool allow = true;
+  const QString value = Cells(Col(), Row());
+  OnExitCell(Col(), Row(), value, value, allow);
 }
 
 // Drawing -------------------------------------------------------------------------

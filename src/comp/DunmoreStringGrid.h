@@ -26,6 +26,8 @@ using TSelectCell = std::function<void(QObject* Sender, int Col, int Row, TCellO
 using TFormatCell = std::function<void(int ACol, int ARow, TGridDrawState State, QBrush& Brush, QPen& Pen,
                                        QFont& Font, TFontAlign& Align)>;
 using TGetColumnText = std::function<void(QObject* Sender, int Col, QString& ColText)>;
+using TWriteControl = std::function<bool(QWidget* Ctrl)>;
+using TCancelControl = std::function<void(QWidget* Ctrl)>;
 
 // One column definition: a data column and the control that edits it. The
 // column watches its control's events (focus lost, mouse, Tab).
@@ -117,6 +119,13 @@ class TDunmoreStringGrid : public TStringGrid {
   TSelectCell OnSelectCell;
   TFormatCell OnFormatCell;
   TGetColumnText OnGetColumnText;
+  // Return in a column control ends its edit: the tool writes what was typed; false (refused, and said
+  // why) keeps the control with the text selected for mending. Left again unchanged, that text is dropped
+  // without another word, as Esc drops an edit.
+  TWriteControl OnWriteControl;
+  // Esc in a column control: the cell's value is back in the control; the tool drops the change it holds
+  // pending for it, and the grid takes the keyboard back.
+  TCancelControl OnCancelControl;
 
   virtual void SetControlText(const QString& text, QWidget* control);
   // The value of a definition's control (without one: the in-place editor).
@@ -130,18 +139,29 @@ class TDunmoreStringGrid : public TStringGrid {
   void TopLeftChanged() override;
   bool CanEditAcceptKey(QChar key) override;
   bool EditOwnEditor(int ACol, int ARow, EditTrigger trigger) override;
+  // A cell with a column control opens it on F2 also in a grid without an editor of its own.
+  bool TakesF2() override { return TStringGrid::TakesF2() || ColumnWithControl(Col()); }
   void KeyDown(int& key, Qt::KeyboardModifiers shift) override;
   void KeyPress(QChar& key) override;
   void keyReleaseEvent(QKeyEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   // A double click on a cell that shows a control opens it, as a click on the current cell does.
   void mouseDoubleClickEvent(QMouseEvent* event) override;
+  // Return in the grid's own editor ends the cell's edit as leaving the cell does: the window takes the
+  // value now (a Save before the cell is left stores it).
+  void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
 
  private:
   friend class TSGColumn;
   friend class TSGridColumns;
   void Notification(QObject* component);
+  // The focus leaves a control (before the window's exit handling of it), and has left it (after that:
+  // the control's value, as the window left it, into the cell).
+  void ControlLeaving(TSGColumn* column);
   void ControlExit(TSGColumn* column);
+  bool ControlReturn(TSGColumn* column);
+  // The cell's value back in its control and the tool's pending change dropped.
+  void CancelControl(TSGColumn* column);
   void ControlMouseActivate() { TabPending = true, FNewRow = -1; }
   QString CurrentNewValue();
   bool IsColumnControl(const QWidget* widget) const;
@@ -157,4 +177,8 @@ class TDunmoreStringGrid : public TStringGrid {
   TCellOptions FCellOptions;
   EditTrigger FLastTrigger = NoEditTriggers;
   bool FPressedOnCurrent = false;  // the last mouse press was on the current cell
+  QString FKeptText;               // a text Return could not write, kept in the control for mending
+  int FShownCount = 0;             // column controls shown so far
+  int FShownWhenLeft = 0;          // that count when the focus last left a column control
+  QString FCellWhenLeft;           // the text of its cell then
 };

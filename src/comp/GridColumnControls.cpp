@@ -129,8 +129,25 @@ void PrepareColumnControl(QWidget* control, QWidget* grid) {
   if (control->window() == grid->window()) QWidget::setTabOrder(control, grid);
 }
 
+const QString& InvalidPeriodText() {
+  static const QString text = QStringLiteral(
+      "the period entered is invalid, please retry: a period is weeks, days, hours, minutes and seconds, "
+      "each a whole number and its letter, for example \"1d 12h\" or \"2w 3d\"");
+  return text;
+}
+
 TControlWatch::TControlWatch(QWidget* control, QWidget* grid) : FControl(control), FGrid(grid) {
   control->installEventFilter(this);
+  // The window's exit handling of the control runs as the focus changes (connected before this): the
+  // grid's comes after it.
+  connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+    if (!std::exchange(FLeaving, false) || !FControl || IsInside(now, FControl)) return;
+    try {
+      if (OnLostFocus) OnLostFocus();
+    } catch (...) {
+      vcl::HandleException(std::current_exception());
+    }
+  });
 }
 
 TControlWatch::~TControlWatch() {
@@ -150,13 +167,18 @@ bool TControlWatch::eventFilter(QObject* watched, QEvent* event) {
         // is still the control's own, and leaving the control would close it at once.
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
         if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason &&
-            !IsOwnPopup(QApplication::focusWidget(), FControl) && OnLostFocus)
-          OnLostFocus();
+            !IsOwnPopup(QApplication::focusWidget(), FControl)) {
+          FLeaving = true;
+          if (OnLeaving) OnLeaving();
+        }
         break;
       }
       case QEvent::ShortcutOverride:
-        // F2 in a cell's editor is the cell's: no window command (a rename) takes it from there.
-        if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_F2 &&
+        // F2 in a cell's editor is the cell's: no window command (a rename) takes it from there; nor Esc,
+        // which drops the cell's edit.
+        if ((static_cast<QKeyEvent*>(event)->key() == Qt::Key_F2 ||
+             (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape && OnEscape &&
+              !qobject_cast<TQvvDateTimePicker*>(FControl))) &&
             static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier)
           event->accept();
         break;
@@ -181,8 +203,26 @@ bool TControlWatch::eventFilter(QObject* watched, QEvent* event) {
             if (code == 0) return true;
           }
           if (auto* picker = qobject_cast<TQvvDateTimePicker*>(FControl); picker && !picker->TakeTyped()) return true;
+          if (OnReturn && !OnReturn()) return true;
           if (FControl && FControl->isVisible()) FGrid->setFocus(Qt::OtherFocusReason);
           return true;
+        }
+        // Up and Down leave an edit's cell for the row above or below, as they move in the grid.
+        if ((key == Qt::Key_Up || key == Qt::Key_Down) && qobject_cast<QLineEdit*>(FControl) &&
+            !(press->modifiers() & Qt::AltModifier)) {
+          FGrid->setFocus(Qt::OtherFocusReason);
+          if (FGrid->hasFocus()) {
+            QKeyEvent arrow(QEvent::KeyPress, key, press->modifiers());
+            QApplication::sendEvent(FGrid, &arrow);
+          }
+          return true;
+        }
+        // Esc drops the cell's edit; an open list's closes the list, and a date or time edit drops what was
+        // typed into it itself.
+        if (key == Qt::Key_Escape && press->modifiers() == Qt::NoModifier && OnEscape &&
+            !qobject_cast<TQvvDateTimePicker*>(FControl)) {
+          if (auto* list = qobject_cast<QComboBox*>(FControl); list && list->view()->isVisible()) break;
+          if (OnEscape()) return true;
         }
         break;
       }

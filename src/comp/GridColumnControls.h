@@ -50,14 +50,26 @@ void PlaceOverCell(QWidget* control, const TStringGrid* grid, int col, int row);
 // the grid in the tab order and without a tab stop of its own.
 void PrepareColumnControl(QWidget* control, QWidget* grid);
 
+// The refusal of a period typed into a grid's cell: it says the form a period takes.
+const QString& InvalidPeriodText();
+
 // Watches a column control for the grid: a mouse press, the focus lost
-// within the form, and Tab, which takes the focus back to the grid.
+// within the form, Tab, which takes the focus back to the grid, Return, which
+// ends the edit, Esc, which drops it, and an edit's Up and Down, which leave
+// it for the row above or below.
 class TControlWatch : public QObject {
  public:
   TControlWatch(QWidget* control, QWidget* grid);
   ~TControlWatch() override;
   std::function<void()> OnMouseActivate;
+  // The focus leaves the control for another of the form: OnLeaving before the window's own exit
+  // handling of the control (which writes or refuses what was typed), OnLostFocus after it.
+  std::function<void()> OnLeaving;
   std::function<void()> OnLostFocus;
+  // Return (after the control's own key handler): false keeps the control, the edit refused.
+  std::function<bool()> OnReturn;
+  // Esc: false when the grid has not shown the control (the key goes on to it).
+  std::function<bool()> OnEscape;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -65,6 +77,7 @@ class TControlWatch : public QObject {
  private:
   QPointer<QWidget> FControl;
   QWidget* FGrid;
+  bool FLeaving = false;
 };
 
 // The widget is the control or inside it.

@@ -19,8 +19,14 @@
 #include "src/app/ConfigMenus.h"
 #include "src/comp/DunmoreStringGrid.h"
 #include "src/comp/GridColumnControls.h"
+#include "src/tools/audit/AuditTool.h"
 #include "src/tools/escalation/EscalationTool.h"
 #include "src/tools/map/MapTool.h"
+#include "src/tools/mergedef/MergeDefTool.h"
+#include "src/tools/rules/QvaFrmBusRule.h"
+#include "src/tools/rules/QvaFrmBusValidRule.h"
+#include "src/tools/status/StatusTool.h"
+#include "src/tools/workflow/WorkflowTool.h"
 #include "stubs/StubTestSupport.h"
 #include "support/MainWindowEnvironment.h"
 #include "support/StderrCapture.h"
@@ -40,14 +46,26 @@ constexpr int Standard = 101;                  // the head of three members, pri
 constexpr int CallBack = 111;                  // one member, period 1d
 constexpr int OrdersMap = 52400, FixedMap = 52401;  // CSV with a header row; SDF without
 constexpr int Email = 5008;
+constexpr int StatusTool = status::FactStateClass, StatusClass = status::StatusClass;
+constexpr int Resolved = 103;  // two rows, Reporter and Resolution, and the blank one
+constexpr int MergeClass = TfrmMergDef::MergeClass;
+constexpr int Letter = 201;  // Incident's Title and Priority, User's name, and the blank row
+constexpr int WorkflowTool = TfrmWorkflow::HierarchyClass;
+constexpr int Dispatch = 230;
+constexpr int RuleClass = TfrmBusRule::RuleClass, Credit = 101;
+constexpr int ValidationClass = TfrmBusValidRule::ValidationClass;
+constexpr int AuditTool = audit::ProfileClass;
+constexpr int RouteCheck = 520;  // Origin, Destination, Carrier: GB FR DHL, US CA UPS, DE NL DPD, and the blank row  // Pack (2d), Ship after Pack, Deliver after Ship, and the group Quality Check
 
-enum class Gesture { Click, F2, NewRow, AfterRefused };
+// NewRow: Ctrl+N in the grid; BlankRow: a click on the blank last row the grid keeps for a new one.
+enum class Gesture { Click, F2, NewRow, BlankRow, AfterRefused };
 
 const char* Name(Gesture g) {
   switch (g) {
     case Gesture::Click: return "click";
     case Gesture::F2: return "F2";
     case Gesture::NewRow: return "new row";
+    case Gesture::BlankRow: return "blank row";
     case Gesture::AfterRefused: return "after a refused value";
   }
   return "";
@@ -58,10 +76,14 @@ struct Try {
   Gesture How;
   int Row;             // the row typed into (a new row: the one the grid adds)
   QString Typed;
-  std::string Stored;
-  // What else the row needs to be saved (a new escalation member needs a priority): a list's item typed.
-  int AlsoColumn = -1;
-  QString AlsoTyped;
+  // Read by the column's reader; empty for a column without one: the cell as the tool shows it again in a
+  // session of its own (the typed text).
+  std::string Stored{};
+  // What else the row needs to be saved (a new escalation member needs a priority): a list's item typed
+  // into each of these columns.
+  std::vector<std::pair<int, QString>> Also{};
+  // What the cell shows when that is not what was typed (a list's item found by the letters typed).
+  QString Shows{};
 };
 
 // One editable column of one tool's grid. Each try stores another value than the one before, so that a
@@ -69,17 +91,25 @@ struct Try {
 struct GridColumn {
   const char* Name;
   int ToolClass;
+  int ObjClass;        // the class of the object shown (its node in the tool's tree)
   int Object;          // the object shown
   const char* Grid;    // the grid's object name
   int Column;          // data column
-  QString Refused;     // a value the column refuses (empty: none)
-  QString Form;        // what the refusal says is expected
-  std::vector<Try> Tries;
+  QString Refused{};   // a value the column refuses (empty: none)
+  QString Form{};      // what the refusal says is expected
+  std::vector<Try> Tries{};
+  // A column that names its row (-1: none): the row is found again by its text where the tool sorts its rows.
+  int KeyColumn = -1;
+  // The tree that holds the object's node, when it is not one the tool finds by class (the node whose data
+  // is the object).
+  const char* Tree = nullptr;
+  // The node's path of texts from the top of the tool's current tree, for a node known by where it is.
+  const char* Path = nullptr;
 };
 
 void PrintTo(const GridColumn& c, std::ostream* os) { *os << c.Name; }
 
-class GridTypingTest : public MainWindowServerTest, public ::testing::WithParamInterface<GridColumn> {
+class GridTypingFixture : public MainWindowServerTest {
  protected:
   static void SetUpTestSuite() {
     StartServer({QStringLiteral("--test-hooks")});
@@ -93,32 +123,61 @@ class GridTypingTest : public MainWindowServerTest, public ::testing::WithParamI
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
     RegisterEscalationTool();
     RegisterMapTool();
+    RegisterStatusTool();
+    RegisterMergeDefinitionTool();
+    RegisterWorkflowTool();
+    RegisterBusRuleTool();
+    RegisterValidationTool();
+    RegisterAuditTool();
     ASSERT_NO_FATAL_FAILURE(PrepareLogin());
   }
   void TearDown() override {
     ReleaseEdits();
     CloseMainWindow();
-    RegisterToolWindow(EscClass, {});
-    RegisterToolWindow(MapClass, {});
+    for (int toolClass : {EscClass, MapClass, StatusTool, MergeClass, WorkflowTool, RuleClass, ValidationClass, AuditTool}) RegisterToolWindow(toolClass, {});
     QLocale::setDefault(QLocale::c());
   }
 
-  TfrmMaint* Open(int classKey, int object) {
+  // A fresh main window with the tool open on the object, locked unless only read.
+  TfrmMaint* Open(const GridColumn& c, bool lock = true) {
     LogIn({QStringLiteral("-nss")});
     if (HasFatalFailure()) return nullptr;
     Window->show();
-    Window->CreateConfigTool(classKey, 0, 0);
+    return OpenTool(c, lock);
+  }
+  // The tool opened in the main window on the object, locked unless only read.
+  TfrmMaint* OpenTool(const GridColumn& c, bool lock = true) {
+    Window->CreateConfigTool(c.ToolClass, 0, 0);
     auto* tool = dynamic_cast<TfrmMaint*>(Window->ActiveConfigTool());
     if (!tool) return nullptr;
     Activate(tool);
-    TTreeNode* node = tool->FindNode(classKey, object);
+    TTreeNode* node = nullptr;
+    if (c.Path) {
+      node = tool->tvCurrent->Items().GetFirstNode();
+      const QStringList texts = QString::fromLatin1(c.Path).split(u'/');
+      for (qsizetype i = 0; node && i < texts.size(); ++i) {
+        while (node && node->Text() != texts[i]) node = node->GetNextSibling();
+        if (node && i + 1 < texts.size()) {
+          node->Expand(false);
+          node = node->GetFirstChild();
+        }
+      }
+    } else if (c.Tree) {
+      auto* tree = tool->findChild<TTreeView*>(QString::fromLatin1(c.Tree));
+      for (TTreeNode* n = tree ? tree->Items().GetFirstNode() : nullptr; n && !node; n = n->GetNext())
+        if (int(n->Data()) == c.Object) node = n;
+    } else {
+      node = tool->FindNode(c.ObjClass, c.Object);
+    }
     if (!node) return nullptr;
     node->TreeView()->setFocus();
     node->TreeView()->SetSelected(nullptr);
     node->TreeView()->SetSelected(node);
     QApplication::processEvents();
-    Window->btnLock->click();
-    Activate(tool);
+    if (lock) {
+      Window->btnLock->click();
+      Activate(tool);
+    }
     return tool;
   }
   static void Activate(QWidget* w) {
@@ -138,6 +197,10 @@ class GridTypingTest : public MainWindowServerTest, public ::testing::WithParamI
     QApplication::processEvents();
   }
   static QWidget* Focus() { return QApplication::focusWidget(); }
+  // The cell's editor: the column's control, or the grid's own editor where the column has none.
+  static QWidget* Editor(TDunmoreStringGrid* g) {
+    return g->ShownControl() ? g->ShownControl() : static_cast<QWidget*>(g->InplaceEditor());
+  }
   static void Key(int key, Qt::KeyboardModifiers modifiers = {}) {
     ASSERT_NE(Focus(), nullptr);
     QTest::keyClick(Focus(), Qt::Key(key), modifiers);
@@ -163,8 +226,25 @@ class GridTypingTest : public MainWindowServerTest, public ::testing::WithParamI
     return false;
   }
   // What another session reads of the column after Save: the period of an escalation record in days, a
-  // map field's fact, header or width.
-  std::string StoredValue(const GridColumn& c, int rowKey, int row) const {
+  // map field's fact, header or width; for other tools the cell as the tool shows it in a session of its
+  // own, on the row named by keyText in the key column.
+  std::string StoredValue(const GridColumn& c, int rowKey, int row, const QString& keyText) {
+    if (c.ToolClass != EscClass && c.ToolClass != MapClass) {
+      ReleaseEdits();
+      CloseMainWindow();
+      PrepareLogin();
+      TfrmMaint* tool = Open(c, false);
+      if (!tool) return "(not shown again)";
+      auto* g = tool->findChild<TDunmoreStringGrid*>(QString::fromLatin1(c.Grid));
+      if (!g) return "(no grid)";
+      if (c.KeyColumn >= 0) {
+        row = -1;
+        for (int r = g->FixedRows(); r < g->RowCount(); ++r)
+          if (g->GetCellText(c.KeyColumn, r) == keyText) row = r;
+        if (row < 0) return "(no row " + keyText.toStdString() + ")";
+      }
+      return row < g->RowCount() ? g->GetCellText(c.Column, row).toStdString() : "(no row)";
+    }
     if (c.ToolClass == EscClass) {
       const int fact = c.Column == TfrmEscalation::colPeriod ? esc::PeriodFact : esc::PriorityFact;
       const auto facts = W::ReadFactsElsewhere(*FServer, "reader", EscClass, rowKey, {fact});
@@ -192,12 +272,89 @@ class GridTypingTest : public MainWindowServerTest, public ::testing::WithParamI
   }
 };
 
+class GridTypingTest : public GridTypingFixture, public ::testing::WithParamInterface<GridColumn> {
+ protected:
+  // A cell of the column in the tool opened and locked, as it is before anything is typed.
+  struct Cell {
+    TDunmoreStringGrid* Grid = nullptr;
+    int Col = 0, Row = 0, RowKey = 0;
+    QString Before, KeyText;
+    std::string Stored;  // what another session reads of it
+  };
+  void OpenCell(const GridColumn& c, int row, Cell& cell) {
+    TfrmMaint* tool = Open(c);
+    ASSERT_NE(tool, nullptr);
+    cell.Grid = tool->findChild<TDunmoreStringGrid*>(QString::fromLatin1(c.Grid));
+    ASSERT_NE(cell.Grid, nullptr);
+    cell.Col = c.Column + cell.Grid->ColOffset();
+    cell.Row = row;
+    cell.Before = cell.Grid->GetCellText(c.Column, row);
+    cell.RowKey = static_cast<int>(cell.Grid->Objects(0, row));
+    cell.KeyText = c.KeyColumn >= 0 ? cell.Grid->GetCellText(c.KeyColumn, row) : QString();
+    const bool readOnWire = c.ToolClass == EscClass || c.ToolClass == MapClass;
+    cell.Stored = readOnWire ? StoredValue(c, cell.RowKey, row, cell.KeyText) : cell.Before.toStdString();
+    cell.Grid->setFocus();
+  }
+  // The cell shows its value again, and after Save another session reads it as it was.
+  void ExpectUnchanged(const GridColumn& c, const Cell& cell) {
+    EXPECT_EQ(cell.Grid->GetCellText(c.Column, cell.Row), cell.Before);
+    Window->btnCommit->click();
+    QApplication::processEvents();
+    EXPECT_EQ(StoredValue(c, cell.RowKey, cell.Row, cell.KeyText), cell.Stored);
+  }
+};
+
+// Esc in the cell's editor drops what was typed: the cell shows its value again, the grid has the keyboard
+// and Save stores nothing of it. (Before the typing table, which changes the rows.)
+TEST_P(GridTypingTest, EscDropsWhatWasTyped) {
+  const GridColumn& c = GetParam();
+  StderrCapture log;
+  Cell cell;
+  ASSERT_NO_FATAL_FAILURE(OpenCell(c, c.Tries.front().Row, cell));
+  TDunmoreStringGrid* g = cell.Grid;
+  ASSERT_TRUE(g->FocusCell(cell.Col, cell.Row));
+  ASSERT_NO_FATAL_FAILURE(Key(Qt::Key_F2));
+  QWidget* control = Editor(g);
+  ASSERT_NE(control, nullptr);
+  // A pick from a list without text of its own is a choice made, in many tools written at once.
+  if (const auto* list = qobject_cast<QComboBox*>(control); list && !list->isEditable())
+    GTEST_SKIP() << "a list's pick";
+  ASSERT_NO_FATAL_FAILURE(Key(Qt::Key_A, Qt::ControlModifier));
+  ASSERT_NO_FATAL_FAILURE(Type(c.Tries.front().Typed));
+  ASSERT_NO_FATAL_FAILURE(Key(Qt::Key_Escape));
+  EXPECT_EQ(Focus(), g);
+  EXPECT_EQ(g->GetCellText(c.Column, cell.Row), cell.Before);
+  // Moving on leaves nothing typed behind.
+  ASSERT_NO_FATAL_FAILURE(Key(Qt::Key_Up));
+  ExpectUnchanged(c, cell);
+  EXPECT_FALSE(log.Text().contains(QStringLiteral("does not belong to this view"))) << log.Text().toStdString();
+}
+
+// A refused value left by a click on another cell of its row: said once, the cell shows its value again and
+// Save stores nothing of it.
+TEST_P(GridTypingTest, ARefusedValueLeftByAClickIsNotShown) {
+  const GridColumn& c = GetParam();
+  if (c.Refused.isEmpty()) GTEST_SKIP() << "the column refuses nothing";
+  StderrCapture log;
+  Cell cell;
+  ASSERT_NO_FATAL_FAILURE(OpenCell(c, c.Tries.front().Row, cell));
+  TDunmoreStringGrid* g = cell.Grid;
+  Shown.clear();
+  Click(g, cell.Col, cell.Row);
+  Click(g, cell.Col, cell.Row);
+  ASSERT_NO_FATAL_FAILURE(Type(c.Refused));
+  Click(g, cell.Col == g->ColOffset() ? cell.Col + 1 : g->ColOffset(), cell.Row);  // the row's first cell
+  EXPECT_EQ(Shown.size(), 1) << Shown.join(QStringLiteral(" | ")).toStdString();
+  ExpectUnchanged(c, cell);
+  EXPECT_FALSE(log.Text().contains(QStringLiteral("does not belong to this view"))) << log.Text().toStdString();
+}
+
 TEST_P(GridTypingTest, SaveStoresWhatTheCellShows) {
   const GridColumn& c = GetParam();
   for (const Try& t : c.Tries) {
     SCOPED_TRACE(std::string(c.Name) + ", " + Name(t.How) + ", " + t.Typed.toStdString());
     StderrCapture log;
-    TfrmMaint* tool = Open(c.ToolClass, c.Object);
+    TfrmMaint* tool = Open(c);
     ASSERT_NE(tool, nullptr);
     auto* g = tool->findChild<TDunmoreStringGrid*>(QString::fromLatin1(c.Grid));
     ASSERT_NE(g, nullptr);
@@ -215,14 +372,15 @@ TEST_P(GridTypingTest, SaveStoresWhatTheCellShows) {
       case Gesture::F2:
         ASSERT_TRUE(g->FocusCell(col, row));
         ASSERT_NO_FATAL_FAILURE(Key(Qt::Key_F2));
-        ASSERT_NE(g->ShownControl(), nullptr);
-        EXPECT_TRUE(gridctl::IsInside(Focus(), g->ShownControl()));
+        ASSERT_NE(Editor(g), nullptr);
+        EXPECT_TRUE(gridctl::IsInside(Focus(), Editor(g)));
         // F2 again, in the cell's editor, renames nothing: the editor keeps the keyboard.
         ASSERT_NO_FATAL_FAILURE(Key(Qt::Key_F2));
-        EXPECT_TRUE(gridctl::IsInside(Focus(), g->ShownControl()));
+        EXPECT_TRUE(gridctl::IsInside(Focus(), Editor(g)));
         // A text is typed over (a list is searched by what is typed).
-        if (auto* list = qobject_cast<QComboBox*>(g->ShownControl()); !list || list->isEditable())
+        if (auto* list = qobject_cast<QComboBox*>(Editor(g)); !list || list->isEditable()) {
           ASSERT_NO_FATAL_FAILURE(Key(Qt::Key_A, Qt::ControlModifier));
+        }
         ASSERT_NO_FATAL_FAILURE(Type(t.Typed));
         break;
       case Gesture::NewRow: {
@@ -235,6 +393,13 @@ TEST_P(GridTypingTest, SaveStoresWhatTheCellShows) {
         ASSERT_NO_FATAL_FAILURE(Type(t.Typed));
         break;
       }
+      case Gesture::BlankRow:
+        row = g->RowCount() - 1;
+        ASSERT_TRUE(g->GetCellText(c.Column, row).isEmpty());
+        Click(g, col, row);
+        Click(g, col, row);
+        ASSERT_NO_FATAL_FAILURE(Type(t.Typed));
+        break;
       case Gesture::AfterRefused: {
         Click(g, col, row);
         Click(g, col, row);
@@ -243,7 +408,7 @@ TEST_P(GridTypingTest, SaveStoresWhatTheCellShows) {
         EXPECT_EQ(Shown.size(), 1) << Shown.join(QStringLiteral(" | ")).toStdString();
         EXPECT_TRUE(Shown.join(QString()).contains(c.Form)) << Shown.join(QStringLiteral(" | ")).toStdString();
         // The refused text stays where it was typed, for mending.
-        QWidget* control = g->ShownControl();
+        QWidget* control = Editor(g);
         ASSERT_NE(control, nullptr);
         EXPECT_TRUE(control->isVisible());
         auto* list = qobject_cast<QComboBox*>(control);
@@ -256,17 +421,20 @@ TEST_P(GridTypingTest, SaveStoresWhatTheCellShows) {
     }
     ASSERT_NO_FATAL_FAILURE(Key(Qt::Key_Return));
     EXPECT_FALSE(g->EditorMode()) << "the grid's own editor opened under the column's";
-    EXPECT_EQ(g->GetCellText(c.Column, row), t.Typed);
-    if (t.AlsoColumn >= 0) {
-      Click(g, t.AlsoColumn + g->ColOffset(), row);
-      ASSERT_NO_FATAL_FAILURE(Type(t.AlsoTyped));
+    const QString shows = t.Shows.isEmpty() ? t.Typed : t.Shows;
+    EXPECT_EQ(g->GetCellText(c.Column, row), shows);
+    for (const auto& [column, text] : t.Also) {
+      Click(g, column + g->ColOffset(), row);
+      Click(g, column + g->ColOffset(), row);
+      ASSERT_NO_FATAL_FAILURE(Type(text));
       ASSERT_NO_FATAL_FAILURE(Key(Qt::Key_Return));
     }
     const int rowKey = static_cast<int>(g->Objects(0, row));
+    const QString keyText = c.KeyColumn >= 0 ? g->GetCellText(c.KeyColumn, row) : QString();
     Window->btnCommit->click();
     QApplication::processEvents();
     EXPECT_TRUE(Saved()) << Shown.join(QStringLiteral(" | ")).toStdString() << " / " << CommitRows().join(QStringLiteral(" | ")).toStdString();
-    EXPECT_EQ(StoredValue(c, rowKey, row), t.Stored);
+    EXPECT_EQ(StoredValue(c, rowKey, row, keyText), t.Stored.empty() ? shows.toStdString() : t.Stored);
     EXPECT_FALSE(log.Text().contains(QStringLiteral("does not belong to this view"))) << log.Text().toStdString();
     ReleaseEdits();
     CloseMainWindow();
@@ -276,27 +444,62 @@ TEST_P(GridTypingTest, SaveStoresWhatTheCellShows) {
 
 using G = Gesture;
 const GridColumn kColumns[] = {
-    {"Escalation Tool, Period", EscClass, CallBack, "grdEscalations", TfrmEscalation::colPeriod,
+    {"Escalation Tool, Period", EscClass, EscClass, CallBack, "grdEscalations", TfrmEscalation::colPeriod,
      QStringLiteral("1,5d"), QStringLiteral("1d 12h"),
      {{G::Click, 1, QStringLiteral("2d 4h"), "2.1667"},
       {G::F2, 1, QStringLiteral("3d 6h"), "3.2500"},
       {G::AfterRefused, 1, QStringLiteral("1w 1d"), "8.0000"},
-      {G::NewRow, 1, QStringLiteral("5d"), "5.0000", TfrmEscalation::colPriority, QStringLiteral("Low")}}},
-    {"Escalation Tool, Priority", EscClass, Standard, "grdEscalations", TfrmEscalation::colPriority, QString(),
+      {G::NewRow, 1, QStringLiteral("5d"), "5.0000", {{TfrmEscalation::colPriority, QStringLiteral("Low")}}}}},
+    {"Escalation Tool, Priority", EscClass, EscClass, Standard, "grdEscalations", TfrmEscalation::colPriority, QString(),
      QString(), {{G::Click, 1, QStringLiteral("Low"), "1"}, {G::F2, 1, QStringLiteral("Normal"), "2"}}},
-    {"Map Tool, Width", MapClass, FixedMap, "grdMapFields", maptool::colWidth, QStringLiteral("abc"),
+    {"Map Tool, Width", MapClass, MapClass, FixedMap, "grdMapFields", maptool::colWidth, QStringLiteral("abc"),
      QStringLiteral("whole number"),
      {{G::Click, 1, QStringLiteral("35"), "35"},
       {G::F2, 2, QStringLiteral("12"), "12"},
       {G::AfterRefused, 3, QStringLiteral("14"), "14"}}},
-    {"Map Tool, Header Text", MapClass, OrdersMap, "grdMapFields", maptool::colHeader, QString(), QString(),
+    {"Map Tool, Header Text", MapClass, MapClass, OrdersMap, "grdMapFields", maptool::colHeader, QString(), QString(),
      {{G::Click, 2, QStringLiteral("Hdr2"), "Hdr2"}, {G::F2, 1, QStringLiteral("Hdr1"), "Hdr1"}}},
-    {"Map Tool, Fact", MapClass, FixedMap, "grdMapFields", maptool::colFact, QStringLiteral("Nonesuch"),
+    {"Map Tool, Fact", MapClass, MapClass, FixedMap, "grdMapFields", maptool::colFact, QStringLiteral("Nonesuch"),
      QStringLiteral("Nonesuch"),
      {{G::Click, 3, QStringLiteral("Email"), std::to_string(Email)},
       {G::F2, 3, QStringLiteral("Phone"), "5009"},
       {G::NewRow, 0, QStringLiteral("Email"), std::to_string(Email)},
       {G::AfterRefused, 3, QStringLiteral("DateJoined"), "5003"}}},
+    // The status grid writes a row as its list is left; its blank last row takes a new fact.
+    {"Status Tool, Fact", StatusTool, StatusClass, Resolved, "rsgFactState", 0, QString(), QString(),
+     {{G::Click, 1, QStringLiteral("Title")}, {G::F2, 2, QStringLiteral("Priority")},
+      {G::BlankRow, 0, QStringLiteral("Resolution"), {}, {{1, QStringLiteral("Mandatory")}, {2, QStringLiteral("Edit")}}}},
+     0},
+    {"Status Tool, Value State", StatusTool, StatusClass, Resolved, "rsgFactState", 1, QString(), QString(),
+     {{G::Click, 1, QStringLiteral("Optional")}, {G::F2, 2, QStringLiteral("Not"), {}, {}, QStringLiteral("Not Allowed")}},
+     0},
+    {"Status Tool, Edit State", StatusTool, StatusClass, Resolved, "rsgFactState", 2, QString(), QString(),
+     // A space opens a list: "Read" finds "Read Only".
+     {{G::Click, 1, QStringLiteral("Read"), {}, {}, QStringLiteral("Read Only")},
+      {G::F2, 2, QStringLiteral("Read"), {}, {}, QStringLiteral("Read Only")}}, 0},
+    {"Merge Definition Tool, Class", MergeClass, MergeClass, Letter, "grdTemplate", 0, QString(), QString(),
+     {{G::Click, 3, QStringLiteral("District"), {}, {{1, QStringLiteral("DistrictName")}}},
+      {G::F2, 2, QStringLiteral("Campaign"), {}, {{1, QStringLiteral("CampaignName")}}},
+      {G::BlankRow, 0, QStringLiteral("Incident"), {}, {{1, QStringLiteral("Resolution")}}}}},
+    {"Merge Definition Tool, Fact", MergeClass, MergeClass, Letter, "grdTemplate", 1, QString(), QString(),
+     {{G::Click, 1, QStringLiteral("Reporter")}, {G::F2, 1, QStringLiteral("Urgent")}}},
+    // The grid of a group's children on the "Action Groups" page.
+    {"Workflow Tool, Duration", WorkflowTool, WorkflowTool, Dispatch, "grdActionGroups", 3, QStringLiteral("1,5d"),
+     QStringLiteral("1d 12h"),
+     {{G::Click, 1, QStringLiteral("3d")}, {G::F2, 2, QStringLiteral("4d 2h")}, {G::AfterRefused, 3, QStringLiteral("1w")}},
+     -1, "tvCurrentActionGroup"},
+    {"Workflow Tool, Precedent", WorkflowTool, WorkflowTool, Dispatch, "grdActionGroups", 1, QString(), QString(),
+     {{G::Click, 4, QStringLiteral("Deliver")}, {G::F2, 3, QStringLiteral("Pack")}}, -1, "tvCurrentActionGroup"},
+    {"Business Rule Tool, Fact", RuleClass, RuleClass, Credit, "grdParamFacts", 1, QString(), QString(),
+     {{G::Click, 1, QStringLiteral("Email")}, {G::F2, 1, QStringLiteral("VatNumber")},
+      {G::BlankRow, 0, QStringLiteral("ClientName")}}},
+    {"Validation Tool, Destination", ValidationClass, ValidationClass, RouteCheck, "rsgValidFacts", 1, QString(),
+     QString(),
+     {{G::Click, 1, QStringLiteral("IE")}, {G::F2, 2, QStringLiteral("MX")}, {G::BlankRow, 0, QStringLiteral("AT")}}},
+    // The grid's own cell editor, no column control.
+    {"Audit Tool, Context", AuditTool, AuditTool, 0, "grdAuditFacts", 1, QString(), QString(),
+     {{G::Click, 1, QStringLiteral("Banner")}, {G::F2, 1, QStringLiteral("Body")}}, -1, nullptr,
+     "Profiles/Fact Audit/Audited Classes/Script/Script Facts"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Grids, GridTypingTest, ::testing::ValuesIn(kColumns),
@@ -306,6 +509,47 @@ INSTANTIATE_TEST_SUITE_P(Grids, GridTypingTest, ::testing::ValuesIn(kColumns),
                              if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
                            return name;
                          });
+
+// A value typed into a grid while another tool holds an unsaved change: one Save stores both.
+class GridTypingPendingTest : public GridTypingFixture {};
+
+TEST_F(GridTypingPendingTest, SaveStoresTheGridValueAndAnotherToolsPendingChange) {
+  const GridColumn header{"Map Tool, Header Text", MapClass, MapClass, OrdersMap, "grdMapFields", maptool::colHeader};
+  const GridColumn period{"Escalation Tool, Period", EscClass, EscClass, CallBack, "grdEscalations",
+                          TfrmEscalation::colPeriod};
+  StderrCapture log;
+  // The map's change first, left unsaved.
+  TfrmMaint* map = Open(header);
+  ASSERT_NE(map, nullptr);
+  auto* fields = map->findChild<TDunmoreStringGrid*>(QStringLiteral("grdMapFields"));
+  ASSERT_NE(fields, nullptr);
+  fields->setFocus();
+  Click(fields, header.Column + fields->ColOffset(), 1);
+  Click(fields, header.Column + fields->ColOffset(), 1);
+  ASSERT_NO_FATAL_FAILURE(Type(QStringLiteral("Pending")));
+  ASSERT_NO_FATAL_FAILURE(Key(Qt::Key_Return));
+  EXPECT_EQ(fields->GetCellText(header.Column, 1), QStringLiteral("Pending"));
+  // Then the escalation's period, typed after a click in its grid.
+  TfrmMaint* esc = OpenTool(period);
+  ASSERT_NE(esc, nullptr);
+  ASSERT_NE(esc, map);
+  auto* members = esc->findChild<TDunmoreStringGrid*>(QStringLiteral("grdEscalations"));
+  ASSERT_NE(members, nullptr);
+  members->setFocus();
+  Click(members, period.Column + members->ColOffset(), 1);
+  Click(members, period.Column + members->ColOffset(), 1);
+  ASSERT_NO_FATAL_FAILURE(Type(QStringLiteral("6d")));
+  ASSERT_NO_FATAL_FAILURE(Key(Qt::Key_Return));
+  EXPECT_EQ(members->GetCellText(period.Column, 1), QStringLiteral("6d"));
+  const int member = static_cast<int>(members->Objects(0, 1));
+  Window->btnCommit->click();
+  QApplication::processEvents();
+  EXPECT_TRUE(Saved()) << Shown.join(QStringLiteral(" | ")).toStdString() << " / "
+                       << CommitRows().join(QStringLiteral(" | ")).toStdString();
+  EXPECT_EQ(StoredValue(period, member, 1, {}), "6.0000");
+  EXPECT_EQ(StoredValue(header, 0, 1, {}), "Pending");
+  EXPECT_FALSE(log.Text().contains(QStringLiteral("does not belong to this view"))) << log.Text().toStdString();
+}
 
 }  // namespace
 

@@ -1,5 +1,4 @@
 #include <QApplication>
-#include <QKeyEvent>
 #include <QScopedValueRollback>
 #include <cmath>
 
@@ -19,10 +18,6 @@ using namespace esc;
 namespace {
 constexpr int NoToolRight = 41769, NothingToPick = 41770, ToolNameParam = 89, ObjectKindParam = 57;
 constexpr int NotifySendToFact = 566;
-// The refusal says the form a period takes.
-const QString InvalidPeriodText = QStringLiteral(
-    "the period entered is invalid, please retry: a period is weeks, days, hours, minutes and seconds, "
-    "each a whole number and its letter, for example \"1d 12h\" or \"2w 3d\"");
 const QString ChooseNotificationCellText =
     QStringLiteral("Choose a cell of a notification column in the members grid first.");
 
@@ -94,7 +89,13 @@ void TfrmEscalation::BuildGrid() {
     if (edtEscPeriod->Text() != grdEscalations->Cells(colPeriod, grdEscalations->Row())) AllControlOnChange(s);
   };
   edtEscPeriod->OnExit = [this](QObject*) { PeriodExit(); };
-  edtEscPeriod->OnKeyDown = [this](QObject*, int& key, Qt::KeyboardModifiers shift) { PeriodKeyDown(key, shift); };
+  // Return writes the period; a refused one stays in the editor for mending.
+  grdEscalations->OnWriteControl = [this](QWidget* control) {
+    return control != edtEscPeriod || FPendingTag != tgPeriod || WritePeriod();
+  };
+  grdEscalations->OnCancelControl = [this](QWidget* control) {
+    if (auto* c = dynamic_cast<TControl*>(control); c && FPendingTag == c->Tag()) FPendingTag = 0;
+  };
   grdEscalations->OnSelectCell = [this](QObject*, int col, int row, TCellOptions& options) {
     grdEscalationsSelectCell(col, row, options);
   };
@@ -378,7 +379,7 @@ bool TfrmEscalation::WriteRowValue(int tag, QObject* control) {
     case tgPeriod: {
       const QString text = edtEscPeriod->Text().trimmed();
       if (!IsValidPeriod(text)) {
-        treetool::ShowPlain(InvalidPeriodText);
+        treetool::ShowPlain(gridctl::InvalidPeriodText());
         return false;
       }
       if (!dm->SetObjVal(EscalationClass, key, PeriodFact, 0, text)) {
@@ -386,7 +387,7 @@ bool TfrmEscalation::WriteRowValue(int tag, QObject* control) {
         return false;
       }
       double days = 0;
-      if (!TryParsePeriod(text, days)) treetool::ShowPlain(InvalidPeriodText);
+      if (!TryParsePeriod(text, days)) treetool::ShowPlain(gridctl::InvalidPeriodText());
       g->SetCells(colPeriod, row, FormatPeriod(std::fabs(days)).trimmed());
       FModel.ApplyTiming(policy, record, g->Cells(colTiming, row));
       NormaliseChain();
@@ -416,12 +417,6 @@ bool TfrmEscalation::WriteRowValue(int tag, QObject* control) {
 // ---- The period cell's editor
 
 void TfrmEscalation::PeriodExit() {
-  // A refused period kept for mending and left as it was goes without another word.
-  if (FPendingTag == tgPeriod && !FKeptPeriod.isNull() && edtEscPeriod->Text() == FKeptPeriod) {
-    RestorePeriodText();
-    FPendingTag = 0;
-  }
-  FKeptPeriod = QString();
   if (FPendingTag == tgPeriod && !WritePeriod()) {
     // Said why already; the cell's value comes back and the user goes where he went.
     RestorePeriodText();
@@ -434,7 +429,6 @@ bool TfrmEscalation::WritePeriod() {
   const bool written = DataChangeControl(edtEscPeriod);
   if (!written && FValidationError) ShowValidationError();
   if (written) FPendingTag = 0;
-  else edtEscPeriod->selectAll();
   UpdateOpButtons();
   return written;
 }
@@ -442,37 +436,6 @@ bool TfrmEscalation::WritePeriod() {
 void TfrmEscalation::RestorePeriodText() {
   const QScopedValueRollback displaying(FDisplaying, true);
   edtEscPeriod->SetText(grdEscalations->Cells(colPeriod, grdEscalations->Row()));
-}
-
-void TfrmEscalation::PeriodKeyDown(int& key, Qt::KeyboardModifiers shift) {
-  switch (key) {
-    case Qt::Key_Escape:
-      RestorePeriodText();
-      if (FPendingTag == tgPeriod) FPendingTag = 0;
-      grdEscalations->SetFocus();
-      key = 0;
-      break;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-      key = 0;
-      // A refused period stays in the editor, selected, for mending; Esc takes the cell's value back.
-      if (FPendingTag == tgPeriod && !WritePeriod()) {
-        FKeptPeriod = edtEscPeriod->Text();
-        break;
-      }
-      grdEscalations->SetFocus();
-      break;
-    case Qt::Key_Up:
-    case Qt::Key_Down: {
-      PeriodExit();
-      grdEscalations->SetFocus();
-      QKeyEvent arrow(QEvent::KeyPress, key, shift);
-      QApplication::sendEvent(grdEscalations, &arrow);
-      key = 0;
-      break;
-    }
-    default: break;
-  }
 }
 
 // ---- Notification Zoom

@@ -127,14 +127,11 @@ class TfrmEscalation : public TfrmFlatObjectsMaint {
   void BuildGrid();
   void grdEscalationsSelectCell(int col, int row, TCellOptions& options);
   void cmbEscTimingDropDown();
-  // The period editor: Esc puts the cell's value back, Return and the arrows
-  // leave it for the grid; a refused period is said and the cell's value
+  // The period editor left: a refused period is said and the cell's value
   // comes back, and the user always gets out.
-  void PeriodKeyDown(int& key, Qt::KeyboardModifiers shift);
   void PeriodExit();
   // The period typed written to the row's record; false when refused (and said why).
   bool WritePeriod();
-  QString FKeptPeriod;  // a period refused by Return, kept in the editor for mending
   void RestorePeriodText();
   // A row added at the bottom of the grid and made the current one, with a new member.
   void AddRow();

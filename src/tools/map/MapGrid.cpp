@@ -123,10 +123,6 @@ void TfrmMapMaint::BuildGrid() {
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
       key = 0;
       grdMapFields->setFocus(Qt::OtherFocusReason);  // leaving the editor reads the name
-    } else if (key == Qt::Key_Escape && FPendingTag == cmbMapFieldFact->Tag()) {
-      key = 0;
-      FPendingTag = 0;
-      cmbMapFieldFact->SetText(grdMapFields->GetCellText(colFact, grdMapFields->Row()));
     }
   };
   cbMapFieldKey->OnClick = [this](QObject* s) { AllControlModifyOnChange(s); };
@@ -136,15 +132,11 @@ void TfrmMapMaint::BuildGrid() {
       if (e->isModified()) AllControlOnChange(s);
     };
     e->OnExit = [this](QObject* s) { ControlOnExit(s); };
-    // Esc takes the cell's value back: what was typed is not written as the editor is left.
-    e->OnKeyDown = [this, e](QObject*, int& key, Qt::KeyboardModifiers) {
-      if (key != Qt::Key_Escape) return;
-      key = 0;
-      if (FPendingTag == e->Tag()) FPendingTag = 0;
-      e->SetText(grdMapFields->Cells(e == edtMapFieldWidth ? colWidth : colHeader, grdMapFields->Row()));
-      grdMapFields->setFocus(Qt::OtherFocusReason);
-    };
   }
+  // Esc takes the cell's value back: what was typed is not written as the editor is left.
+  grdMapFields->OnCancelControl = [this](QWidget* control) {
+    if (auto* c = dynamic_cast<TControl*>(control); c && FPendingTag == c->Tag()) FPendingTag = 0;
+  };
   grdMapFields->OnSelectCell = [this](QObject*, int col, int row, TCellOptions& options) {
     grdMapFieldsSelectCell(col, row, options);
   };

@@ -158,8 +158,17 @@ void TfrmWorkflow::BuildGroupPage() {
   cmbActGrpActionType->OnExit = [this](QObject*) { cmbActGrpActionTypeExit(); };
   edtActGrpDuration->OnChange = [this](QObject* s) { AllControlOnChange(s); };
   edtActGrpDuration->OnExit = [this](QObject*) { DurationCellExit(); };
-  edtActGrpDuration->OnKeyDown = [this](QObject*, int& key, Qt::KeyboardModifiers shift) {
-    DurationCellKeyDown(key, shift);
+  // Return writes the duration; a refused one stays in the editor for mending.
+  grdActionGroups->OnWriteControl = [this](QWidget* control) {
+    if (control != edtActGrpDuration || FPendingTag != GridDurationTag) return true;
+    const QString typed = edtActGrpDuration->Text();
+    if (WriteDurationCell()) return true;
+    const QScopedValueRollback displaying(FDisplaying, true);
+    edtActGrpDuration->SetText(typed);  // the refusal put the cell's value back
+    return false;
+  };
+  grdActionGroups->OnCancelControl = [this](QWidget* control) {
+    if (auto* c = dynamic_cast<TControl*>(control); c && FPendingTag == c->Tag()) FPendingTag = 0;
   };
 
   // ---- Layout: the trees left; the details over the grid right.
@@ -788,7 +797,7 @@ bool TfrmWorkflow::GridDataChange(QObject*, int tag) {
       if (text.isEmpty()) {
         done = dm->SetNull(HierarchyClass, entry, EntryDurationFact, true);
       } else if (!IsValidPeriod(text)) {
-        MessageDlg(QStringLiteral("the period entered is invalid, please retry"), mtError, {mbOK}, 0);
+        MessageDlg(gridctl::InvalidPeriodText(), mtError, {mbOK}, 0);
         const QScopedValueRollback displaying(FDisplaying, true);
         edtActGrpDuration->SetText(g->GetCellText(3, row));
         return false;
@@ -811,45 +820,25 @@ bool TfrmWorkflow::GridDataChange(QObject*, int tag) {
 // ---- The duration cell's editor
 
 void TfrmWorkflow::DurationCellExit() {
-  if (FPendingTag == GridDurationTag && !DataChangeControl(edtActGrpDuration)) {
+  if (FPendingTag == GridDurationTag && !WriteDurationCell()) {
     // Said why already; the cell's value comes back and the user goes where he went.
-    if (FValidationError) ShowValidationError();
     RestoreDurationText();
   }
   if (FPendingTag == GridDurationTag) FPendingTag = 0;
   UpdateOpButtons();
 }
 
+bool TfrmWorkflow::WriteDurationCell() {
+  const bool written = DataChangeControl(edtActGrpDuration);
+  if (!written && FValidationError) ShowValidationError();
+  if (written) FPendingTag = 0;
+  UpdateOpButtons();
+  return written;
+}
+
 void TfrmWorkflow::RestoreDurationText() {
   const QScopedValueRollback displaying(FDisplaying, true);
   edtActGrpDuration->SetText(grdActionGroups->GetCellText(3, grdActionGroups->Row()));
-}
-
-void TfrmWorkflow::DurationCellKeyDown(int& key, Qt::KeyboardModifiers shift) {
-  switch (key) {
-    case Qt::Key_Escape:
-      RestoreDurationText();
-      if (FPendingTag == GridDurationTag) FPendingTag = 0;
-      grdActionGroups->SetFocus();
-      key = 0;
-      break;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-      DurationCellExit();
-      grdActionGroups->SetFocus();
-      key = 0;
-      break;
-    case Qt::Key_Up:
-    case Qt::Key_Down: {
-      DurationCellExit();
-      grdActionGroups->SetFocus();
-      QKeyEvent arrow(QEvent::KeyPress, key, shift);
-      QApplication::sendEvent(grdActionGroups, &arrow);
-      key = 0;
-      break;
-    }
-    default: break;
-  }
 }
 
 void TfrmWorkflow::cmbActGrpActionTypeExit() {

@@ -668,8 +668,8 @@ TEST_F(ValidationToolTest, DownFromACellEditorStaysInTheGridToTheEmptyRow) {
     EXPECT_EQ(grid->Row(), empty);
     EXPECT_EQ(grid->RowCount(), empty + 1);  // the empty row is the new row; no second one
   }
-  // Typing there goes into the empty row's cell.
-  QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("PL"));
+  // Typing there goes into the empty row's cell (each key to where the keyboard is: the first opens the editor).
+  for (QChar c : QStringLiteral("PL")) QTest::keyClicks(QApplication::focusWidget(), QString(c));
   Focus(tool->edtVersion);
   EXPECT_EQ(GridRows(tool).value(empty), QStringLiteral("PL,,"));
 }

@@ -1032,7 +1032,7 @@ class WorkflowGroupsTest : public WorkflowToolTest {
     g->DoSelectCell(col + g->ColOffset(), row);
     g->SetRow(row);
     g->SetCol(col + g->ColOffset());
-    g->ShowColumnControl(col);
+    g->ShowColumnControl(col + g->ColOffset());
     QApplication::processEvents();
   }
   static TCellOptions Cell(F* tool, int col, int row) {
@@ -1114,7 +1114,7 @@ TEST_F(WorkflowGroupsTest, TheGridShowsTheChildrenAndItsEditorsOfferOnlyWhatKeep
   Focus(tool->edtActGrpDuration);
   tool->edtActGrpDuration->SetText(QStringLiteral("xyz"));
   tool->AllControlOnExit(tool->edtActGrpDuration);
-  EXPECT_EQ(Shown, QStringList({"the period entered is invalid, please retry"}));
+  EXPECT_EQ(Shown, QStringList({gridctl::InvalidPeriodText()}));
   EXPECT_DOUBLE_EQ(DM->GetObjDblVal(Entries, tool->RowEntry(1), F::EntryDurationFact), 2.0);
   EXPECT_EQ(tool->grdActionGroups->GetCellText(3, 1), QStringLiteral("2d"));
 }
@@ -1860,13 +1860,14 @@ class WorkflowDurationCellTest : public WorkflowGroupsTest {};
 
 // The duration cell's editor after the user typed into it: Esc puts the
 // cell's value back, Return and the arrows leave it, a refused duration is
-// said once and the cell's value comes back; the user is never held in it.
+// said once and the cell's value comes back; Return keeps a refused one for
+// mending, and leaving it as it is drops it without another word.
 TEST_F(WorkflowDurationCellTest, EscRestoresTheCellAndEveryKeyLetsTheUserLeave) {
   F* tool = OpenGroups();
   ASSERT_NE(tool, nullptr);
   ASSERT_NO_FATAL_FAILURE(SelectNode(tool, GroupNode(tool, Dispatch)));
   const int pack = tool->RowEntry(1);
-  const QString invalid = QStringLiteral("the period entered is invalid, please retry");
+  const QString invalid = gridctl::InvalidPeriodText();
   const struct {
     const char* Typed;
     Qt::Key Key;
@@ -1874,9 +1875,10 @@ TEST_F(WorkflowDurationCellTest, EscRestoresTheCellAndEveryKeyLetsTheUserLeave) 
     double Stored;
     bool Refused;
     int Row;
+    bool Kept = false;
   } rows[] = {
       {"xyz", Qt::Key_Escape, "2d", 2, false, 1}, {"5d", Qt::Key_Escape, "2d", 2, false, 1},
-      {"xyz", Qt::Key_Return, "2d", 2, true, 1},  {"xyz", Qt::Key_Down, "2d", 2, true, 2},
+      {"xyz", Qt::Key_Return, "2d", 2, true, 1, true},  {"xyz", Qt::Key_Down, "2d", 2, true, 2},
       {"3d", Qt::Key_Return, "3d", 3, false, 1},
   };
   for (const auto& r : rows) {
@@ -1889,7 +1891,8 @@ TEST_F(WorkflowDurationCellTest, EscRestoresTheCellAndEveryKeyLetsTheUserLeave) 
     QTest::keyClick(tool->edtActGrpDuration, r.Key);
     QApplication::processEvents();
     EXPECT_EQ(Shown, r.Refused ? QStringList({invalid}) : QStringList());
-    EXPECT_FALSE(tool->edtActGrpDuration->hasFocus());
+    EXPECT_EQ(tool->edtActGrpDuration->hasFocus(), r.Kept);
+    if (r.Kept) EXPECT_EQ(tool->edtActGrpDuration->Text(), QLatin1String(r.Typed));
     EXPECT_EQ(tool->grdActionGroups->Row(), r.Row);
     EXPECT_EQ(tool->grdActionGroups->GetCellText(3, 1), QLatin1String(r.Cell));
     EXPECT_DOUBLE_EQ(DM->GetObjDblVal(Entries, pack, F::EntryDurationFact), r.Stored);
