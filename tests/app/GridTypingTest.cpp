@@ -316,11 +316,13 @@ TEST_P(GridTypingTest, EscDropsWhatWasTyped) {
   ASSERT_NO_FATAL_FAILURE(Key(Qt::Key_F2));
   QWidget* control = Editor(g);
   ASSERT_NE(control, nullptr);
-  // A pick from a list without text of its own is a choice made, in many tools written at once.
-  if (const auto* list = qobject_cast<QComboBox*>(control); list && !list->isEditable())
-    GTEST_SKIP() << "a list's pick";
-  ASSERT_NO_FATAL_FAILURE(Key(Qt::Key_A, Qt::ControlModifier));
-  ASSERT_NO_FATAL_FAILURE(Type(c.Tries.front().Typed));
+  // A pick from a list without text of its own is a choice made, in many tools written at once: there
+  // Esc only leaves the list, nothing picked.
+  const auto* list = qobject_cast<QComboBox*>(control);
+  if (!list || list->isEditable()) {
+    ASSERT_NO_FATAL_FAILURE(Key(Qt::Key_A, Qt::ControlModifier));
+    ASSERT_NO_FATAL_FAILURE(Type(c.Tries.front().Typed));
+  }
   ASSERT_NO_FATAL_FAILURE(Key(Qt::Key_Escape));
   EXPECT_EQ(Focus(), g);
   EXPECT_EQ(g->GetCellText(c.Column, cell.Row), cell.Before);
@@ -332,9 +334,10 @@ TEST_P(GridTypingTest, EscDropsWhatWasTyped) {
 
 // A refused value left by a click on another cell of its row: said once, the cell shows its value again and
 // Save stores nothing of it.
-TEST_P(GridTypingTest, ARefusedValueLeftByAClickIsNotShown) {
+class GridRefusalTest : public GridTypingTest {};
+
+TEST_P(GridRefusalTest, ARefusedValueLeftByAClickIsNotShown) {
   const GridColumn& c = GetParam();
-  if (c.Refused.isEmpty()) GTEST_SKIP() << "the column refuses nothing";
   StderrCapture log;
   Cell cell;
   ASSERT_NO_FATAL_FAILURE(OpenCell(c, c.Tries.front().Row, cell));
@@ -502,13 +505,23 @@ const GridColumn kColumns[] = {
      "Profiles/Fact Audit/Audited Classes/Script/Script Facts"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Grids, GridTypingTest, ::testing::ValuesIn(kColumns),
-                         [](const ::testing::TestParamInfo<GridColumn>& info) {
-                           std::string name;
-                           for (const char* p = info.param.Name; *p; ++p)
-                             if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
-                           return name;
-                         });
+std::string ColumnTestName(const ::testing::TestParamInfo<GridColumn>& info) {
+  std::string name;
+  for (const char* p = info.param.Name; *p; ++p)
+    if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
+  return name;
+}
+
+// The columns that refuse a value.
+std::vector<GridColumn> RefusingColumns() {
+  std::vector<GridColumn> columns;
+  for (const GridColumn& c : kColumns)
+    if (!c.Refused.isEmpty()) columns.push_back(c);
+  return columns;
+}
+
+INSTANTIATE_TEST_SUITE_P(Grids, GridTypingTest, ::testing::ValuesIn(kColumns), ColumnTestName);
+INSTANTIATE_TEST_SUITE_P(Grids, GridRefusalTest, ::testing::ValuesIn(RefusingColumns()), ColumnTestName);
 
 // A value typed into a grid while another tool holds an unsaved change: one Save stores both.
 class GridTypingPendingTest : public GridTypingFixture {};
