@@ -117,15 +117,9 @@ class MainWindowServerTest : public ::testing::Test {
   int AnswerAsABox(const DialogRequest& r) {
     if (r.Text.isEmpty()) return Answer(r);  // a dialog of the program's own, not a message box
     const QPointer<QWidget> below = QApplication::activeWindow();
-    if (below) {
-      QEvent off(QEvent::WindowDeactivate);
-      QApplication::sendEvent(below, &off);
-    }
+    if (below) QApplication::setActiveWindow(nullptr);
     const int answer = Answer(r);
-    if (below) {
-      QEvent on(QEvent::WindowActivate);
-      QApplication::sendEvent(below, &on);
-    }
+    if (below) QApplication::setActiveWindow(below);
     return answer;
   }
   // The main window, logged in as user with the administrator's password.
