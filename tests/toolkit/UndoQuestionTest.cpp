@@ -1,8 +1,9 @@
 // The question Undo asks after a command over several objects, in every tool
 // of the commands' table, through the real main window on the server: with
 // the object the command changed current, the tool's own Undo and the main
-// window's Undo name the command, not "all the changes", and count the
-// commands that go back once a later one changed the same objects.
+// window's Undo name the command, not "all the changes", and count exactly
+// the commands that go back: one, and two once a later one changed the same
+// objects (a step that only took the locks of the command is no command).
 #include <QApplication>
 #include <QLocale>
 #include <QRegularExpression>
@@ -113,7 +114,7 @@ TEST_P(UndoQuestionTest, UndoNamesTheCommandAndCountsWhatGoesBack) {
     // The main window's Undo answered No, then the tool's own where it offers one, answered Yes.
     YesAnswer = mrNo;
     asked = Asked([&] { Window->UnDo(); }).value(0);
-    EXPECT_GE(Counted(asked), 1) << "the main window's Undo asks: " << asked.toStdString();
+    EXPECT_EQ(Counted(asked), 1) << "the main window's Undo asks: " << asked.toStdString();
     YesAnswer = mrYes;
     if (w->popUndo->isEnabled())
       EXPECT_EQ(Asked([&] { w->popUndo->trigger(); }), QStringList{asked}) << "the tool's own Undo";
@@ -127,7 +128,6 @@ TEST_P(UndoQuestionTest, UndoNamesTheCommandAndCountsWhatGoesBack) {
     UndoInTable(tool);
   ASSERT_FALSE(asked.isEmpty()) << "no Undo asked";
   EXPECT_TRUE(GetDataMan()->CommandJournal().StepsBack(target).empty()) << "the command went back";
-  const int commands = Counted(asked);
 
   // Once more, with a later command on the object Undo stands on: two go back.
   ASSERT_NO_FATAL_FAILURE(row.Select(tool));
@@ -142,7 +142,7 @@ TEST_P(UndoQuestionTest, UndoNamesTheCommandAndCountsWhatGoesBack) {
     ASSERT_TRUE(later.Add(target.first, target.second).LockAll());
     YesAnswer = mrYes;
     const QString question = Asked([&] { Window->UnDo(); }).value(0);
-    EXPECT_EQ(Counted(question), commands + 1) << question.toStdString();
+    EXPECT_EQ(Counted(question), 2) << question.toStdString();
     EXPECT_TRUE(GetDataMan()->CommandJournal().StepsBack(target).empty()) << "all of them went back";
   };
   if (row.Undo)
