@@ -32,6 +32,7 @@
 #include "support/ServerFixture.h"
 #include "support/WireSession.h"
 #include "toolkit/commands/CommandTable.h"
+#include "toolkit/commands/CommandTableTest.h"
 
 std::vector<TCommandRow>& CommandRows() {
   static std::vector<TCommandRow> rows;
@@ -54,48 +55,8 @@ namespace {
 
 using W = WireSession;
 
-class MultiObjectCommandsTest : public MainWindowServerTest, public ::testing::WithParamInterface<TCommandRow> {
+class MultiObjectCommandsTest : public TCommandTableTest {
  protected:
-  // Each row on a server of its own, with the starter data: a row reads
-  // nothing another row saved, whichever order they run in.
-  void SetUp() override {
-    StartServer({QStringLiteral("--test-hooks")});
-    if (HasFatalFailure()) return;
-    AddUser(FServer->DbFile(), "reader", 1);
-    AddUser(FServer->DbFile(), "holder", 1);
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
-    GetParam().Register();
-    ASSERT_NO_FATAL_FAILURE(PrepareLogin());
-    YesAnswer = mrYes;
-  }
-  void TearDown() override {
-    ReleaseEdits();
-    CloseMainWindow();
-    RegisterToolWindow(GetParam().ToolButton, {});
-    QLocale::setDefault(QLocale::c());
-    TearDownTestSuite();
-  }
-
-  TfrmBaseMaint* Open() {
-    LogIn({QStringLiteral("-nss")});
-    if (HasFatalFailure()) return nullptr;
-    Window->show();
-    for (TSpeedButton* b : Window->pnlToolsToolBar->Buttons())
-      if (b->Tag() == GetParam().ToolButton) b->click();
-    QApplication::processEvents();
-    TfrmBaseMaint* tool = Window->ActiveConfigTool();
-    if (tool) Activate(tool);
-    return tool;
-  }
-  static void Activate(QWidget* w) {
-    w->show();
-    QApplication::setActiveWindow(w);
-    QApplication::processEvents();
-  }
-  void Lock(TfrmBaseMaint* tool) {
-    Window->btnLock->click();
-    Activate(tool);
-  }
   // Save; true when the commit said it succeeded.
   bool Save(TfrmBaseMaint* tool) {
     Window->btnCommit->click();

@@ -17,6 +17,7 @@
 #include "support/MainWindowEnvironment.h"
 #include "support/ServerFixture.h"
 #include "toolkit/commands/CommandTable.h"
+#include "toolkit/commands/CommandTableTest.h"
 
 void PrintTo(const TCommandRow& row, std::ostream* os);  // the table's, by the row's name
 QT_BEGIN_NAMESPACE
@@ -45,45 +46,8 @@ int Counted(QString question) {
   return m.hasMatch() ? m.captured(1).toInt() : 0;
 }
 
-class UndoQuestionTest : public MainWindowServerTest, public ::testing::WithParamInterface<TCommandRow> {
+class UndoQuestionTest : public TCommandTableTest {
  protected:
-  void SetUp() override {
-    StartServer({QStringLiteral("--test-hooks")});
-    if (HasFatalFailure()) return;
-    AddUser(FServer->DbFile(), "reader", 1);  // a row's starter changes are saved as another user
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
-    GetParam().Register();
-    ASSERT_NO_FATAL_FAILURE(PrepareLogin());
-  }
-  void TearDown() override {
-    TableUndo() = {};
-    ReleaseEdits();
-    CloseMainWindow();
-    RegisterToolWindow(GetParam().ToolButton, {});
-    QLocale::setDefault(QLocale::c());
-    TearDownTestSuite();
-  }
-
-  TfrmBaseMaint* Open() {
-    LogIn({QStringLiteral("-nss")});
-    if (HasFatalFailure()) return nullptr;
-    Window->show();
-    for (TSpeedButton* b : Window->pnlToolsToolBar->Buttons())
-      if (b->Tag() == GetParam().ToolButton) b->click();
-    QApplication::processEvents();
-    TfrmBaseMaint* tool = Window->ActiveConfigTool();
-    if (tool) Activate(tool);
-    return tool;
-  }
-  static void Activate(QWidget* w) {
-    w->show();
-    QApplication::setActiveWindow(w);
-    QApplication::processEvents();
-  }
-  void Lock(TfrmBaseMaint* tool) {
-    Window->btnLock->click();
-    Activate(tool);
-  }
   // The questions shown by what runs.
   QStringList Asked(const std::function<void()>& run) {
     Shown.clear();
