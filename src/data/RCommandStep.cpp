@@ -91,18 +91,13 @@ void TRCommandStep::Record() {
   const bool shares = last && std::any_of(last->Objects.begin(), last->Objects.end(), [&](const TRObjRef& o) {
                         return std::find(FObjects.begin(), FObjects.end(), o) != FObjects.end();
                       });
-  // Part of the newest step, taking no lock and naming none of its own: an
-  // edit of a tool that locks for edits, or a step of the newest one's command
-  // (not over yet) on objects it holds already.
-  const bool partOfLast = last && FLockedHere.empty() && (FEdit || !last->Ended) &&
-                          std::all_of(FObjects.begin(), FObjects.end(), [&](const TRObjRef& o) { return last->Before.count(o) > 0; });
-  if (partOfLast) {
+  // A step of the newest one's command, not over yet, taking no lock and
+  // naming no object that step does not hold: part of it.
+  const bool within = last && !last->Ended && FLockedHere.empty() &&
+                      std::all_of(FObjects.begin(), FObjects.end(), [&](const TRObjRef& o) { return last->Before.count(o) > 0; });
+  if (within) {
     FId = last->Id;
     FJoinedAt = last->Objects.size();
-    if (last->Ended) {
-      journal.Reopen(FId, {});
-      EndWhenOver(FId);
-    }
     return;
   }
   if (!shares || !ChangedNothing(dm, *last)) {

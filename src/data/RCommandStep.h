@@ -51,14 +51,6 @@ class TRCommandStep {
   TRCommandStep& Add(int classKey, int objKey);
   TRCommandStep& Add(int classKey, const QList<int>& keys);
 
-  // The step locks for an edit of the user's rather than a command: when it
-  // takes no lock, its objects all being the newest step's, the edit is part
-  // of that step (taken back with it) and no command of its own.
-  TRCommandStep& AsEdit() {
-    FEdit = true;
-    return *this;
-  }
-
   // Takes every lock not held yet, in the order added. When one is refused,
   // every lock this step took is released and false is answered: Refused()
   // names the held object (the server's message, shown as for any refused
@@ -85,7 +77,6 @@ class TRCommandStep {
   size_t FClassified = 0;          // objects of FObjects whose state before the step is known
   size_t FRecorded = 0;            // objects of FObjects the journal holds
   int FId = 0;                     // the step's entry in the journal; 0 before it is recorded
-  bool FEdit = false;
   size_t FJoinedAt = 0;            // objects the entry held when this step joined it; 0: the entry is this step's
   // The journal's entry for this step, from the one it joins or a new one.
   void Record();

@@ -349,23 +349,38 @@ TEST_F(CommandStepTest, AStepThatOnlyLockedIsPartOfTheCommandAfterIt) {
   EXPECT_FALSE(DM()->IsObsolete(Categories, C));
   EXPECT_FALSE(DM()->IsLocked(Categories, B));
 
-  // Two commands, each over once its event loop moved on; a tool's lock for an
-  // edit whose locks are held already is part of the newest step.
+  // Two commands, each over once its event loop moved on.
   for (const char* name : {"first", "second"}) {
     TRCommandStep command;
     ASSERT_TRUE(command.Add(Categories, B).LockAll());
     ASSERT_TRUE(DM()->SetObjStrVal(Categories, B, CategoryName, QString::fromLatin1(name)));
     QCoreApplication::processEvents();
   }
-  {
-    TRCommandStep edit;
-    ASSERT_TRUE(edit.AsEdit().Add(Categories, B).LockAll());
-    ASSERT_TRUE(DM()->SetObjStrVal(Categories, B, CategoryName, QStringLiteral("Edited")));
-  }
-  QCoreApplication::processEvents();
   EXPECT_EQ(steps(B), 2u);
   DM()->TakeBackCommand(Categories, B, true);
   EXPECT_EQ(Name(B), stored[1]);
+
+  // The command after the locks refused in a later round (C held elsewhere):
+  // the locks' step stays, and Undo gives back its lock.
+  W other;
+  ASSERT_NO_FATAL_FAILURE(Core::LoginSecond(other));
+  ASSERT_EQ(other.Call("KVO_LockObject", {W::Int(other.OperatorId), W::Int(Categories), W::Int(C)}, nullptr), 0);
+  {
+    TRCommandStep locks;
+    ASSERT_TRUE(locks.Add(Categories, B).LockAll());
+  }
+  QCoreApplication::processEvents();
+  {
+    TRCommandStep command;
+    ASSERT_TRUE(command.Add(Categories, B).LockAll());
+    EXPECT_FALSE(command.Add(Categories, C).LockAll());
+  }
+  QCoreApplication::processEvents();
+  EXPECT_EQ(steps(B), 1u);
+  EXPECT_EQ(steps(C), 0u);
+  DM()->TakeBackCommand(Categories, B, true);
+  EXPECT_FALSE(DM()->IsLocked(Categories, B));
+  other.Logout();
 }
 
 }  // namespace

@@ -78,7 +78,7 @@ TEST_P(UndoQuestionTest, UndoNamesTheCommandAndCountsWhatGoesBack) {
     // The main window's Undo answered No, then the tool's own where it offers one, answered Yes.
     YesAnswer = mrNo;
     asked = Asked([&] { Window->UnDo(); }).value(0);
-    EXPECT_EQ(Counted(asked), 1) << "the main window's Undo asks: " << asked.toStdString();
+    EXPECT_EQ(Counted(asked), row.CommandsBack) << "the main window's Undo asks: " << asked.toStdString();
     YesAnswer = mrYes;
     if (w->popUndo->isEnabled())
       EXPECT_EQ(Asked([&] { w->popUndo->trigger(); }), QStringList{asked}) << "the tool's own Undo";
@@ -106,7 +106,7 @@ TEST_P(UndoQuestionTest, UndoNamesTheCommandAndCountsWhatGoesBack) {
     ASSERT_TRUE(later.Add(target.first, target.second).LockAll());
     YesAnswer = mrYes;
     const QString question = Asked([&] { Window->UnDo(); }).value(0);
-    EXPECT_EQ(Counted(question), 2) << question.toStdString();
+    EXPECT_EQ(Counted(question), row.CommandsBack + 1) << question.toStdString();
     EXPECT_TRUE(GetDataMan()->CommandJournal().StepsBack(target).empty()) << "all of them went back";
   };
   if (row.Undo)

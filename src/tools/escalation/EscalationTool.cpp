@@ -376,7 +376,7 @@ int TfrmEscalation::BeginUpdates(int classKey, int objKey) {
   // is changed, and Undo of the policy takes back every member it holds.
   bool reloaded = false;
   TRCommandStep step = ReloadingCommandStep(reloaded);
-  if (!step.AsEdit().Add(EscalationClass, PolicyKeys(objKey)).LockAll()) return 0;
+  if (!step.Add(EscalationClass, PolicyKeys(objKey)).LockAll()) return 0;
   if (!reloaded) return 1;
   // A member reloaded may name records another session saved meanwhile:
   // the policies are read again, so the chain holds them and Save keeps them.

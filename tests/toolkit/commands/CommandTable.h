@@ -59,6 +59,10 @@ struct TCommandRow {
   // The edits after the command where its objects are no fact-based ones
   // (the "later work" case); unset: the table's edit of fact values.
   std::function<std::vector<TLaterEdit>(TfrmBaseMaint*)> EditLater = {};
+  // The commands Undo of the command takes back, the command's own steps
+  // counted: more than one where the row's command is a tool command followed
+  // by edits the tool records as commands of their own.
+  int CommandsBack = 1;
   // Why, after the command, the user can edit none of its objects (the
   // "later work" case then checks only the rest); empty: they can.
   std::string NoLaterEdit = {};
