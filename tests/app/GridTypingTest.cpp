@@ -129,6 +129,7 @@ class GridTypingFixture : public MainWindowServerTest {
     RegisterBusRuleTool();
     RegisterValidationTool();
     RegisterAuditTool();
+    BoxesTakeActivation = true;  // a refusal's box deactivates the tool window, as on a desktop
     ASSERT_NO_FATAL_FAILURE(PrepareLogin());
   }
   void TearDown() override {

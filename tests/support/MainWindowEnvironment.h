@@ -110,10 +110,11 @@ class MainWindowServerTest : public ::testing::Test {
     ResetApplicationTerminated();
     FIni = WriteTestLoginSettings(FDir.path(), FServer->Port());
     ASSERT_FALSE(FIni.isEmpty());
-    vcl::SetDialogAnswerer([this](const DialogRequest& r) { return AnswerAsABox(r); });
+    vcl::SetDialogAnswerer([this](const DialogRequest& r) { return BoxesTakeActivation ? AnswerAsABox(r) : Answer(r); });
   }
   // A real box takes the activation from the window below it while it is up: the window is
-  // deactivated and activated again, as on a desktop (a test's answer alone would skip that).
+  // deactivated and activated again, as on a desktop (a test's answer alone would skip that). Suites that
+  // check what a refusal leaves behind set BoxesTakeActivation.
   int AnswerAsABox(const DialogRequest& r) {
     if (r.Text.isEmpty()) return Answer(r);  // a dialog of the program's own, not a message box
     const QPointer<QWidget> below = QApplication::activeWindow();
@@ -158,5 +159,6 @@ class MainWindowServerTest : public ::testing::Test {
   QString FIni;
   std::unique_ptr<TfrmConfigLoomstead> Window;
   QStringList Shown;
+  bool BoxesTakeActivation = false;
   int YesAnswer = mrNone;
 };
