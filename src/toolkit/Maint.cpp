@@ -9,7 +9,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTabBar>
-#include <QScopedValueRollback>
 #include <QResizeEvent>
 #include <optional>
 
@@ -365,18 +364,12 @@ void TfrmMaint::AllControlModifyOnChange(QObject* sender) {
 bool TfrmMaint::TextCarried(const QString& text, QWidget* field) {
   const QString why = TQvgNQW::UncarriedRefusal(text, FieldCaption(field), false);
   if (why.isEmpty()) return true;
-  const QScopedValueRollback reporting(FReporting, true);
   qvMessageDlgText(why, mtError, {mbOK}, 0, nullptr);
   return false;
 }
 
 void TfrmMaint::ReportRefusal() {
-  // The message box deactivates the window: that must not write (and refuse) again.
-  FReporting = true;
-  struct Reset {
-    bool& Flag;
-    ~Reset() { Flag = false; }
-  } reset{FReporting};
+  // The box deactivates the window; FormDeactivate writes nothing while a box is up.
   ShowValidationError();
 }
 
@@ -633,7 +626,7 @@ void TfrmMaint::FormDeactivate() {
   // A pending change is written through the exit handler of its control; not when a message box
   // (a refusal of that very change, say) took the focus: the user has not left the control.
   QWidget* active = ActiveControl();
-  if (!active || FReporting || vcl::MessageBoxShowing() || MendingTypedValue()) return;
+  if (!active || vcl::MessageBoxShowing() || MendingTypedValue()) return;
   if (auto* zoom = dynamic_cast<tZoomButton*>(active->parentWidget())) active = zoom;
   if (auto* control = dynamic_cast<TControl*>(active)) control->DoExit();
 }

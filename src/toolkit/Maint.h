@@ -204,7 +204,6 @@ class TfrmMaint : public TfrmBaseMaint, public TObject {
 
  private:
   void WireTree(TTreeViewDrag* tree);
-  bool FReporting = false;
   QString FWholeNumberSaid;  // what SayWholeNumberWanted put on the status line
 };
 
