@@ -542,15 +542,25 @@ void TfrmUserSecurity::DoUserCtrlChange(QObject* sender) {
 
 void TfrmUserSecurity::DoUserCtrlExit(QObject* sender) {
   if (FDisplaying || !UserExists() || vcl::TagOf(sender) != FPendingTag || FPendingTag == 0) return;
-  FValidationText = InvalidValueText;
   auto* control = dynamic_cast<QWidget*>(sender);
-  if (ValidateUserFields(control)) {
+  if (DataChangeControl(control)) {
     FPendingTag = 0;
   } else {
     ShowValidationError();
     if (control && control->isEnabled()) control->setFocus();
   }
   UpdateOpButtons();
+}
+
+bool TfrmUserSecurity::DataChangeControl(QObject* control) {
+  FValidationText = InvalidValueText;
+  return ValidateUserFields(dynamic_cast<QWidget*>(control));
+}
+
+QObject* TfrmUserSecurity::PendingControl() {
+  // The control of the pending tag is the one to write, wherever the focus went.
+  QWidget* control = ControlOf(FPendingTag);
+  return control ? control : ActiveControl();
 }
 
 bool TfrmUserSecurity::WriteText(int tag, const QString& text) {

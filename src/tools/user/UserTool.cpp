@@ -766,10 +766,7 @@ void TfrmUserSecurity::RefreshDisplay() {
 
 bool TfrmUserSecurity::ValidateChanges() {
   if (FPendingTag == 0) return true;
-  // The control of the pending tag is the one to write, wherever the focus went.
-  QWidget* control = ControlOf(FPendingTag);
-  if (!control) control = ActiveControl();
-  if (!ValidateUserFields(control)) return false;
+  if (!DataChangeControl(PendingControl())) return false;
   FPendingTag = 0;
   return true;
 }

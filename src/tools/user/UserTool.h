@@ -79,6 +79,9 @@ class TfrmUserSecurity : public TfrmMaint {
   void SetModalDisplay(int classKey, int& objKey) override;
   int BeginUpdates(int classKey, int objKey) override;
   void ShowValidationError() override;
+  // Writes a detail control's value as leaving it does; Save and the commands write the pending one so.
+  bool DataChangeControl(QObject* control) override;
+  QObject* PendingControl() override;
 
   // ---- Trees
   void LoadReferenceData();

@@ -493,6 +493,52 @@ TEST_F(UserToolTest, StartDatesTypedAsEachLocaleWritesThemAreStoredAsTheDayMeant
   EXPECT_EQ(read.count(T::fJobTitle) ? read.at(T::fJobTitle) : "none", "Lead");
 }
 
+// Save while a field still holds the focus and its typed text, as Ctrl+S does
+// from the tool window: the text shown is what is stored, also after the same
+// field refused a text before. Slip: Save asks the window to write its field
+// and the tool answers "refused" without looking, so the old refusal comes again.
+TEST_F(UserToolTest, SaveWhileAFieldIsTypedStoresItsTextAlsoAfterARefusal) {
+  struct LocaleScope {
+    QLocale Before;
+    ~LocaleScope() { QLocale::setDefault(Before); }
+  } scope;
+  QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+  T* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Lock(tool);
+  ASSERT_NO_FATAL_FAILURE(Select(tool, Anna));
+  const auto typeOver = [&](TEdit* edit, const QString& text) {
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClicks(edit, text);
+  };
+  // Typed and never left.
+  typeOver(tool->edtJobTitle, QStringLiteral("Lead"));
+  Shown.clear();
+  Window->btnCommit->click();
+  ASSERT_TRUE(Saved()) << Shown.join(u'|').toStdString() << ErrorRows().toStdString();
+  EXPECT_TRUE(Shown.isEmpty()) << Shown.join(u'|').toStdString();
+  EXPECT_EQ(OtherReads(Anna, {T::fJobTitle}).at(T::fJobTitle), "Lead");
+
+  // Refused once, mended in place, saved without leaving the field.
+  Lock(tool);
+  ASSERT_NO_FATAL_FAILURE(Select(tool, Anna));
+  typeOver(tool->edtDateOfBirth, QStringLiteral("31.2.26"));
+  tool->edtJobTitle->setFocus();
+  QApplication::processEvents();
+  ASSERT_EQ(Shown, QStringList{QStringLiteral("Invalid Date Time in Date of Birth: '31.2.26' is no date.")});
+  ASSERT_EQ(QApplication::focusWidget(), tool->edtDateOfBirth);
+  Shown.clear();
+  typeOver(tool->edtDateOfBirth, QStringLiteral("4.2.1980"));
+  Window->btnCommit->click();
+  ASSERT_TRUE(Saved()) << Shown.join(u'|').toStdString() << ErrorRows().toStdString();
+  EXPECT_TRUE(Shown.isEmpty()) << Shown.join(u'|').toStdString();
+  const auto read = OtherReads(Anna, {T::fDateOfBirth});
+  ASSERT_TRUE(read.count(T::fDateOfBirth));
+  EXPECT_DOUBLE_EQ(std::stod(read.at(T::fDateOfBirth)),
+                   rtl::FromQDateTime(QDateTime(QDate(1980, 2, 4), QTime(0, 0))));
+}
+
 TEST_F(UserToolTest, ThePasswordDialogChecksCountsAndWritesOnlyOnOk) {
   TfrmChangePassword::TPasswordCheck check = MakePasswordCheck(QStringLiteral("secret"));
   const struct {
