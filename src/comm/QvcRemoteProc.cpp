@@ -215,12 +215,6 @@ void TQvcRemoteProc::HandleError() {
     suppressed = SuppressErrors || (SuppressWarnings && ReturnCode == kWarning) ||
                  (SuppressInformation && ReturnCode == 0) || (ErrorText.isEmpty() && ReturnCode != kTransportFailure);
   if (suppressed || ErrorText.isEmpty()) return;
-  if (ReturnCode != 0 && ErrorSubject)
-    if (const QString subject = ErrorSubject(); !subject.isEmpty() && !ErrorText.contains(subject)) {
-      const QString text = ErrorText.trimmed();
-      const bool ended = text.endsWith(u'.') || text.endsWith(u'!') || text.endsWith(u'?');
-      ErrorText = text + (ended ? QStringLiteral(" It is %1.") : QStringLiteral(". It is %1.")).arg(subject);
-    }
   const TQvcAsyncMessageEventType kind =
       ReturnCode == 0 ? amtInformation : ReturnCode == kWarning ? amtWarning : amtError;
   const QString line = QStringLiteral("HandleError: ErrMsg = %1").arg(ErrorText);

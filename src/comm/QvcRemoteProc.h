@@ -99,8 +99,9 @@ class TQvcRemoteProc : public TObject {
   bool CanOverrideWarnings = false;
   QString CallDetails;
   bool ReturnsObjects = false;
-  // What the request is about as users know it ("the Menu Item \"Reload\""):
-  // asked only when the request is refused, and named after the refusal.
+  // The object the request is about as users know it (Menu Item "Reload"):
+  // asked only when the request is refused; the display of the refusal names
+  // it on a line under the server's text, which stays as the server sent it.
   std::function<QString()> ErrorSubject;
 
  protected:

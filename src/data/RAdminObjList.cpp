@@ -374,22 +374,27 @@ void TRAdminObjList::ReloadAfterClassChange() {
 QString TRAdminObjList::ShownName(int key) {
   const TRAdminObject* o = FindObject(key);
   if (!o) return {};
-  return o->DisplayName.isEmpty() ? o->Name : o->DisplayName;
+  QString name;
+  GetObjectName(key, name);
+  return name.isEmpty() ? o->DisplayName : name;
 }
 
 QString TRAdminObjList::Subject(int key) {
   const QString name = ShownName(key);
   if (name.isEmpty()) return {};
+  // The kind is the class as the system shows it: its display name, else its name.
   QString kind;
-  if (TRAdminObjList* classes = GetDataMan()->GetObjList(ClassOfClasses); classes && classes != this)
-    classes->GetObjStrVal(FClassKey, ClassDisplayNameFact, kind);
-  if (kind.isEmpty()) kind = QStringLiteral("object");
-  return QStringLiteral("the %1 \"%2\"").arg(kind, name);
+  if (TRAdminObjList* classes = GetDataMan()->GetObjList(ClassOfClasses)) {
+    if (classes != this) classes->GetObjStrVal(FClassKey, ClassDisplayNameFact, kind);
+    if (kind.isEmpty()) kind = classes->ShownName(FClassKey);
+  }
+  const QString quoted = QStringLiteral("\"%1\"").arg(name);
+  return kind.isEmpty() ? quoted : kind + u' ' + quoted;
 }
 
 bool TRAdminObjList::LockObjectRPC(int key, double& remoteLastUpdate) {
   TQvcRPC_LockObject request(FConnection, FClassKey, key);
-  // A refusal names the object as the user knows it, beside its keys.
+  // A refusal names the object as the user knows it, under the server's keys.
   if (key > 0) request.ErrorSubject = [this, key] { return Subject(key); };
   FNewObjKey = 0;
   request.Call();
@@ -439,6 +444,7 @@ int TRAdminObjList::LockObjectEx(int key) {
 bool TRAdminObjList::ReleaseObject(int key) {
   const bool all = key == AllObjectsKey;
   TQvcRPC_ReleaseObject request(FConnection, FClassKey, all ? 0 : LockKeyOf(key), all);
+  if (!all && key > 0) request.ErrorSubject = [this, key] { return Subject(key); };
   request.Call();
   if (!request.Succeeded()) return false;
   if (all) {

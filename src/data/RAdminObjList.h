@@ -113,10 +113,11 @@ class TRAdminObjList : public TObject {
   virtual quint8 GetObjSubChildDblVal(int key, int factKey, int child, int sub, double& value);
   virtual quint8 GetObjSubChildRefKey(int key, int factKey, int child, int sub, int& value);
   virtual void GetObjectName(int key, QString& name);
-  // The object's name as the tools show it (its display name, else its name).
+  // The object's name as the tools' trees show it (its name, else its display name).
   virtual QString ShownName(int key);
-  // "the <class display name> \"<shown name>\"": what a refusal of a request
-  // about the object names; empty for an object the list does not hold.
+  // <kind> "<shown name>" (Menu Item "Reload"), the kind being the class's
+  // display name: what a refusal of a request about the object names it;
+  // empty for an object the list does not hold or has no name of.
   QString Subject(int key);
   virtual double GetObjectLastUpdate(int key);
   virtual bool SetObjVal(int key, int factKey, int intValue, const QString& strValue);

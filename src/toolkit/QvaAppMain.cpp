@@ -148,6 +148,11 @@ void TQvaFrmAppMain::QvConnectionMessage(TQvcConnection* sender, TQvcAsyncMessag
   QString unit = origin ? QString::fromLatin1(origin->ClassName()) : QString();
   QString data;
   auto* request = dynamic_cast<TQvcRemoteProc*>(origin);
+  // A refusal about an object the client knows names it as users know it, on
+  // a line of its own under the server's text.
+  if (request && request->ErrorSubject && (messageType == amtError || messageType == amtWarning))
+    if (const QString subject = request->ErrorSubject(); !subject.isEmpty() && !text.contains(subject))
+      text += QLatin1Char('\n') + subject;
   if (request) {
     if (!request->ServiceName.isEmpty()) unit += QStringLiteral(" => ") + request->ServiceName;
     data = request->StatusText;

@@ -22,9 +22,13 @@
 #include "src/tools/fact/FactDef.h"
 #include "src/tools/interface/IdtConfigTool.h"
 #include "src/tools/layoutbuilder/LayoutBuilder.h"
+#include "src/tools/menu/MenuDetails.h"
+#include "src/tools/menu/MenuFrames.h"
+#include "src/tools/menu/QvaFrmMenu.h"
 #include "src/tools/otv/OtvFunctionDetails.h"
 #include "src/tools/otv/OtvFunctionFrames.h"
 #include "src/tools/otv/QvaFrmOtvFunction.h"
+#include "src/tools/parameter/ParamTool.h"
 #include "src/tools/rules/QvaFrmBusRule.h"
 #include "src/tools/rules/QvaFrmBusValidRule.h"
 #include "src/tools/trigger/QvaFrmTriggeredOp.h"
@@ -227,6 +231,112 @@ TEST_F(StarterWalkTest, AUserObjectOfEachToolIsLockedEditedSavedAndReadBack) {
     CloseMainWindow();
     ASSERT_NO_FATAL_FAILURE(PrepareLogin());
   }
+}
+
+// An edit of an object another session holds is refused with the server's
+// text as it stands, naming the holder, and a line under it naming the object
+// as the tool shows it, with its kind (slip: the refusal named only the keys,
+// "The object 105 of class 153", which users cannot tell apart).
+TEST_F(StarterWalkTest, ALockRefusedBecauseAnotherSessionHoldsTheObjectNamesIt) {
+  RegisterMenuTool();
+  RegisterParameterTool();
+  struct Restore {
+    ~Restore() {
+      RegisterToolWindow(TfrmMenu::MenuClass, {});
+      RegisterToolWindow(TfrmParam::ParamClass, {});
+    }
+  } restore;
+  AddUser(FServer->DbFile(), "holder", 1);
+  constexpr int Reload = 105;
+  // The object's node in the tool's tree: the name the refusal must give is the one it shows.
+  const struct {
+    const char* Tool;
+    int ToolClass, ObjClass, Key;
+    std::function<TTreeNode*(TfrmBaseMaint*)> Node;
+    std::function<TEdit*(TfrmBaseMaint*)> Field;
+    const char* Kind;
+  } rows[] = {
+      {"Menu Tool", TfrmMenu::MenuClass, TfrmMenu::MenuClass, Reload,
+       [](TfrmBaseMaint* t) { return TMenuTreeListFrame::FindNodeByKey(As<TfrmMenu>(t)->TreeFrame()->tvMainCurrent, Reload); },
+       [](TfrmBaseMaint* t) { return As<TfrmMenu>(t)->DetailsFrame()->edtCaption; }, "Menu Item"},
+      {"Parameter Tool", TfrmParam::ParamClass, TfrmParam::ParamClass, 101,
+       [](TfrmBaseMaint* t) { return As<TfrmParam>(t)->FindNode(TfrmParam::ParamClass, 101); },
+       [](TfrmBaseMaint* t) { return As<TfrmParam>(t)->edtDisplayName; }, "Parameter"},
+      {"Trigger Tool", TfrmTriggeredOp::TriggerClass, TfrmTriggeredOp::TriggerClass, 101,
+       [](TfrmBaseMaint* t) { return As<TfrmTriggeredOp>(t)->FindNode(TfrmTriggeredOp::TriggerClass, 101); },
+       [](TfrmBaseMaint* t) { return As<TfrmTriggeredOp>(t)->edtDisplayName; }, "Trigger"},
+      {"Class and Data Tool", ClassOfClasses, ClassOfClasses, 500,
+       [](TfrmBaseMaint* t) { return As<TfrmClassData>(t)->FindNode(ClassOfClasses, 500); },
+       [](TfrmBaseMaint* t) { return As<TfrmClassData>(t)->edtDisplayName; }, "Class"},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.Tool);
+    WireSession holder;
+    std::string error;
+    ASSERT_TRUE(holder.Login(*FServer, "holder", error)) << error;
+    ASSERT_EQ(holder.Call("KVO_LockObject", {WireSession::Int(holder.OperatorId), WireSession::Int(r.ObjClass),
+                                              WireSession::Int(r.Key)}, nullptr), 0)
+        << holder.ErrorText();
+    TfrmBaseMaint* tool = Open(r.ToolClass);
+    ASSERT_NE(tool, nullptr);
+    const auto select = [&] {
+      TTreeNode* node = r.Node(tool);
+      ASSERT_NE(node, nullptr);
+      if (auto* classes = dynamic_cast<TfrmClassData*>(tool)) classes->SelectNode(node, true);
+      else Select(node);
+      QApplication::processEvents();
+    };
+    ASSERT_NO_FATAL_FAILURE(select());
+    Lock(tool);
+    ASSERT_NO_FATAL_FAILURE(select());
+    const QString shownName = r.Node(tool)->Text();
+    ASSERT_FALSE(shownName.isEmpty());
+    Shown.clear();
+    ASSERT_NO_FATAL_FAILURE(Type(r.Field(tool), QStringLiteral("Held")));
+    const QString server = QStringLiteral("The object %1 of class %2 is locked by holder.").arg(r.Key).arg(r.ObjClass);
+    const QStringList refusals = Shown.filter(server);
+    ASSERT_EQ(refusals.size(), 1) << Shown.join(QStringLiteral(" | ")).toStdString();
+    const QStringList lines = refusals[0].split(u'\n');
+    ASSERT_EQ(lines.size(), 2) << refusals[0].toStdString();
+    EXPECT_TRUE(lines[0].endsWith(server)) << lines[0].toStdString();
+    EXPECT_EQ(lines[1], QStringLiteral("%1 \"%2\"").arg(QLatin1String(r.Kind), shownName));
+    EXPECT_FALSE(GetDataMan()->IsModified(r.ObjClass, r.Key));
+    holder.Logout();
+    ReleaseEdits();
+    CloseMainWindow();
+    ASSERT_NO_FATAL_FAILURE(PrepareLogin());
+  }
+  // An object the server no longer has, as it answers a lock of it, is named the same way.
+  constexpr int About = 108;
+  TfrmBaseMaint* tool = Open(TfrmMenu::MenuClass);
+  ASSERT_NE(tool, nullptr);
+  Lock(tool);
+  ASSERT_NO_FATAL_FAILURE(Select(TMenuTreeListFrame::FindNodeByKey(As<TfrmMenu>(tool)->TreeFrame()->tvMainCurrent, About)));
+  const QString missing = QStringLiteral("<RJ-43003>  The object 108 of class 153 does not exist.");
+  QString error;
+  ASSERT_EQ(DIAG_FailNext(QStringLiteral("KVO_LockObject"), 1, missing, error), 0) << error.toStdString();
+  Shown.clear();
+  ASSERT_NO_FATAL_FAILURE(Type(As<TfrmMenu>(tool)->DetailsFrame()->edtCaption, QStringLiteral("Gone")));
+  ASSERT_EQ(Shown.size(), 1) << Shown.join(QStringLiteral(" | ")).toStdString();
+  const QStringList lines = Shown[0].split(u'\n');
+  ASSERT_EQ(lines.size(), 2) << Shown[0].toStdString();
+  EXPECT_TRUE(lines[0].endsWith(QStringLiteral("The object 108 of class 153 does not exist."))) << lines[0].toStdString();
+  EXPECT_EQ(lines[1], QStringLiteral("Menu Item \"About\""));
+  ReleaseEdits();
+  CloseMainWindow();
+  ASSERT_NO_FATAL_FAILURE(PrepareLogin());
+
+  // A new object the client has no name for yet: the refusal of its key stays the server's text alone.
+  tool = Open(TfrmParam::ParamClass);
+  ASSERT_NE(tool, nullptr);
+  Lock(tool);
+  ASSERT_EQ(DIAG_FailNext(QStringLiteral("KVO_LockObject"), 1, QStringLiteral("No new keys today"), error), 0)
+      << error.toStdString();
+  Shown.clear();
+  Window->btnNew->click();
+  QApplication::processEvents();
+  EXPECT_EQ(Shown.filter(QStringLiteral("No new keys today")), QStringList{QStringLiteral("No new keys today")})
+      << Shown.join(QStringLiteral(" | ")).toStdString();
 }
 
 // A class the tool lets a user lock and edit can be saved: every current

@@ -171,13 +171,20 @@ TEST_F(ListServerTest, AClassTimeOfZeroAndARefusedLockLeaveTheCheckDue) {
   Window.LockedClasses.clear();
   FailNext("KVO_LockObject", 1, QStringLiteral("Locked elsewhere"));
   Messages.clear();
+  // The refusal reaches the display with the server's text as it stands, and
+  // the request names the calendar as users know it, for the display to add.
+  QString subject;
+  const auto report = FConnection->OnMessage;
+  FConnection->OnMessage = [&](TQvcConnection* c, TQvcAsyncMessageEventType kind, const QString& text,
+                               TObject* origin) {
+    if (auto* request = dynamic_cast<TQvcRemoteProc*>(origin); request && request->ErrorSubject)
+      subject = request->ErrorSubject();
+    report(c, kind, text, origin);
+  };
   EXPECT_EQ(DM()->LockObjectEx(9, key), 0);
-  // The refusal names the calendar as users know it.
-  ASSERT_EQ(Messages.size(), 1u);
-  EXPECT_EQ(Messages[0].Kind, amtError);
-  EXPECT_TRUE(Messages[0].Text.startsWith(QStringLiteral("Locked elsewhere. It is the ")) &&
-              Messages[0].Text.endsWith(QStringLiteral(" \"Refused first\".")))
-      << Messages[0].Text.toStdString();
+  FConnection->OnMessage = report;
+  EXPECT_EQ(Messages, (std::vector<Reported>{{amtError, QStringLiteral("Locked elsewhere")}}));
+  EXPECT_TRUE(subject.endsWith(QStringLiteral("\"Refused first\""))) << subject.toStdString();
   EXPECT_FALSE(List->ClassLocked() || List->IsLocked(key));
   EXPECT_TRUE(Window.LockedClasses.empty());
 

@@ -1001,9 +1001,9 @@ TEST_F(MenuNewOperationTest, ANewOperationIsOneStepWithItsItem) {
     Shown.clear();
     d->btnOperationPopupClick();
     QApplication::processEvents();
-    // The refusal names the item as the tree shows it, and its kind.
+    // The refusal names the item as the tree shows it, and its kind, under the server's text.
     EXPECT_TRUE(Shown.join(u'|').contains(
-        QStringLiteral("The object 101 of class 153 is locked by menuholder. It is the Menu Item \"File\".")))
+        QStringLiteral("The object 101 of class 153 is locked by menuholder.\nMenu Item \"File\"")))
         << Shown.join(u'|').toStdString();
     EXPECT_EQ(operations->Count(), before) << "an operation made";
     EXPECT_FALSE(c->OperationDialog);
