@@ -39,6 +39,7 @@
 #include "src/tools/prompt/PromptTool.h"
 #include "src/tools/rules/QvaFrmBusRule.h"
 #include "src/tools/rules/QvaFrmBusValidRule.h"
+#include "src/tools/scripting/ScriptRichText.h"
 #include "src/tools/scripting/ScriptingTool.h"
 #include "src/tools/search/SearchTool.h"
 #include "src/tools/status/StatusTool.h"
@@ -85,6 +86,8 @@ struct Row {
   const char* Path;
   std::vector<const char*> Fields;  // text fields of the object's details, one typed per Save
   std::vector<Refusal> Refusals{};
+  // How the fields' text is stored, where not as typed.
+  QString (*Stored)(const QString&) = nullptr;
 };
 
 void PrintTo(const Row& r, std::ostream* os) { *os << r.Tool; }
@@ -94,21 +97,27 @@ void PrintTo(const Row& r, std::ostream* os) { *os << r.Tool; }
 // the main window's keys do not reach past a modal window.
 const Row kRows[] = {
     {"Class and Data", 1, "Address", {"edtClassDesc", "edtDisplayName"}},
-    {"Fact", 2, "Address/AddressLine", {"edtFactDesc", "edtDisplayName"},
+    {"Fact", 2, "Address/AddressLine", {"edtFactDesc", "edtDisplayName", "edtEditMask"},
      {{"edtFactLength", kAmerican, "4x", "45", factkeys::fkLength, "45"}}},
     {"Interface Design", 3, "Main Frame", {"edtToolOp_Desc"}},
+    {"Interface Design view", 3, "Views/AuditGroupView", {"edtViewTab_Description", "edtViewTab_DisplayName"}},
     {"Business Rule", 21, "Client/CreditLimitPositive", {"edtDisplayName"}},
     {"Validation", 22, "Freight/RouteCheck", {"edtDisplayName", "memMessage"}},
     {"Trigger", 25, "Billing Enquiry Watch", {"edtDisplayName"}},
     {"OTV Function", 164, "CheckCreditLimit&", {"edtDescription"}},
-    {"Search", 7, "Public/Cargo/All_Cargo", {"edtDesc"}},
+    {"Search", 7, "Public/Cargo/All_Cargo", {"edtDesc", "edtDisplayName"}},
     {"Parameter", 8, "CustomerActive", {"edtParamDesc", "edtDisplayName"}},
     {"User Prompt", 31, "CrewCount", {"edtPString", "edtDesc"},
      {{"edtWidth", kAmerican, "-3", "6", prompt::Width, "6"}}},
     {"Calendar", 9, "Clash", {"edtDesc", "edtDisplayName"}},
-    {"Message", 50, "Business Rule Messages", {"edtGroupDescription"}},
+    {"Message group", 50, "Business Rule Messages", {"edtGroupDescription"}},
+    {"Message", 50, "Business Rule Messages/A customer should have an e-mail address.",
+     {"mmoCause", "edtDescription", "mmoAction"}},
     {"Menu", 153, "Loop B", {"edtDesc"}},
+    {"Menu in a menu", 153, "Loop B/Loop A", {"edtDesc"}},
     {"Scripting", 66, "Billing Enquiry", {"edtDesc"}},
+    {"Scripting node", 66, "Billing Enquiry/Ask Account", {"edtNodeDesc"}},
+    {"Scripting node verbatim", 66, "Billing Enquiry/Ask Account", {"rchVerbatim"}, {}, scriptrtf::FromPlain},
     {"Notification", 149, "Customer Letter", {"edtSubjectText", "memBodyText", "edtNotifyDesc"}},
     {"Workflow", 28, "Archive", {"edtActionDesc", "edtActionDispName"},
      {{"edtActionDuration", kGerman, "1,5d", "2d 4h", TfrmWorkflow::DurationFact, "2.1666667"},
@@ -232,6 +241,7 @@ class SaveTypingFixture : public MainWindowServerTest {
   // Ctrl+S where the keyboard is, as the user saves.
   void SaveByKey() {
     Shown.clear();
+    Window->DeAllocateErrorForm();  // what the Save before said is gone
     QWidget* focus = QApplication::focusWidget();
     ASSERT_NE(focus, nullptr);
     QTest::keyClick(focus, Qt::Key_S, Qt::ControlModifier);
@@ -283,9 +293,10 @@ TEST_P(SaveWhileTypingTest, SaveByKeyStoresTheTextBeingTyped) {
       EXPECT_TRUE(Saved()) << Said();
       EXPECT_TRUE(Shown.isEmpty()) << Said();
       EXPECT_EQ(TextOf(field), typed);
-      const int fact = FactHolding(cls, key, typed);
+      const QString stored = r.Stored ? r.Stored(typed) : typed;
+      const int fact = FactHolding(cls, key, stored);
       ASSERT_GT(fact, 0) << "no fact of " << cls << "/" << key << " holds the typed text";
-      EXPECT_EQ(ReadBack(cls, key, fact), typed.toStdString());
+      EXPECT_EQ(ReadBack(cls, key, fact), stored.toStdString());
       // The next field typed in the same window, locked again.
       Window->btnLock->click();
       Activate(tool);
