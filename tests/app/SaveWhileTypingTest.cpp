@@ -21,6 +21,7 @@
 #include "src/app/ConfigError.h"
 #include "src/app/ConfigLoomstead.h"
 #include "src/data/FactKeys.h"
+#include "src/data/kinds/RAdminListMenu.h"
 #include "src/tools/audit/AuditTool.h"
 #include "src/tools/calendar/CalendarTool.h"
 #include "src/tools/classdata/ClassData.h"
@@ -114,6 +115,7 @@ const Row kRows[] = {
     {"Message", 50, "Business Rule Messages/A customer should have an e-mail address.",
      {"mmoCause", "edtDescription", "mmoAction"}},
     {"Menu", 153, "Loop B", {"edtDesc"}},
+    {"Menu at the top", 153, "Help", {"edtDesc"}, {{"edtGrpIdx", kGerman, "2a", "3", menu::GroupIndexFact, "3"}}},
     {"Menu in a menu", 153, "Loop B/Loop A", {"edtDesc"}},
     {"Scripting", 66, "Billing Enquiry", {"edtDesc"}},
     {"Scripting node", 66, "Billing Enquiry/Ask Account", {"edtNodeDesc"}},
