@@ -22,32 +22,9 @@
 #include "src/app/ConfigLoomstead.h"
 #include "src/data/FactKeys.h"
 #include "src/data/kinds/RAdminListMenu.h"
-#include "src/tools/audit/AuditTool.h"
-#include "src/tools/calendar/CalendarTool.h"
-#include "src/tools/classdata/ClassData.h"
-#include "src/tools/escalation/EscalationTool.h"
-#include "src/tools/fact/FactDef.h"
-#include "src/tools/icon/IconTool.h"
-#include "src/tools/image/ImageTool.h"
-#include "src/tools/interface/IdtConfigTool.h"
-#include "src/tools/map/MapTool.h"
-#include "src/tools/menu/QvaFrmMenu.h"
-#include "src/tools/mergedef/MergeDefTool.h"
-#include "src/tools/message/FrmMessage.h"
-#include "src/tools/notification/NotifyTool.h"
-#include "src/tools/otv/QvaFrmOtvFunction.h"
-#include "src/tools/parameter/ParamTool.h"
-#include "src/tools/prompt/PromptTool.h"
-#include "src/tools/rules/QvaFrmBusRule.h"
-#include "src/tools/rules/QvaFrmBusValidRule.h"
 #include "src/tools/scripting/ScriptRichText.h"
-#include "src/tools/scripting/ScriptingTool.h"
-#include "src/tools/search/SearchTool.h"
-#include "src/tools/status/StatusTool.h"
-#include "src/tools/trigger/QvaFrmTriggeredOp.h"
-#include "src/tools/user/UserTool.h"
-#include "src/tools/workflow/WorkflowTool.h"
 #include "stubs/StubTestSupport.h"
+#include "support/EveryTool.h"
 #include "support/MainWindowEnvironment.h"
 #include "support/ToolObjects.h"
 #include "support/TypeText.h"
@@ -152,30 +129,7 @@ class SaveTypingFixture : public MainWindowServerTest {
     if (!HasFatalFailure()) AddUser(FServer->DbFile(), "reader", 1);
   }
   void SetUp() override {
-    RegisterClassTool();
-    RegisterFactTool();
-    RegisterInterfaceDesignTool();
-    RegisterBusRuleTool();
-    RegisterValidationTool();
-    RegisterTriggerTool();
-    RegisterOtvFunctionTool();
-    RegisterSearchTool();
-    RegisterParameterTool();
-    RegisterPromptTool();
-    RegisterCalendarTool();
-    RegisterMessageTool();
-    RegisterMenuTool();
-    RegisterScriptingTool();
-    RegisterNotificationTool();
-    RegisterWorkflowTool();
-    RegisterIconTool();
-    RegisterImageTool();
-    RegisterStatusTool();
-    RegisterMergeDefinitionTool();
-    RegisterMapTool();
-    RegisterAuditTool();
-    RegisterUserTool();
-    RegisterEscalationTool();
+    RegisterEveryTool();
     BoxesTakeActivation = true;  // a refusal's box deactivates the tool window, as on a desktop
     ASSERT_NO_FATAL_FAILURE(PrepareLogin());
   }
@@ -183,6 +137,7 @@ class SaveTypingFixture : public MainWindowServerTest {
     ReleaseEdits();
     CloseMainWindow();
     for (const Row& r : kRows) RegisterToolWindow(r.Key, {});
+    RegisterToolWindow(TfrmLayoutBuilder::LayoutClass, {});
     QLocale::setDefault(QLocale::c());
   }
 

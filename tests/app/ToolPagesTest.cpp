@@ -69,6 +69,7 @@
 #include "support/MouseDrag.h"
 #include "stubs/StubTestSupport.h"
 #include "support/WireSession.h"
+#include "support/EveryTool.h"
 #include "support/Screenshots.h"
 #include "support/ToolObjects.h"
 
@@ -374,31 +375,7 @@ class ToolPagesTest : public MainWindowServerTest {
     if (!HasFatalFailure()) AddUser(FServer->DbFile(), "reader", 1);
   }
   void SetUp() override {
-    RegisterClassTool();
-    RegisterFactTool();
-    RegisterInterfaceDesignTool();
-    RegisterLayoutBuilderTool();
-    RegisterBusRuleTool();
-    RegisterValidationTool();
-    RegisterTriggerTool();
-    RegisterOtvFunctionTool();
-    RegisterSearchTool();
-    RegisterParameterTool();
-    RegisterPromptTool();
-    RegisterCalendarTool();
-    RegisterMessageTool();
-    RegisterMenuTool();
-    RegisterScriptingTool();
-    RegisterNotificationTool();
-    RegisterWorkflowTool();
-    RegisterIconTool();
-    RegisterImageTool();
-    RegisterStatusTool();
-    RegisterMergeDefinitionTool();
-    RegisterMapTool();
-    RegisterAuditTool();
-    RegisterUserTool();
-    RegisterEscalationTool();
+    RegisterEveryTool();
     ASSERT_NO_FATAL_FAILURE(OpenMainWindow({QStringLiteral("-nss")}));
     Window->show();
     QCoreApplication::processEvents();
