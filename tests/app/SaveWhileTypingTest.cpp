@@ -265,33 +265,38 @@ TEST_P(SaveWhileTypingTest, SaveByKeyStoresTheTextBeingTyped) {
 
 // A value the field refuses, typed and saved by Ctrl+S, then refused again by leaving the field: each
 // time the text stays for mending; mended in place and saved by Ctrl+S, the mended value is stored.
-// F5 while a text is typed and not left, then Ctrl+S, in every tool: Refresh keeps the typed text in its
-// field (written first, as Save writes it), and Save stores it.
+// F5 while a text is typed and not left, then Ctrl+S, field by field in every tool: Refresh keeps the typed
+// text in its field (written first, as Save writes it), and Save stores it.
 TEST_P(SaveWhileTypingTest, F5KeepsTheTextBeingTypedAndSaveByKeyStoresIt) {
   const Row& r = GetParam();
   QLocale::setDefault(kGerman);
   TfrmBaseMaint* tool = OpenLocked(r);
   ASSERT_NE(tool, nullptr) << r.Path;
   const auto [cls, key] = ShownObject(tool);
-  const char* name = r.Fields.front();
-  const QString typed = QStringLiteral("Aufgefrischt %1 \u03a9").arg(r.Key);
-  QWidget* field = TypeInto(tool, name, typed);
-  ASSERT_NE(field, nullptr) << name << " is not a writable field";
-  Shown.clear();
-  QTest::keyClick(field, Qt::Key_F5);
-  QApplication::processEvents();
-  EXPECT_TRUE(Shown.isEmpty()) << Said();
-  field = tool->findChild<QWidget*>(QLatin1String(name));
-  ASSERT_NE(field, nullptr);
-  EXPECT_EQ(TextOf(field), typed);
-  field->setFocus();
-  QApplication::processEvents();
-  ASSERT_NO_FATAL_FAILURE(SaveByKey());
-  EXPECT_TRUE(Saved()) << Said();
-  const QString stored = r.Stored ? r.Stored(typed) : typed;
-  const int fact = FactHolding(cls, key, stored);
-  ASSERT_GT(fact, 0) << "no fact of " << cls << "/" << key << " holds the typed text";
-  EXPECT_EQ(ReadBack(cls, key, fact), stored.toStdString());
+  for (const char* name : r.Fields) {
+    SCOPED_TRACE(name);
+    const QString typed = QStringLiteral("Aufgefrischt %1 \u03a9").arg(QLatin1String(name).mid(3, 6));
+    QWidget* field = TypeInto(tool, name, typed);
+    ASSERT_NE(field, nullptr) << name << " is not a writable field";
+    Shown.clear();
+    QTest::keyClick(field, Qt::Key_F5);
+    QApplication::processEvents();
+    EXPECT_TRUE(Shown.isEmpty()) << Said();
+    field = tool->findChild<QWidget*>(QLatin1String(name));
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(TextOf(field), typed);
+    field->setFocus();
+    QApplication::processEvents();
+    ASSERT_NO_FATAL_FAILURE(SaveByKey());
+    EXPECT_TRUE(Saved()) << Said();
+    const QString stored = r.Stored ? r.Stored(typed) : typed;
+    const int fact = FactHolding(cls, key, stored);
+    ASSERT_GT(fact, 0) << "no fact of " << cls << "/" << key << " holds the typed text";
+    EXPECT_EQ(ReadBack(cls, key, fact), stored.toStdString());
+    Window->btnLock->click();
+    Activate(tool);
+    ASSERT_TRUE(Select(tool, r.Path));
+  }
 }
 
 class SaveAfterRefusalTest : public SaveWhileTypingTest {};
