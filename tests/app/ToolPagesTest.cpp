@@ -69,7 +69,9 @@
 #include "support/MouseDrag.h"
 #include "stubs/StubTestSupport.h"
 #include "support/WireSession.h"
+#include "support/EveryTool.h"
 #include "support/Screenshots.h"
+#include "support/ToolObjects.h"
 
 namespace {
 
@@ -249,19 +251,6 @@ QStringList CutControls(QWidget* window, int roomHeight) {
   return cut;
 }
 
-// A page chosen as the user chooses it, by a click on its tab, so that the
-// window's own page change runs (it may set the help number, lay out the
-// page); where no click reaches the tab, or the window keeps its page, the
-// page is shown directly.
-void Choose(QTabWidget* pages, int index) {
-  if (index == pages->currentIndex()) return;
-  QTabBar* bar = pages->tabBar();
-  const QPoint tab = bar->tabRect(index).center();
-  if (bar->isVisible() && bar->rect().contains(tab)) QTest::mouseClick(bar, Qt::LeftButton, {}, tab);
-  if (pages->currentIndex() != index) pages->setCurrentIndex(index);
-  QCoreApplication::processEvents();
-}
-
 // Every page of the scope's outermost page controls in turn, and the pages
 // inside those; at is called on each page shown, with the captions leading to it.
 void WalkPages(QWidget* scope, const QString& path, const std::function<void(const QString&)>& at) {
@@ -312,27 +301,6 @@ QStringList CheckPages(QWidget* window, const QString& name, int roomHeight) {
 // The objects whose pages are shown: each node at the top of the window's
 // current tree and the first node under each (a class and its first fact, a
 // section and its first view, and the like).
-// The tree of current objects: a window's own "tvCurrent", with the pages that
-// hold it brought forward (the Workflow Tool opens on its groups); else the
-// first shown "tvCurrent..." or "tv...Current" (the frames' trees, the Menu
-// Tool's main and search menus), not one kept hidden in the window.
-TTreeView* CurrentTree(QWidget* window) {
-  if (auto* own = window->findChild<TTreeView*>(QStringLiteral("tvCurrent"))) {
-    for (QWidget* page = own; page && page != window; page = page->parentWidget())
-      if (auto* pages = page->parentWidget() ? qobject_cast<QTabWidget*>(page->parentWidget()->parentWidget()) : nullptr;
-          pages && pages->indexOf(page) >= 0)
-        Choose(pages, pages->indexOf(page));
-    if (own->isVisible()) return own;
-  }
-  for (TTreeView* t : window->findChildren<TTreeView*>()) {
-    const QString name = t->objectName();
-    if (t->isVisible() && (name.startsWith(QLatin1String("tvCurrent")) ||
-                           (name.startsWith(QLatin1String("tv")) && name.endsWith(QLatin1String("Current")))))
-      return t;
-  }
-  return nullptr;
-}
-
 QList<TTreeNode*> SampleNodes(QWidget* window) {
   TTreeView* tree = CurrentTree(window);
   QList<TTreeNode*> nodes;
@@ -392,63 +360,12 @@ std::string ShownHelpPage() {
 }
 
 
-// The object a tool shows: its class and key.
-std::pair<int, int> ShownObject(TfrmBaseMaint* tool) {
-  if (auto* maint = dynamic_cast<TfrmMaint*>(tool)) return {maint->GetClassKey(), maint->GetObjectKey()};
-  int cls = 0, key = 0;
-  if (auto* frames = dynamic_cast<TfrmFrameMaintTool*>(tool)) frames->GetCurrentObj(cls, key);
-  return {cls, key};
-}
-
-// Selects the first node of the current tree, three levels deep at most, that
-// shows a current user object the tool's checks take (or the wanted one);
-// answers it, or {0, 0}.
-std::pair<int, int> SelectUserObject(TfrmBaseMaint* tool, std::pair<int, int> wanted = {}) {
-  TTreeView* tree = CurrentTree(tool);
-  if (!tree) return {};
-  TRDataMan* dm = GetDataMan();
-  const std::function<bool(TTreeNode*, int)> find = [&](TTreeNode* first, int depth) {
-    for (TTreeNode* node = first; node; node = node->GetNextSibling()) {
-      tree->SetSelected(node);
-      QCoreApplication::processEvents();
-      const auto object = ShownObject(tool);
-      const auto [cls, key] = object;
-      if (wanted.second ? object == wanted
-                        : cls > 0 && key > 0 && !dm->IsSystemObject(cls, key, true) && !dm->IsObsolete(cls, key))
-        return true;
-      if (depth == 3) continue;
-      node->SetExpanded(true);
-      QCoreApplication::processEvents();
-      if (find(node->GetFirstChild(), depth + 1)) return true;
-    }
-    return false;
-  };
-  return find(tree->Items().GetFirstNode(), 1) ? ShownObject(tool) : std::pair(0, 0);
-}
-
 // The shown field that holds the object's name or description, once writable.
 TEdit* NameField(QWidget* tool) {
   for (const char* ending : {"DisplayName", "Description", "Desc", "Name"})
     for (TEdit* edit : tool->findChildren<TEdit*>(QRegularExpression(QStringLiteral("^edt.*%1$").arg(QLatin1String(ending)))))
       if (edit->isVisible() && edit->isEnabled() && !edit->ReadOnly()) return edit;
   return nullptr;
-}
-
-// The fact of the object that holds text: one of its class's facts, or of
-// the server's own facts of a configuration class (numbered from class * 10000).
-int FactHolding(int cls, int key, const QString& text) {
-  TRDataMan* dm = GetDataMan();
-  QList<int> facts;
-  int cursor = 0, fact = 0;
-  dm->FactIterInit(cls, cursor);
-  while (dm->FactIterNext(cls, cursor, fact)) facts << fact;
-  for (int own = 1; own < 100 && cls < 200000; ++own) facts << cls * 10000 + own;
-  for (int f : facts) {
-    QString value;
-    dm->GetObjStrVal(cls, key, f, value);
-    if (value == text) return f;
-  }
-  return 0;
 }
 
 class ToolPagesTest : public MainWindowServerTest {
@@ -458,31 +375,7 @@ class ToolPagesTest : public MainWindowServerTest {
     if (!HasFatalFailure()) AddUser(FServer->DbFile(), "reader", 1);
   }
   void SetUp() override {
-    RegisterClassTool();
-    RegisterFactTool();
-    RegisterInterfaceDesignTool();
-    RegisterLayoutBuilderTool();
-    RegisterBusRuleTool();
-    RegisterValidationTool();
-    RegisterTriggerTool();
-    RegisterOtvFunctionTool();
-    RegisterSearchTool();
-    RegisterParameterTool();
-    RegisterPromptTool();
-    RegisterCalendarTool();
-    RegisterMessageTool();
-    RegisterMenuTool();
-    RegisterScriptingTool();
-    RegisterNotificationTool();
-    RegisterWorkflowTool();
-    RegisterIconTool();
-    RegisterImageTool();
-    RegisterStatusTool();
-    RegisterMergeDefinitionTool();
-    RegisterMapTool();
-    RegisterAuditTool();
-    RegisterUserTool();
-    RegisterEscalationTool();
+    RegisterEveryTool();
     ASSERT_NO_FATAL_FAILURE(OpenMainWindow({QStringLiteral("-nss")}));
     Window->show();
     QCoreApplication::processEvents();

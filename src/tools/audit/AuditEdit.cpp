@@ -65,6 +65,8 @@ bool TfrmAudit::ValidateChanges() {
   return result;
 }
 
+bool TfrmAudit::WriteTyping() { return TfrmMaint::WriteTyping() && ValidateChanges(); }
+
 void TfrmAudit::ShowValidationError() {
   switch (FErrorCode) {
     case 1: MessageDlg(QStringLiteral("Error: Duplicated Name."), mtInformation, {mbOK}, 0); break;

@@ -141,6 +141,8 @@ class TfrmAudit : public TfrmMaint {
   void ProfileControlOnChange(QObject* sender);
   void ControlOnExit(QObject* sender);
   bool ValidateChanges() override;
+  // The profile, group and fact fields keep a pending tag of their own: Save and Refresh write it too.
+  bool WriteTyping() override;
   bool DataChangeControl(QObject* control) override;
   void ShowValidationError() override;
   int BeginUpdates(int classKey, int objKey) override;

@@ -58,7 +58,9 @@ TfrmUserSecurity::TfrmUserSecurity(QObject* owner) : TfrmMaint(owner) {
     TfrmMaint::FormActivate();
     FEditMode = GetDataMan()->IsClassLocked(UserClass);
     UpdateLockButton();
-    if (!BackFromMessageBox()) ShowDetails();  // back from its own box, a refused text stays to be mended
+    // A refused text stays to be mended, whether the window comes back from its own box or is brought
+    // forward by a Save it stopped: shown over, it would stay pending unseen.
+    if (!BackFromMessageBox() && FPendingTag == 0) ShowDetails();
     UpdateOpButtons();
   };
   FDisplaying = false;
