@@ -1,4 +1,5 @@
 #include "platform/vcl/Controls.h"
+#include "platform/vcl/FocusDispatch.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>
@@ -347,6 +348,8 @@ std::function<bool(QWidget*)>& ExitCheck() {
 }  // namespace
 
 void vcl::SetExitCheck(std::function<bool(QWidget*)> check) { ExitCheck() = std::move(check); }
+
+bool vcl::FocusChangeDispatching() { return FocusTracker::Instance().Dispatching(); }
 
 void TControl::DoExit() {
   if (!OnExit) return;

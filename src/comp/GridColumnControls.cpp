@@ -16,6 +16,7 @@
 #include <QScopedValueRollback>
 #include <QTextEdit>
 
+#include "platform/vcl/FocusDispatch.h"
 #include "platform/vcl/StdCtrls.h"
 #include "src/comp/QvvDateTimePicker.h"
 #include "src/shared/global/QvgFuncs.h"
@@ -139,9 +140,15 @@ const QString& InvalidPeriodText() {
 TControlWatch::TControlWatch(QWidget* control, QWidget* grid) : FControl(control), FGrid(grid) {
   control->installEventFilter(this);
   // The window's exit handling of the control runs as the focus changes (connected before this): the
-  // grid's comes after it.
+  // grid's comes after it. A box that handling shows takes the focus to another window and gives it
+  // back while the handling still runs: the grid waits for the focus to settle in its own window after
+  // it, or it would write the cell from a text the handling has not yet refused or put back.
   connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
-    if (!std::exchange(FLeaving, false) || !FControl || IsInside(now, FControl)) return;
+    if (!FLeaving || !now || vcl::FocusChangeDispatching() ||
+        (now->window() != FGrid->window() && (!FControl || now->window() != FControl->window())))
+      return;
+    FLeaving = false;
+    if (!FControl || IsInside(now, FControl)) return;
     try {
       if (OnLostFocus) OnLostFocus();
     } catch (...) {
@@ -211,7 +218,8 @@ bool TControlWatch::eventFilter(QObject* watched, QEvent* event) {
         if ((key == Qt::Key_Up || key == Qt::Key_Down) && qobject_cast<QLineEdit*>(FControl) &&
             !(press->modifiers() & Qt::AltModifier)) {
           FGrid->setFocus(Qt::OtherFocusReason);
-          if (FGrid->hasFocus()) {
+          // The grid is its window's focus also while a refusal's box has not given the activation back.
+          if (FGrid->window()->focusWidget() == FGrid) {
             QKeyEvent arrow(QEvent::KeyPress, key, press->modifiers());
             QApplication::sendEvent(FGrid, &arrow);
           }

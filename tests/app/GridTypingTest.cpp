@@ -513,12 +513,11 @@ std::string ColumnTestName(const ::testing::TestParamInfo<GridColumn>& info) {
   return name;
 }
 
-// The columns that refuse a value. Not yet the Workflow Tool's Duration: left by a click while its refusal
-// box takes the window's activation (as on a desktop), the cell goes on showing the refused text.
+// The columns that refuse a value.
 std::vector<GridColumn> RefusingColumns() {
   std::vector<GridColumn> columns;
   for (const GridColumn& c : kColumns)
-    if (!c.Refused.isEmpty() && QLatin1String(c.Name) != QLatin1String("Workflow Tool, Duration")) columns.push_back(c);
+    if (!c.Refused.isEmpty()) columns.push_back(c);
   return columns;
 }
 
