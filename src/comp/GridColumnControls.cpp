@@ -184,8 +184,7 @@ bool TControlWatch::eventFilter(QObject* watched, QEvent* event) {
         // F2 in a cell's editor is the cell's: no window command (a rename) takes it from there; nor Esc,
         // which drops the cell's edit.
         if ((static_cast<QKeyEvent*>(event)->key() == Qt::Key_F2 ||
-             (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape && OnEscape &&
-              !qobject_cast<TQvvDateTimePicker*>(FControl))) &&
+             (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape && OnEscape)) &&
             static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier)
           event->accept();
         break;
@@ -225,11 +224,11 @@ bool TControlWatch::eventFilter(QObject* watched, QEvent* event) {
           }
           return true;
         }
-        // Esc drops the cell's edit; an open list's closes the list, and a date or time edit drops what was
-        // typed into it itself.
-        if (key == Qt::Key_Escape && press->modifiers() == Qt::NoModifier && OnEscape &&
-            !qobject_cast<TQvvDateTimePicker*>(FControl)) {
+        // Esc drops the cell's edit, a date or time being typed too (left open, its arrows would step the
+        // value the user meant to leave); an open list's closes the list.
+        if (key == Qt::Key_Escape && press->modifiers() == Qt::NoModifier && OnEscape) {
           if (auto* list = qobject_cast<QComboBox*>(FControl); list && list->view()->isVisible()) break;
+          if (auto* picker = qobject_cast<TQvvDateTimePicker*>(FControl)) picker->DropTyping();
           if (OnEscape()) return true;
         }
         break;

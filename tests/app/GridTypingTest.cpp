@@ -5,6 +5,7 @@
 // column takes. The grids lay an editor control over the cell; the grid's own
 // cell editor never opens under it, and nothing logs an editor the view does
 // not hold.
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -20,6 +21,7 @@
 #include "src/comp/DunmoreStringGrid.h"
 #include "src/comp/GridColumnControls.h"
 #include "src/tools/audit/AuditTool.h"
+#include "src/tools/calendar/CalendarTool.h"
 #include "src/tools/escalation/EscalationTool.h"
 #include "src/tools/map/MapTool.h"
 #include "src/tools/mergedef/MergeDefTool.h"
@@ -55,6 +57,9 @@ constexpr int Dispatch = 230;
 constexpr int RuleClass = TfrmBusRule::RuleClass, Credit = 101;
 constexpr int ValidationClass = TfrmBusValidRule::ValidationClass;
 constexpr int AuditTool = audit::ProfileClass;
+constexpr int CalendarClass = 9;
+// Shifts: "Founders Day" (Non, 01/01/2027 00:00 to 02/01/2027 00:00) and "Inventory" (OT, 03/01/2027 18:00 to 21:00).
+constexpr int Shifts = 101;
 constexpr int RouteCheck = 520;  // Origin, Destination, Carrier: GB FR DHL, US CA UPS, DE NL DPD, and the blank row  // Pack (2d), Ship after Pack, Deliver after Ship, and the group Quality Check
 
 // NewRow: Ctrl+N in the grid; BlankRow: a click on the blank last row the grid keeps for a new one.
@@ -129,13 +134,14 @@ class GridTypingFixture : public MainWindowServerTest {
     RegisterBusRuleTool();
     RegisterValidationTool();
     RegisterAuditTool();
+    RegisterCalendarTool();
     BoxesTakeActivation = true;  // a refusal's box deactivates the tool window, as on a desktop
     ASSERT_NO_FATAL_FAILURE(PrepareLogin());
   }
   void TearDown() override {
     ReleaseEdits();
     CloseMainWindow();
-    for (int toolClass : {EscClass, MapClass, StatusTool, MergeClass, WorkflowTool, RuleClass, ValidationClass, AuditTool}) RegisterToolWindow(toolClass, {});
+    for (int toolClass : {EscClass, MapClass, StatusTool, MergeClass, WorkflowTool, RuleClass, ValidationClass, AuditTool, CalendarClass}) RegisterToolWindow(toolClass, {});
     QLocale::setDefault(QLocale::c());
   }
 
@@ -416,7 +422,11 @@ TEST_P(GridTypingTest, SaveStoresWhatTheCellShows) {
         ASSERT_NE(control, nullptr);
         EXPECT_TRUE(control->isVisible());
         auto* list = qobject_cast<QComboBox*>(control);
-        EXPECT_EQ(list && list->lineEdit() ? list->lineEdit()->text() : gridctl::ControlText(control, true), c.Refused);
+        auto* spin = qobject_cast<QAbstractSpinBox*>(control);  // a date or time edit shows the text typed
+        EXPECT_EQ(list && list->lineEdit() ? list->lineEdit()->text()
+                  : spin                   ? spin->text()
+                                           : gridctl::ControlText(control, true),
+                  c.Refused);
         EXPECT_TRUE(gridctl::IsInside(Focus(), control));
         ASSERT_NO_FATAL_FAILURE(Key(Qt::Key_A, Qt::ControlModifier));
         ASSERT_NO_FATAL_FAILURE(Type(t.Typed));
@@ -504,6 +514,33 @@ const GridColumn kColumns[] = {
     {"Audit Tool, Context", AuditTool, AuditTool, 0, "grdAuditFacts", 1, QString(), QString(),
      {{G::Click, 1, QStringLiteral("Banner")}, {G::F2, 1, QStringLiteral("Body")}}, -1, nullptr,
      "Profiles/Fact Audit/Audited Classes/Script/Script Facts"},
+    // The exception rows: a date typed whole ("31/12/2026"), a time by its clock digits.
+    {"Calendar Tool, Exception Type", CalendarClass, CalendarClass, Shifts, "grdExp", 0, QString(), QString(),
+     {{G::Click, 1, QStringLiteral("OT")}, {G::F2, 1, QStringLiteral("Non")}}, 1},
+    {"Calendar Tool, Exception Description", CalendarClass, CalendarClass, Shifts, "grdExp", 1, QString(), QString(),
+     {{G::Click, 1, QStringLiteral("Founders Holiday")}, {G::F2, 2, QStringLiteral("Stock Count")}}},
+    {"Calendar Tool, Exception From Date", CalendarClass, CalendarClass, Shifts, "grdExp", 2, QStringLiteral("32/12/2026"),
+     QStringLiteral("for example \"31/12/2026\""),
+     {{G::Click, 1, QStringLiteral("31/12/2026")}, {G::F2, 2, QStringLiteral("02/01/2027")},
+      {G::AfterRefused, 1, QStringLiteral("30/12/2026")}},
+     1},
+    {"Calendar Tool, Exception From Time", CalendarClass, CalendarClass, Shifts, "grdExp", 3, QStringLiteral("25:00"),
+     QStringLiteral("from 00:00 to 23:59"),
+     {{G::Click, 2, QStringLiteral("19:00"), {}, {}, QStringLiteral("19:00:00")},
+      {G::F2, 1, QStringLiteral("06:00"), {}, {}, QStringLiteral("06:00:00")},
+      {G::AfterRefused, 2, QStringLiteral("17:30"), {}, {}, QStringLiteral("17:30:00")}},
+     1},
+    {"Calendar Tool, Exception To Date", CalendarClass, CalendarClass, Shifts, "grdExp", 4, QStringLiteral("0/1/2027"),
+     QStringLiteral("for example \"31/12/2026\""),
+     {{G::Click, 1, QStringLiteral("01/01/2027")}, {G::F2, 2, QStringLiteral("04/01/2027")},
+      {G::AfterRefused, 2, QStringLiteral("05/01/2027")}},
+     1},
+    {"Calendar Tool, Exception To Time", CalendarClass, CalendarClass, Shifts, "grdExp", 5, QStringLiteral("24:30"),
+     QStringLiteral("from 00:00 to 23:59"),
+     {{G::Click, 2, QStringLiteral("22:00"), {}, {}, QStringLiteral("22:00:00")},
+      {G::F2, 2, QStringLiteral("23:00"), {}, {}, QStringLiteral("23:00:00")},
+      {G::AfterRefused, 2, QStringLiteral("20:15"), {}, {}, QStringLiteral("20:15:00")}},
+     1},
 };
 
 std::string ColumnTestName(const ::testing::TestParamInfo<GridColumn>& info) {
