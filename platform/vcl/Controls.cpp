@@ -330,7 +330,7 @@ void TControl::SetFocus() {
   if (FocusTracker::Instance().Dispatching()) {
     QPointer<QWidget> w = FWidget;
     QMetaObject::invokeMethod(
-        FWidget, [w] { if (w) w->setFocus(Qt::OtherFocusReason); }, Qt::QueuedConnection);
+        FWidget, [w] { if (w && w->isVisible()) w->setFocus(Qt::OtherFocusReason); }, Qt::QueuedConnection);
     return;
   }
   FWidget->setFocus(Qt::OtherFocusReason);

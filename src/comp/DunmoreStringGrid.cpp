@@ -257,6 +257,18 @@ void TDunmoreStringGrid::ControlLeaving(TSGColumn* column) {
 void TDunmoreStringGrid::ControlExit(TSGColumn* column) {
   // A control the window showed again on the way (a refused text reopened for mending) stays.
   if (FCurColumn != column || FShownCount != FShownWhenLeft) return;
+  // The window refused what was typed and said why: the cell keeps its value. Left by Return the text stays in
+  // the control to be mended (the window gives it the keyboard back); left otherwise, the user goes on and the
+  // control shows the cell's value again.
+  if (column->FWatch && column->FWatch->TakeRefused()) {
+    if (column->FWatch->LeftByReturn() && column->Control()) {
+      FKeptText = TypedText(column->Control());
+      return;
+    }
+    CancelControl(column);
+    HideColumnControl();
+    return;
+  }
   bool allow = true;
   QString value;
   GetControlText(FCurColumn, value);

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFocusEvent>
+#include <QHash>
 #include <QKeyEvent>
 #include <QCheckBox>
 #include <QComboBox>
@@ -29,6 +30,12 @@ bool IsTimeKind(const QDateTimeEdit* edit) {
   return !(edit->displayedSections() & QDateTimeEdit::DateSections_Mask);
 }
 
+// A date and a time of day in one edit: its text is in the edit's own format.
+bool IsDateTimeKind(const QDateTimeEdit* edit) {
+  return (edit->displayedSections() & QDateTimeEdit::DateSections_Mask) &&
+         (edit->displayedSections() & QDateTimeEdit::TimeSections_Mask);
+}
+
 // The widget is in a pop-up window the control opened (a combo box's list): its parents, across windows,
 // lead to the control.
 bool IsOwnPopup(const QWidget* widget, const QWidget* control) {
@@ -48,9 +55,11 @@ QMetaProperty FindProperty(const QWidget* control, const char* name) {
 QString ControlText(const QWidget* control, bool withText) {
   if (auto* combo = qobject_cast<const QComboBox*>(control))
     return combo->currentIndex() < 0 ? QString() : combo->itemText(combo->currentIndex());
-  if (auto* edit = qobject_cast<const QDateTimeEdit*>(control))
+  if (auto* edit = qobject_cast<const QDateTimeEdit*>(control)) {
+    if (IsDateTimeKind(edit)) return edit->locale().toString(edit->dateTime(), edit->displayFormat());
     return IsTimeKind(edit) ? edit->locale().toString(edit->time(), LongTimeFormat(edit->locale()))
                             : edit->locale().toString(edit->date(), ShortDateFormat(edit->locale()));
+  }
   if (auto* box = qobject_cast<const QCheckBox*>(control))
     return box->isChecked() ? QStringLiteral("True") : QStringLiteral("False");
   if (!withText) return QString();
@@ -66,7 +75,10 @@ void SetControlText(QWidget* control, const QString& text, bool withText) {
   } else if (auto* edit = qobject_cast<QDateTimeEdit*>(control)) {
     if (text.isEmpty()) return;
     const QLocale locale = edit->locale();
-    if (IsTimeKind(edit)) {
+    if (IsDateTimeKind(edit)) {
+      const QDateTime value = locale.toDateTime(text, edit->displayFormat());
+      if (value.isValid()) edit->setDateTime(value);
+    } else if (IsTimeKind(edit)) {
       const QTime time = locale.toTime(text, LongTimeFormat(locale));
       if (time.isValid()) edit->setTime(time);
     } else {
@@ -137,7 +149,19 @@ const QString& InvalidPeriodText() {
   return text;
 }
 
+namespace {
+QHash<const QWidget*, TControlWatch*>& Watches() {
+  static QHash<const QWidget*, TControlWatch*> watches;
+  return watches;
+}
+}  // namespace
+
+void TControlWatch::NoteRefused(const QWidget* control) {
+  if (TControlWatch* watch = Watches().value(control)) watch->FRefused = true;
+}
+
 TControlWatch::TControlWatch(QWidget* control, QWidget* grid) : FControl(control), FGrid(grid) {
+  Watches().insert(control, this);
   control->installEventFilter(this);
   // The window's exit handling of the control runs as the focus changes (connected before this): the
   // grid's comes after it. A box that handling shows takes the focus to another window and gives it
@@ -158,6 +182,8 @@ TControlWatch::TControlWatch(QWidget* control, QWidget* grid) : FControl(control
 }
 
 TControlWatch::~TControlWatch() {
+  for (auto it = Watches().begin(); it != Watches().end();)
+    it = it.value() == this ? Watches().erase(it) : std::next(it);
   if (FControl) FControl->removeEventFilter(this);
 }
 
@@ -176,6 +202,7 @@ bool TControlWatch::eventFilter(QObject* watched, QEvent* event) {
         if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason &&
             !IsOwnPopup(QApplication::focusWidget(), FControl)) {
           FLeaving = true;
+          FRefused = false;
           if (OnLeaving) OnLeaving();
         }
         break;
@@ -210,7 +237,10 @@ bool TControlWatch::eventFilter(QObject* watched, QEvent* event) {
           }
           if (auto* picker = qobject_cast<TQvvDateTimePicker*>(FControl); picker && !picker->TakeTyped()) return true;
           if (OnReturn && !OnReturn()) return true;
-          if (FControl && FControl->isVisible()) FGrid->setFocus(Qt::OtherFocusReason);
+          if (FControl && FControl->isVisible()) {
+            const QScopedValueRollback byReturn(FByReturn, true);
+            FGrid->setFocus(Qt::OtherFocusReason);
+          }
           return true;
         }
         // Up and Down leave an edit's cell for the row above or below, as they move in the grid.

@@ -28,6 +28,7 @@
 #include "src/tools/rules/QvaFrmBusRule.h"
 #include "src/tools/rules/QvaFrmBusValidRule.h"
 #include "src/tools/status/StatusTool.h"
+#include "src/tools/trigger/QvaFrmTriggeredOp.h"
 #include "src/tools/workflow/WorkflowTool.h"
 #include "stubs/StubTestSupport.h"
 #include "support/MainWindowEnvironment.h"
@@ -60,6 +61,9 @@ constexpr int AuditTool = audit::ProfileClass;
 constexpr int CalendarClass = 9;
 // Shifts: "Founders Day" (Non, 01/01/2027 00:00 to 02/01/2027 00:00) and "Inventory" (OT, 03/01/2027 18:00 to 21:00).
 constexpr int Shifts = 101;
+constexpr int TriggerClass = 25;
+// Escalation: time-outs 01/01/2024 09:00 for 1d and 02/01/2024 12:00 for 12h; UserNameWatch: two group facts.
+constexpr int EscalationTrigger = 102, WatchTrigger = 101;
 constexpr int RouteCheck = 520;  // Origin, Destination, Carrier: GB FR DHL, US CA UPS, DE NL DPD, and the blank row  // Pack (2d), Ship after Pack, Deliver after Ship, and the group Quality Check
 
 // NewRow: Ctrl+N in the grid; BlankRow: a click on the blank last row the grid keeps for a new one.
@@ -135,13 +139,14 @@ class GridTypingFixture : public MainWindowServerTest {
     RegisterValidationTool();
     RegisterAuditTool();
     RegisterCalendarTool();
+    RegisterTriggerTool();
     BoxesTakeActivation = true;  // a refusal's box deactivates the tool window, as on a desktop
     ASSERT_NO_FATAL_FAILURE(PrepareLogin());
   }
   void TearDown() override {
     ReleaseEdits();
     CloseMainWindow();
-    for (int toolClass : {EscClass, MapClass, StatusTool, MergeClass, WorkflowTool, RuleClass, ValidationClass, AuditTool, CalendarClass}) RegisterToolWindow(toolClass, {});
+    for (int toolClass : {EscClass, MapClass, StatusTool, MergeClass, WorkflowTool, RuleClass, ValidationClass, AuditTool, CalendarClass, TriggerClass}) RegisterToolWindow(toolClass, {});
     QLocale::setDefault(QLocale::c());
   }
 
@@ -541,6 +546,16 @@ const GridColumn kColumns[] = {
       {G::F2, 2, QStringLiteral("23:00"), {}, {}, QStringLiteral("23:00:00")},
       {G::AfterRefused, 2, QStringLiteral("20:15"), {}, {}, QStringLiteral("20:15:00")}},
      1},
+    {"Trigger Tool, Time-out Trigger Time", TriggerClass, TriggerClass, EscalationTrigger, "ssgTimeOut", 0,
+     QStringLiteral("32/01/2024"), QStringLiteral("a date is day, month and year"),
+     {{G::Click, 1, QStringLiteral("01/01/2024 10:00"), {}, {}, QStringLiteral("01/01/2024  10:00")},
+      {G::F2, 2, QStringLiteral("03/01/2024 12:30"), {}, {}, QStringLiteral("03/01/2024  12:30")},
+      {G::AfterRefused, 1, QStringLiteral("01/01/2024 11:00"), {}, {}, QStringLiteral("01/01/2024  11:00")}}},
+    {"Trigger Tool, Time-out Period", TriggerClass, TriggerClass, EscalationTrigger, "ssgTimeOut", 1,
+     QStringLiteral("1,5d"), QStringLiteral("1d 12h"),
+     {{G::Click, 1, QStringLiteral("2d")}, {G::F2, 2, QStringLiteral("6h")}, {G::AfterRefused, 1, QStringLiteral("3d")}}},
+    {"Trigger Tool, Group Fact", TriggerClass, TriggerClass, WatchTrigger, "ssgGroupFacts", 0, QString(), QString(),
+     {{G::Click, 0, QStringLiteral("UserJobTitle")}, {G::F2, 1, QStringLiteral("UserFirstName")}}},
 };
 
 std::string ColumnTestName(const ::testing::TestParamInfo<GridColumn>& info) {
