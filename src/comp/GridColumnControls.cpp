@@ -30,9 +30,10 @@ bool IsTimeKind(const QDateTimeEdit* edit) {
   return !(edit->displayedSections() & QDateTimeEdit::DateSections_Mask);
 }
 
-// A date and a time of day in one edit: its text is in the edit's own format.
+// A date and a time of day in one of the program's date edits: its text is in the edit's own format (a
+// plain date-time edit shows both by default and stands for a date).
 bool IsDateTimeKind(const QDateTimeEdit* edit) {
-  return (edit->displayedSections() & QDateTimeEdit::DateSections_Mask) &&
+  return qobject_cast<const TQvvDateTimePicker*>(edit) && (edit->displayedSections() & QDateTimeEdit::DateSections_Mask) &&
          (edit->displayedSections() & QDateTimeEdit::TimeSections_Mask);
 }
 

@@ -26,7 +26,7 @@ enum TFontAlign { faLeft, faRight };
 namespace gridctl {
 
 // The value of a combo box (chosen item), date-time edit (time kind: long
-// time, date kind: short date with a four-digit year, both: the edit's own format) or check box
+// time, date kind: short date with a four-digit year; the program's date edit showing both: its own format) or check box
 // ("True"/"False"); with withText also of an edit or memo. Others: empty.
 QString ControlText(const QWidget* control, bool withText);
 // Puts text into such a control: the combo item equal without regard to case

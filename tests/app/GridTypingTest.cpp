@@ -22,6 +22,8 @@
 #include "src/comp/GridColumnControls.h"
 #include "src/tools/audit/AuditTool.h"
 #include "src/tools/calendar/CalendarTool.h"
+#include "src/tools/classdata/ClassData.h"
+#include "src/tools/interface/IdtConfigTool.h"
 #include "src/tools/escalation/EscalationTool.h"
 #include "src/tools/map/MapTool.h"
 #include "src/tools/mergedef/MergeDefTool.h"
@@ -64,6 +66,7 @@ constexpr int Shifts = 101;
 constexpr int TriggerClass = 25;
 // Escalation: time-outs 01/01/2024 09:00 for 1d and 02/01/2024 12:00 for 12h; UserNameWatch: two group facts.
 constexpr int EscalationTrigger = 102, WatchTrigger = 101;
+constexpr int ClassTool = 1, InterfaceTool = TfrmConfig::ToolClass;
 constexpr int RouteCheck = 520;  // Origin, Destination, Carrier: GB FR DHL, US CA UPS, DE NL DPD, and the blank row  // Pack (2d), Ship after Pack, Deliver after Ship, and the group Quality Check
 
 // NewRow: Ctrl+N in the grid; BlankRow: a click on the blank last row the grid keeps for a new one.
@@ -114,6 +117,8 @@ struct GridColumn {
   const char* Tree = nullptr;
   // The node's path of texts from the top of the tool's current tree, for a node known by where it is.
   const char* Path = nullptr;
+  // The page that holds the grid, shown as a click on its tab does (none: the page the tool shows).
+  const char* Page = nullptr;
 };
 
 void PrintTo(const GridColumn& c, std::ostream* os) { *os << c.Name; }
@@ -140,13 +145,15 @@ class GridTypingFixture : public MainWindowServerTest {
     RegisterAuditTool();
     RegisterCalendarTool();
     RegisterTriggerTool();
+    RegisterClassTool();
+    RegisterInterfaceDesignTool();
     BoxesTakeActivation = true;  // a refusal's box deactivates the tool window, as on a desktop
     ASSERT_NO_FATAL_FAILURE(PrepareLogin());
   }
   void TearDown() override {
     ReleaseEdits();
     CloseMainWindow();
-    for (int toolClass : {EscClass, MapClass, StatusTool, MergeClass, WorkflowTool, RuleClass, ValidationClass, AuditTool, CalendarClass, TriggerClass}) RegisterToolWindow(toolClass, {});
+    for (int toolClass : {EscClass, MapClass, StatusTool, MergeClass, WorkflowTool, RuleClass, ValidationClass, AuditTool, CalendarClass, TriggerClass, ClassTool, InterfaceTool}) RegisterToolWindow(toolClass, {});
     QLocale::setDefault(QLocale::c());
   }
 
@@ -189,6 +196,13 @@ class GridTypingFixture : public MainWindowServerTest {
     if (lock) {
       Window->btnLock->click();
       Activate(tool);
+    }
+    if (c.Page) {
+      auto* page = tool->findChild<TTabSheet*>(QString::fromLatin1(c.Page));
+      if (!page || !page->PageControl()) return nullptr;
+      page->PageControl()->SetActivePage(page);
+      if (page->PageControl()->OnChange) page->PageControl()->OnChange(page->PageControl());
+      QApplication::processEvents();
     }
     return tool;
   }
@@ -556,6 +570,14 @@ const GridColumn kColumns[] = {
      {{G::Click, 1, QStringLiteral("2d")}, {G::F2, 2, QStringLiteral("6h")}, {G::AfterRefused, 1, QStringLiteral("3d")}}},
     {"Trigger Tool, Group Fact", TriggerClass, TriggerClass, WatchTrigger, "ssgGroupFacts", 0, QString(), QString(),
      {{G::Click, 0, QStringLiteral("UserJobTitle")}, {G::F2, 1, QStringLiteral("UserFirstName")}}},
+    // The remote facts of the class Contact, kept in its table CONTACT.
+    {"Class Tool, Remote Fact Length", ClassTool, ClassTool, 0, "grdRem3Facts", 2, QStringLiteral("4o"),
+     QStringLiteral("whole number"),
+     {{G::Click, 1, QStringLiteral("72")}, {G::F2, 1, QStringLiteral("64")}, {G::AfterRefused, 1, QStringLiteral("80")}},
+     0, nullptr, "Contact", "tabRemoteFacts"},
+    // The System configuration's items, a value typed over the item's list of values.
+    {"Interface Design Tool, Configuration Value", InterfaceTool, InterfaceTool, 0, "grdConfig", 1, QString(), QString(),
+     {{G::Click, 1, QStringLiteral("14")}, {G::F2, 1, QStringLiteral("16")}}, 0, nullptr, "System"},
 };
 
 std::string ColumnTestName(const ::testing::TestParamInfo<GridColumn>& info) {
