@@ -1,4 +1,5 @@
 #include "platform/vcl/Controls.h"
+#include "platform/vcl/FocusDispatch.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>
@@ -329,7 +330,7 @@ void TControl::SetFocus() {
   if (FocusTracker::Instance().Dispatching()) {
     QPointer<QWidget> w = FWidget;
     QMetaObject::invokeMethod(
-        FWidget, [w] { if (w) w->setFocus(Qt::OtherFocusReason); }, Qt::QueuedConnection);
+        FWidget, [w] { if (w && w->isVisible()) w->setFocus(Qt::OtherFocusReason); }, Qt::QueuedConnection);
     return;
   }
   FWidget->setFocus(Qt::OtherFocusReason);
@@ -347,6 +348,8 @@ std::function<bool(QWidget*)>& ExitCheck() {
 }  // namespace
 
 void vcl::SetExitCheck(std::function<bool(QWidget*)> check) { ExitCheck() = std::move(check); }
+
+bool vcl::FocusChangeDispatching() { return FocusTracker::Instance().Dispatching(); }
 
 void TControl::DoExit() {
   if (!OnExit) return;

@@ -25,6 +25,12 @@ QString TypedText(const QWidget* control) {
   return gridctl::ControlText(control, true);
 }
 
+// Puts a typed text back into an edit or an editable list.
+void PutTypedText(QWidget* control, const QString& text) {
+  if (auto* line = qobject_cast<QLineEdit*>(control)) line->setText(text);
+  else if (auto* list = qobject_cast<QComboBox*>(control); list && list->lineEdit()) list->lineEdit()->setText(text);
+}
+
 }  // namespace
 
 // Columns -----------------------------------------------------------------------
@@ -247,6 +253,7 @@ void TDunmoreStringGrid::CancelControl(TSGColumn* column) {
 void TDunmoreStringGrid::ControlLeaving(TSGColumn* column) {
   FShownWhenLeft = FShownCount;
   FCellWhenLeft = FCurColumn == column ? Cells(Col(), Row()) : QString();
+  FTypedWhenLeft = FCurColumn == column && column->Control() ? TypedText(column->Control()) : QString();
   if (FCurColumn != column) return;
   // A refused text left as it was is not refused again on the way out: the cell's value comes back.
   if (!FKeptText.isNull() && column->Control() && TypedText(column->Control()) == FKeptText)
@@ -256,6 +263,27 @@ void TDunmoreStringGrid::ControlLeaving(TSGColumn* column) {
 
 void TDunmoreStringGrid::ControlExit(TSGColumn* column) {
   // A control the window showed again on the way (a refused text reopened for mending) stays.
+  // The window refused what was typed and said why: the cell keeps its value. Left by Return the text stays in
+  // the control to be mended (the window gives it the keyboard back), shown again over its cell where the
+  // window's redisplay hid it; left otherwise, the user goes on and the control shows the cell's value again.
+  if (column->FWatch && column->FWatch->TakeRefused()) {
+    QWidget* control = column->Control();
+    if (!control) return;
+    if (column->FWatch->LeftByReturn() && !FTypedWhenLeft.isNull()) {
+      if (FCurColumn != column && column->ShownCol == Col() && column->ShownRow == Row()) {
+        ShowColumnControl(Col());
+        PutTypedText(control, FTypedWhenLeft);
+        control->setFocus(Qt::OtherFocusReason);
+      }
+      if (FCurColumn == column) FKeptText = TypedText(control);
+      return;
+    }
+    if (FCurColumn == column && FShownCount == FShownWhenLeft) {
+      CancelControl(column);
+      HideColumnControl();
+    }
+    return;
+  }
   if (FCurColumn != column || FShownCount != FShownWhenLeft) return;
   bool allow = true;
   QString value;

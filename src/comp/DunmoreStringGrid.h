@@ -181,4 +181,5 @@ class TDunmoreStringGrid : public TStringGrid {
   int FShownCount = 0;             // column controls shown so far
   int FShownWhenLeft = 0;          // that count when the focus last left a column control
   QString FCellWhenLeft;           // the text of its cell then
+  QString FTypedWhenLeft;          // and what was typed in the control
 };

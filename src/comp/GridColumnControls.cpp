@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFocusEvent>
+#include <QHash>
 #include <QKeyEvent>
 #include <QCheckBox>
 #include <QComboBox>
@@ -16,6 +17,7 @@
 #include <QScopedValueRollback>
 #include <QTextEdit>
 
+#include "platform/vcl/FocusDispatch.h"
 #include "platform/vcl/StdCtrls.h"
 #include "src/comp/QvvDateTimePicker.h"
 #include "src/shared/global/QvgFuncs.h"
@@ -26,6 +28,13 @@ namespace {
 
 bool IsTimeKind(const QDateTimeEdit* edit) {
   return !(edit->displayedSections() & QDateTimeEdit::DateSections_Mask);
+}
+
+// A date and a time of day in one of the program's date edits: its text is in the edit's own format (a
+// plain date-time edit shows both by default and stands for a date).
+bool IsDateTimeKind(const QDateTimeEdit* edit) {
+  return qobject_cast<const TQvvDateTimePicker*>(edit) && (edit->displayedSections() & QDateTimeEdit::DateSections_Mask) &&
+         (edit->displayedSections() & QDateTimeEdit::TimeSections_Mask);
 }
 
 // The widget is in a pop-up window the control opened (a combo box's list): its parents, across windows,
@@ -47,9 +56,11 @@ QMetaProperty FindProperty(const QWidget* control, const char* name) {
 QString ControlText(const QWidget* control, bool withText) {
   if (auto* combo = qobject_cast<const QComboBox*>(control))
     return combo->currentIndex() < 0 ? QString() : combo->itemText(combo->currentIndex());
-  if (auto* edit = qobject_cast<const QDateTimeEdit*>(control))
+  if (auto* edit = qobject_cast<const QDateTimeEdit*>(control)) {
+    if (IsDateTimeKind(edit)) return edit->locale().toString(edit->dateTime(), edit->displayFormat());
     return IsTimeKind(edit) ? edit->locale().toString(edit->time(), LongTimeFormat(edit->locale()))
                             : edit->locale().toString(edit->date(), ShortDateFormat(edit->locale()));
+  }
   if (auto* box = qobject_cast<const QCheckBox*>(control))
     return box->isChecked() ? QStringLiteral("True") : QStringLiteral("False");
   if (!withText) return QString();
@@ -65,7 +76,10 @@ void SetControlText(QWidget* control, const QString& text, bool withText) {
   } else if (auto* edit = qobject_cast<QDateTimeEdit*>(control)) {
     if (text.isEmpty()) return;
     const QLocale locale = edit->locale();
-    if (IsTimeKind(edit)) {
+    if (IsDateTimeKind(edit)) {
+      const QDateTime value = locale.toDateTime(text, edit->displayFormat());
+      if (value.isValid()) edit->setDateTime(value);
+    } else if (IsTimeKind(edit)) {
       const QTime time = locale.toTime(text, LongTimeFormat(locale));
       if (time.isValid()) edit->setTime(time);
     } else {
@@ -136,12 +150,30 @@ const QString& InvalidPeriodText() {
   return text;
 }
 
+namespace {
+QHash<const QWidget*, TControlWatch*>& Watches() {
+  static QHash<const QWidget*, TControlWatch*> watches;
+  return watches;
+}
+}  // namespace
+
+void TControlWatch::NoteRefused(const QWidget* control) {
+  if (TControlWatch* watch = Watches().value(control)) watch->FRefused = true;
+}
+
 TControlWatch::TControlWatch(QWidget* control, QWidget* grid) : FControl(control), FGrid(grid) {
+  Watches().insert(control, this);
   control->installEventFilter(this);
   // The window's exit handling of the control runs as the focus changes (connected before this): the
-  // grid's comes after it.
+  // grid's comes after it. A box that handling shows takes the focus to another window and gives it
+  // back while the handling still runs: the grid waits for the focus to settle in its own window after
+  // it, or it would write the cell from a text the handling has not yet refused or put back.
   connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
-    if (!std::exchange(FLeaving, false) || !FControl || IsInside(now, FControl)) return;
+    if (!FLeaving || !now || vcl::FocusChangeDispatching() ||
+        (now->window() != FGrid->window() && (!FControl || now->window() != FControl->window())))
+      return;
+    FLeaving = false;
+    if (!FControl || IsInside(now, FControl)) return;
     try {
       if (OnLostFocus) OnLostFocus();
     } catch (...) {
@@ -151,6 +183,8 @@ TControlWatch::TControlWatch(QWidget* control, QWidget* grid) : FControl(control
 }
 
 TControlWatch::~TControlWatch() {
+  for (auto it = Watches().begin(); it != Watches().end();)
+    it = it.value() == this ? Watches().erase(it) : std::next(it);
   if (FControl) FControl->removeEventFilter(this);
 }
 
@@ -169,6 +203,7 @@ bool TControlWatch::eventFilter(QObject* watched, QEvent* event) {
         if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason &&
             !IsOwnPopup(QApplication::focusWidget(), FControl)) {
           FLeaving = true;
+          FRefused = false;
           if (OnLeaving) OnLeaving();
         }
         break;
@@ -177,8 +212,7 @@ bool TControlWatch::eventFilter(QObject* watched, QEvent* event) {
         // F2 in a cell's editor is the cell's: no window command (a rename) takes it from there; nor Esc,
         // which drops the cell's edit.
         if ((static_cast<QKeyEvent*>(event)->key() == Qt::Key_F2 ||
-             (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape && OnEscape &&
-              !qobject_cast<TQvvDateTimePicker*>(FControl))) &&
+             (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape && OnEscape)) &&
             static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier)
           event->accept();
         break;
@@ -204,24 +238,28 @@ bool TControlWatch::eventFilter(QObject* watched, QEvent* event) {
           }
           if (auto* picker = qobject_cast<TQvvDateTimePicker*>(FControl); picker && !picker->TakeTyped()) return true;
           if (OnReturn && !OnReturn()) return true;
-          if (FControl && FControl->isVisible()) FGrid->setFocus(Qt::OtherFocusReason);
+          if (FControl && FControl->isVisible()) {
+            const QScopedValueRollback byReturn(FByReturn, true);
+            FGrid->setFocus(Qt::OtherFocusReason);
+          }
           return true;
         }
         // Up and Down leave an edit's cell for the row above or below, as they move in the grid.
         if ((key == Qt::Key_Up || key == Qt::Key_Down) && qobject_cast<QLineEdit*>(FControl) &&
             !(press->modifiers() & Qt::AltModifier)) {
           FGrid->setFocus(Qt::OtherFocusReason);
-          if (FGrid->hasFocus()) {
+          // The grid is its window's focus also while a refusal's box has not given the activation back.
+          if (FGrid->window()->focusWidget() == FGrid) {
             QKeyEvent arrow(QEvent::KeyPress, key, press->modifiers());
             QApplication::sendEvent(FGrid, &arrow);
           }
           return true;
         }
-        // Esc drops the cell's edit; an open list's closes the list, and a date or time edit drops what was
-        // typed into it itself.
-        if (key == Qt::Key_Escape && press->modifiers() == Qt::NoModifier && OnEscape &&
-            !qobject_cast<TQvvDateTimePicker*>(FControl)) {
+        // Esc drops the cell's edit, a date or time being typed too (left open, its arrows would step the
+        // value the user meant to leave); an open list's closes the list.
+        if (key == Qt::Key_Escape && press->modifiers() == Qt::NoModifier && OnEscape) {
           if (auto* list = qobject_cast<QComboBox*>(FControl); list && list->view()->isVisible()) break;
+          if (auto* picker = qobject_cast<TQvvDateTimePicker*>(FControl)) picker->DropTyping();
           if (OnEscape()) return true;
         }
         break;

@@ -6,6 +6,7 @@
 #include <QPixmap>
 #include <QPointer>
 #include <functional>
+#include <utility>
 #include <QString>
 
 #include "platform/vcl/Grids.h"
@@ -25,7 +26,7 @@ enum TFontAlign { faLeft, faRight };
 namespace gridctl {
 
 // The value of a combo box (chosen item), date-time edit (time kind: long
-// time, date kind: short date with a four-digit year) or check box
+// time, date kind: short date with a four-digit year; the program's date edit showing both: its own format) or check box
 // ("True"/"False"); with withText also of an edit or memo. Others: empty.
 QString ControlText(const QWidget* control, bool withText);
 // Puts text into such a control: the combo item equal without regard to case
@@ -70,6 +71,13 @@ class TControlWatch : public QObject {
   std::function<bool()> OnReturn;
   // Esc: false when the grid has not shown the control (the key goes on to it).
   std::function<bool()> OnEscape;
+  // The window's exit handling refused what was typed into control as the focus left it (and said why): the
+  // grid writes nothing of it into the cell. No watch of the control: nothing.
+  static void NoteRefused(const QWidget* control);
+  // Whether that happened since the focus last left the control; asking clears it.
+  bool TakeRefused() { return std::exchange(FRefused, false); }
+  // Whether the focus left the control by its Return (what was typed was to be written).
+  bool LeftByReturn() const { return FByReturn; }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -78,6 +86,8 @@ class TControlWatch : public QObject {
   QPointer<QWidget> FControl;
   QWidget* FGrid;
   bool FLeaving = false;
+  bool FRefused = false;
+  bool FByReturn = false;
 };
 
 // The widget is the control or inside it.

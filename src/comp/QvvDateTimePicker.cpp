@@ -367,7 +367,7 @@ bool TQvvDateTimePicker::FinishDateTyping(bool keep) {
   // Never another date than the one typed: the edit says why, and keeps the
   // text for mending or the value it had.
   if (!keep) EndTyping(FDateBefore);
-  qvMessageDlgText(QStringLiteral("'%1' is not a valid date.").arg(typed), mtError, {mbOK}, 0, nullptr);
+  qvMessageDlgText(InvalidDateText(typed, locale()), mtError, {mbOK}, 0, nullptr);
   if (keep) ShowTyped(FDateTyped);
   return false;
 }
@@ -388,7 +388,7 @@ bool TQvvDateTimePicker::FinishClockTyping(bool keep) {
   if (!keep) EndTyping(QDateTime(date(), FTimeBefore, dateTime().timeSpec()));
   const QString why = endOfDay
                           ? QStringLiteral("'%1' is the end of the day; this time ends at 23:59:59 at the latest.").arg(typed)
-                          : QStringLiteral("'%1' is not a valid time.").arg(typed);
+                          : InvalidTimeText(typed);
   qvMessageDlgText(why, mtError, {mbOK}, 0, nullptr);
   if (keep) ShowTyped(FClockTyped);
   return false;
@@ -403,6 +403,17 @@ TQvvDateTimePicker* PickerOf(QWidget* focused) {
 bool IsEndOfDay(const QString& typed) {
   static const QRegularExpression end(QStringLiteral("^24(:?00(:?00)?)?$"));
   return end.match(typed.trimmed()).hasMatch();
+}
+
+QString InvalidDateText(const QString& typed, const QLocale& locale) {
+  return QStringLiteral("'%1' is not a valid date: a date is day, month and year, for example \"%2\".")
+      .arg(typed, locale.toString(QDate(2026, 12, 31), ShortDateFormat(locale)));
+}
+
+QString InvalidTimeText(const QString& typed) {
+  return QStringLiteral("'%1' is not a valid time: a time is hours and minutes from 00:00 to 23:59, for example "
+                        "\"09:30\" or \"17:45:30\".")
+      .arg(typed);
 }
 
 QTime ClockReading(const QString& typed) {

@@ -5,6 +5,7 @@
 #include <QCalendarWidget>
 #include <QColor>
 #include <QDateTimeEdit>
+#include <QLocale>
 #include <QFont>
 #include <array>
 #include <functional>
@@ -100,6 +101,8 @@ class TQvvDateTimePicker : public QDateTimeEdit {
   bool TakeTyped();
   // A date or time being typed, not yet read (a refused one being mended).
   bool Typing() const { return FDateTyping || FClockTyping; }
+  // Drops what is being typed: the edit shows the value it had.
+  void DropTyping();
 
   // Whether the user gave the edit a value since ClearEdited (typed and
   // taken, picked in the calendar, a part stepped or typed): a grid cell
@@ -155,11 +158,14 @@ class TQvvDateTimePicker : public QDateTimeEdit {
   void ShowValueText();
   void EndTyping(const QDateTime& value);
   bool FinishDateTyping(bool keep = false);
-  void DropTyping();
 };
 
 // The date or time edit that focused is or lies in (its own line edit); null for none.
 TQvvDateTimePicker* PickerOf(QWidget* focused);
+
+// The refusals of a date or time typed: they say the form one takes (a date in the locale's short form).
+QString InvalidDateText(const QString& typed, const QLocale& locale);
+QString InvalidTimeText(const QString& typed);
 
 // The time a clock reading typed so far stands for: "8", "08:30", "0830",
 // "17:45:10", "9:15 pm"; invalid when it is none.

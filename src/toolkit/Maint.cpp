@@ -15,6 +15,7 @@
 #include "platform/rtl/Characters.h"
 #include "platform/rtl/Exception.h"
 #include "platform/vcl/FieldCaption.h"
+#include "src/comp/GridColumnControls.h"
 #include "src/comp/QvvDateTimePicker.h"
 #include "src/comp/QvStdCtrls.h"
 #include "src/comp/ReadOnlyLook.h"
@@ -333,6 +334,8 @@ void TfrmMaint::AllControlOnExit(QObject* sender) {
     ValueWritten();
   } else {
     ReportRefusal();
+    // A grid's cell editor: the grid keeps the cell's value.
+    if (auto* widget = qobject_cast<QWidget*>(sender)) gridctl::TControlWatch::NoteRefused(widget);
     DisplayDetails();
     if (auto* control = dynamic_cast<TControl*>(sender); control && control->CanFocus()) control->SetFocus();
   }

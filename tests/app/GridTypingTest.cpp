@@ -5,6 +5,7 @@
 // column takes. The grids lay an editor control over the cell; the grid's own
 // cell editor never opens under it, and nothing logs an editor the view does
 // not hold.
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -20,12 +21,16 @@
 #include "src/comp/DunmoreStringGrid.h"
 #include "src/comp/GridColumnControls.h"
 #include "src/tools/audit/AuditTool.h"
+#include "src/tools/calendar/CalendarTool.h"
+#include "src/tools/classdata/ClassData.h"
+#include "src/tools/interface/IdtConfigTool.h"
 #include "src/tools/escalation/EscalationTool.h"
 #include "src/tools/map/MapTool.h"
 #include "src/tools/mergedef/MergeDefTool.h"
 #include "src/tools/rules/QvaFrmBusRule.h"
 #include "src/tools/rules/QvaFrmBusValidRule.h"
 #include "src/tools/status/StatusTool.h"
+#include "src/tools/trigger/QvaFrmTriggeredOp.h"
 #include "src/tools/workflow/WorkflowTool.h"
 #include "stubs/StubTestSupport.h"
 #include "support/MainWindowEnvironment.h"
@@ -55,6 +60,13 @@ constexpr int Dispatch = 230;
 constexpr int RuleClass = TfrmBusRule::RuleClass, Credit = 101;
 constexpr int ValidationClass = TfrmBusValidRule::ValidationClass;
 constexpr int AuditTool = audit::ProfileClass;
+constexpr int CalendarClass = 9;
+// Shifts: "Founders Day" (Non, 01/01/2027 00:00 to 02/01/2027 00:00) and "Inventory" (OT, 03/01/2027 18:00 to 21:00).
+constexpr int Shifts = 101;
+constexpr int TriggerClass = 25;
+// Escalation: time-outs 01/01/2024 09:00 for 1d and 02/01/2024 12:00 for 12h; UserNameWatch: two group facts.
+constexpr int EscalationTrigger = 102, WatchTrigger = 101;
+constexpr int ClassTool = 1, InterfaceTool = TfrmConfig::ToolClass;
 constexpr int RouteCheck = 520;  // Origin, Destination, Carrier: GB FR DHL, US CA UPS, DE NL DPD, and the blank row  // Pack (2d), Ship after Pack, Deliver after Ship, and the group Quality Check
 
 // NewRow: Ctrl+N in the grid; BlankRow: a click on the blank last row the grid keeps for a new one.
@@ -105,6 +117,8 @@ struct GridColumn {
   const char* Tree = nullptr;
   // The node's path of texts from the top of the tool's current tree, for a node known by where it is.
   const char* Path = nullptr;
+  // The page that holds the grid, shown as a click on its tab does (none: the page the tool shows).
+  const char* Page = nullptr;
 };
 
 void PrintTo(const GridColumn& c, std::ostream* os) { *os << c.Name; }
@@ -129,13 +143,17 @@ class GridTypingFixture : public MainWindowServerTest {
     RegisterBusRuleTool();
     RegisterValidationTool();
     RegisterAuditTool();
+    RegisterCalendarTool();
+    RegisterTriggerTool();
+    RegisterClassTool();
+    RegisterInterfaceDesignTool();
     BoxesTakeActivation = true;  // a refusal's box deactivates the tool window, as on a desktop
     ASSERT_NO_FATAL_FAILURE(PrepareLogin());
   }
   void TearDown() override {
     ReleaseEdits();
     CloseMainWindow();
-    for (int toolClass : {EscClass, MapClass, StatusTool, MergeClass, WorkflowTool, RuleClass, ValidationClass, AuditTool}) RegisterToolWindow(toolClass, {});
+    for (int toolClass : {EscClass, MapClass, StatusTool, MergeClass, WorkflowTool, RuleClass, ValidationClass, AuditTool, CalendarClass, TriggerClass, ClassTool, InterfaceTool}) RegisterToolWindow(toolClass, {});
     QLocale::setDefault(QLocale::c());
   }
 
@@ -178,6 +196,13 @@ class GridTypingFixture : public MainWindowServerTest {
     if (lock) {
       Window->btnLock->click();
       Activate(tool);
+    }
+    if (c.Page) {
+      auto* page = tool->findChild<TTabSheet*>(QString::fromLatin1(c.Page));
+      if (!page || !page->PageControl()) return nullptr;
+      page->PageControl()->SetActivePage(page);
+      if (page->PageControl()->OnChange) page->PageControl()->OnChange(page->PageControl());
+      QApplication::processEvents();
     }
     return tool;
   }
@@ -416,7 +441,11 @@ TEST_P(GridTypingTest, SaveStoresWhatTheCellShows) {
         ASSERT_NE(control, nullptr);
         EXPECT_TRUE(control->isVisible());
         auto* list = qobject_cast<QComboBox*>(control);
-        EXPECT_EQ(list && list->lineEdit() ? list->lineEdit()->text() : gridctl::ControlText(control, true), c.Refused);
+        auto* spin = qobject_cast<QAbstractSpinBox*>(control);  // a date or time edit shows the text typed
+        EXPECT_EQ(list && list->lineEdit() ? list->lineEdit()->text()
+                  : spin                   ? spin->text()
+                                           : gridctl::ControlText(control, true),
+                  c.Refused);
         EXPECT_TRUE(gridctl::IsInside(Focus(), control));
         ASSERT_NO_FATAL_FAILURE(Key(Qt::Key_A, Qt::ControlModifier));
         ASSERT_NO_FATAL_FAILURE(Type(t.Typed));
@@ -504,6 +533,51 @@ const GridColumn kColumns[] = {
     {"Audit Tool, Context", AuditTool, AuditTool, 0, "grdAuditFacts", 1, QString(), QString(),
      {{G::Click, 1, QStringLiteral("Banner")}, {G::F2, 1, QStringLiteral("Body")}}, -1, nullptr,
      "Profiles/Fact Audit/Audited Classes/Script/Script Facts"},
+    // The exception rows: a date typed whole ("31/12/2026"), a time by its clock digits.
+    {"Calendar Tool, Exception Type", CalendarClass, CalendarClass, Shifts, "grdExp", 0, QString(), QString(),
+     {{G::Click, 1, QStringLiteral("OT")}, {G::F2, 1, QStringLiteral("Non")}}, 1},
+    {"Calendar Tool, Exception Description", CalendarClass, CalendarClass, Shifts, "grdExp", 1, QString(), QString(),
+     {{G::Click, 1, QStringLiteral("Founders Holiday")}, {G::F2, 2, QStringLiteral("Stock Count")}}},
+    {"Calendar Tool, Exception From Date", CalendarClass, CalendarClass, Shifts, "grdExp", 2, QStringLiteral("32/12/2026"),
+     QStringLiteral("for example \"31/12/2026\""),
+     {{G::Click, 1, QStringLiteral("31/12/2026")}, {G::F2, 2, QStringLiteral("02/01/2027")},
+      {G::AfterRefused, 1, QStringLiteral("30/12/2026")}},
+     1},
+    {"Calendar Tool, Exception From Time", CalendarClass, CalendarClass, Shifts, "grdExp", 3, QStringLiteral("25:00"),
+     QStringLiteral("from 00:00 to 23:59"),
+     {{G::Click, 2, QStringLiteral("19:00"), {}, {}, QStringLiteral("19:00:00")},
+      {G::F2, 1, QStringLiteral("06:00"), {}, {}, QStringLiteral("06:00:00")},
+      {G::AfterRefused, 2, QStringLiteral("17:30"), {}, {}, QStringLiteral("17:30:00")}},
+     1},
+    {"Calendar Tool, Exception To Date", CalendarClass, CalendarClass, Shifts, "grdExp", 4, QStringLiteral("0/1/2027"),
+     QStringLiteral("for example \"31/12/2026\""),
+     {{G::Click, 1, QStringLiteral("01/01/2027")}, {G::F2, 2, QStringLiteral("04/01/2027")},
+      {G::AfterRefused, 2, QStringLiteral("05/01/2027")}},
+     1},
+    {"Calendar Tool, Exception To Time", CalendarClass, CalendarClass, Shifts, "grdExp", 5, QStringLiteral("24:30"),
+     QStringLiteral("from 00:00 to 23:59"),
+     {{G::Click, 2, QStringLiteral("22:00"), {}, {}, QStringLiteral("22:00:00")},
+      {G::F2, 2, QStringLiteral("23:00"), {}, {}, QStringLiteral("23:00:00")},
+      {G::AfterRefused, 2, QStringLiteral("20:15"), {}, {}, QStringLiteral("20:15:00")}},
+     1},
+    {"Trigger Tool, Time-out Trigger Time", TriggerClass, TriggerClass, EscalationTrigger, "ssgTimeOut", 0,
+     QStringLiteral("32/01/2024"), QStringLiteral("a date is day, month and year"),
+     {{G::Click, 1, QStringLiteral("01/01/2024 10:00"), {}, {}, QStringLiteral("01/01/2024  10:00")},
+      {G::F2, 2, QStringLiteral("03/01/2024 12:30"), {}, {}, QStringLiteral("03/01/2024  12:30")},
+      {G::AfterRefused, 1, QStringLiteral("01/01/2024 11:00"), {}, {}, QStringLiteral("01/01/2024  11:00")}}},
+    {"Trigger Tool, Time-out Period", TriggerClass, TriggerClass, EscalationTrigger, "ssgTimeOut", 1,
+     QStringLiteral("1,5d"), QStringLiteral("1d 12h"),
+     {{G::Click, 1, QStringLiteral("2d")}, {G::F2, 2, QStringLiteral("6h")}, {G::AfterRefused, 1, QStringLiteral("3d")}}},
+    {"Trigger Tool, Group Fact", TriggerClass, TriggerClass, WatchTrigger, "ssgGroupFacts", 0, QString(), QString(),
+     {{G::Click, 0, QStringLiteral("UserJobTitle")}, {G::F2, 1, QStringLiteral("UserFirstName")}}},
+    // The remote facts of the class Contact, kept in its table CONTACT.
+    {"Class Tool, Remote Fact Length", ClassTool, ClassTool, 0, "grdRem3Facts", 2, QStringLiteral("4o"),
+     QStringLiteral("whole number"),
+     {{G::Click, 1, QStringLiteral("72")}, {G::F2, 1, QStringLiteral("64")}, {G::AfterRefused, 1, QStringLiteral("80")}},
+     0, nullptr, "Contact", "tabRemoteFacts"},
+    // The System configuration's items, a value typed over the item's list of values.
+    {"Interface Design Tool, Configuration Value", InterfaceTool, InterfaceTool, 0, "grdConfig", 1, QString(), QString(),
+     {{G::Click, 1, QStringLiteral("14")}, {G::F2, 1, QStringLiteral("16")}}, 0, nullptr, "System"},
 };
 
 std::string ColumnTestName(const ::testing::TestParamInfo<GridColumn>& info) {
@@ -513,12 +587,11 @@ std::string ColumnTestName(const ::testing::TestParamInfo<GridColumn>& info) {
   return name;
 }
 
-// The columns that refuse a value. Not yet the Workflow Tool's Duration: left by a click while its refusal
-// box takes the window's activation (as on a desktop), the cell goes on showing the refused text.
+// The columns that refuse a value.
 std::vector<GridColumn> RefusingColumns() {
   std::vector<GridColumn> columns;
   for (const GridColumn& c : kColumns)
-    if (!c.Refused.isEmpty() && QLatin1String(c.Name) != QLatin1String("Workflow Tool, Duration")) columns.push_back(c);
+    if (!c.Refused.isEmpty()) columns.push_back(c);
   return columns;
 }
 

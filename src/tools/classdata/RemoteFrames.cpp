@@ -130,6 +130,8 @@ void TrmBaseFrame::AllControlOnExit1(QObject* control) {
     PendingTag = 0;
   } else {
     ShowValidationError();
+    // A grid's cell editor: the grid keeps the cell's value.
+    if (auto* widget = qobject_cast<QWidget*>(control)) gridctl::TControlWatch::NoteRefused(widget);
     DisplayObject();
     if (auto* c = dynamic_cast<TControl*>(control); c && c->CanFocus()) c->SetFocus();
   }

@@ -1279,8 +1279,8 @@ TEST_P(CalendarKeyByKeyTest, TimesTypedKeyByKeyAreReadWholeWhenTheCellIsLeft) {
   const struct {
     const char* Keys;
     const char* Says;
-  } refused[] = {{"93", "'93' is not a valid time."},
-                 {"8:305", "'8:305' is not a valid time."},
+  } refused[] = {{"93", "'93' is not a valid time"},
+                 {"8:305", "'8:305' is not a valid time"},
                  {"24:00", "'24:00' is the end of the day"}};
   for (const auto& c : refused) {
     SCOPED_TRACE(c.Keys);
@@ -1434,7 +1434,7 @@ TEST_P(CalendarKeyByKeyTest, ARefusedDateOrTimeKeepsItsTextAndTheKeyboard) {
     ASSERT_NO_FATAL_FAILURE(start(4, inventory, bad));
     QTest::keyClick(QApplication::focusWidget(), end);
     QApplication::processEvents();
-    ASSERT_EQ(Shown, QStringList{QStringLiteral("'%1' is not a valid date.").arg(bad)});
+    ASSERT_EQ(Shown, QStringList{InvalidDateText(bad, QLocale())});
     EXPECT_EQ(QApplication::focusWidget(), tool->dtpGridDate2);
     EXPECT_EQ(text(tool->dtpGridDate2), bad);
     EXPECT_EQ(tool->grdExp->Col(), 4);
@@ -1451,7 +1451,7 @@ TEST_P(CalendarKeyByKeyTest, ARefusedDateOrTimeKeepsItsTextAndTheKeyboard) {
   Shown.clear();
   ASSERT_NO_FATAL_FAILURE(start(3, founders, QStringLiteral("93")));
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-  ASSERT_EQ(Shown, QStringList{QStringLiteral("'93' is not a valid time.")});
+  ASSERT_EQ(Shown, QStringList{InvalidTimeText(QStringLiteral("93"))});
   EXPECT_EQ(text(tool->dtpGridTime1), QStringLiteral("93"));
   EXPECT_TRUE(tool->dtpGridTime1->isVisible());
   type(QStringLiteral("0"));
@@ -1486,7 +1486,7 @@ TEST_P(CalendarKeyByKeyTest, ARefusedDateOrTimeKeepsItsTextAndTheKeyboard) {
   QEvent activated(QEvent::WindowActivate);
   QApplication::sendEvent(tool, &activated);
   QApplication::processEvents();
-  EXPECT_EQ(Shown, QStringList{QStringLiteral("'93' is not a valid time.")});
+  EXPECT_EQ(Shown, QStringList{InvalidTimeText(QStringLiteral("93"))});
   EXPECT_TRUE(tool->dtpGridRoster->isVisible());
   EXPECT_EQ(text(tool->dtpGridRoster), QStringLiteral("93"));
   EXPECT_EQ(DM->GetObjIntVal(Cal, Shifts, fkPeriodCount), periods);
@@ -1578,7 +1578,7 @@ TEST_P(CalendarKeyByKeyTest, ARowIsTypedLeftToRightAndSelectAllReplacesARefusedT
   Shown.clear();
   ASSERT_NO_FATAL_FAILURE(start(3, founders, QStringLiteral("25:00")));
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-  ASSERT_EQ(Shown, QStringList{QStringLiteral("'25:00' is not a valid time.")});
+  ASSERT_EQ(Shown, QStringList{InvalidTimeText(QStringLiteral("25:00"))});
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
   Keys(QStringLiteral("9"));
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
@@ -1697,7 +1697,7 @@ TEST_P(CalendarSaveAtOnceTest, SaveClickedWhileATimeOrDateIsTypedStoresWhatTheCe
   const qsizetype mark = FServer->CallLog().size();
   Window->btnCommit->click();
   QApplication::processEvents();
-  EXPECT_EQ(Shown, QStringList{QStringLiteral("'93' is not a valid time.")});
+  EXPECT_EQ(Shown, QStringList{InvalidTimeText(QStringLiteral("93"))});
   for (const QString& call : FServer->CallLog().mid(mark))
     EXPECT_FALSE(call.startsWith(QStringLiteral("KVO_StartAdminTrans")) || call.startsWith(QStringLiteral("KVO_Define")))
         << call.toStdString();
