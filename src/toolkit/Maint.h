@@ -171,6 +171,14 @@ class TfrmMaint : public TfrmBaseMaint, public TObject {
   // carry, being mended: the window's activation by its own message box, or its deactivation, neither
   // writes nor redisplays it (Save and Refresh say the refusal, once).
   bool MendingTypedValue();
+  // What the window shows again as it is activated: the details, by default.
+  virtual void RefreshOnActivation() { DisplayDetails(); }
+  // The activation handlers' refresh: RefreshOnActivation, unless the window comes back from its own
+  // message box (a refusal, say). Then it shows and edits what it did: a refresh would close the editor
+  // being mended and write its text once more.
+  void RefreshUnlessBackFromBox() {
+    if (!BackFromMessageBox()) RefreshOnActivation();
+  }
   void FormClose(TCloseAction& action);
   void FormResize();
   void btnOKClick();

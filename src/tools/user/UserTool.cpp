@@ -58,7 +58,7 @@ TfrmUserSecurity::TfrmUserSecurity(QObject* owner) : TfrmMaint(owner) {
     TfrmMaint::FormActivate();
     FEditMode = GetDataMan()->IsClassLocked(UserClass);
     UpdateLockButton();
-    if (!BackFromMessageBox()) ShowDetails();  // back from its own box, a refused text stays to be mended
+    RefreshUnlessBackFromBox();
     UpdateOpButtons();
   };
   FDisplaying = false;
