@@ -90,7 +90,7 @@ void TfrmObjectTreeMaint::Activated() {
   FormActivate();
   FEditMode = GetDataMan()->IsClassLocked(GetClassKey());
   UpdateLockButton();
-  if (!MendingTypedValue()) RefreshUnlessBackFromBox();
+  RefreshUnlessMending();
   UpdateOpButtons();
 }
 

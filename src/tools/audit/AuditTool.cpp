@@ -357,7 +357,7 @@ void TfrmAudit::FormActivate() {
   TfrmMaint::FormActivate();
   if (auto* host = ToolHost()) host->SetLockButton(GetClassKey());
   FEditMode = DM()->IsClassLocked(ProfileClass);
-  RefreshUnlessBackFromBox();
+  RefreshUnlessMending();
   UpdateOpButtons();
 }
 

@@ -159,7 +159,7 @@ void TfrmClassData::FormActivate() {
   TfrmMaint::FormActivate();
   for (TrmBaseFrame* frame : RemoteFrames(this)) frame->ReadOnly = FReadOnly;
   UpdateGridEditing();  // a read-only user's grid takes no edit
-  RefreshUnlessBackFromBox();
+  RefreshUnlessMending();
   UpdateLockButton();
   UpdateOpButtons();
   if (first) {
@@ -168,8 +168,8 @@ void TfrmClassData::FormActivate() {
   }
 }
 
-// The edit mode is read again with the details: a data row's edit sets it without the class lock, so back
-// from its own box (a refused cell, say) it stays as well.
+// The edit mode is read again with the details: a data row's edit sets it without the class lock, so while
+// a value is mended (back from its own box for a refused cell, say) it stays as well.
 void TfrmClassData::RefreshOnActivation() {
   TRDataMan* dm = GetDataMan();
   FEditMode = dm->IsClassLocked(ClassClass) || dm->IsClassLocked(FactClass) ||

@@ -58,7 +58,7 @@ TfrmUserSecurity::TfrmUserSecurity(QObject* owner) : TfrmMaint(owner) {
     TfrmMaint::FormActivate();
     FEditMode = GetDataMan()->IsClassLocked(UserClass);
     UpdateLockButton();
-    RefreshUnlessBackFromBox();
+    RefreshUnlessMending();
     UpdateOpButtons();
   };
   FDisplaying = false;
