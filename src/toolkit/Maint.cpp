@@ -634,6 +634,10 @@ void TfrmMaint::FormDeactivate() {
   if (auto* control = dynamic_cast<TControl*>(active)) control->DoExit();
 }
 
+void TfrmMaint::RefreshUnlessMending() {
+  if (!BackFromMessageBox() && !MendingTypedValue()) RefreshOnActivation();
+}
+
 bool TfrmMaint::MendingTypedValue() {
   QWidget* active = ActiveControl();
   TQvvDateTimePicker* picker = PickerOf(active);

@@ -168,9 +168,15 @@ class TfrmMaint : public TfrmBaseMaint, public TObject {
   void FormActivate();
   void FormDeactivate();
   // A date or time typed into a grid's or the page's edit and not yet read, or a text the wire cannot
-  // carry, being mended: the window's activation by its own message box, or its deactivation, neither
-  // writes nor redisplays it (Save and Refresh say the refusal, once).
+  // carry, being mended: the window's activation, or its deactivation, neither writes nor redisplays it
+  // (Save and Refresh say the refusal, once).
   bool MendingTypedValue();
+  // What the window shows again as it is activated: the details, by default.
+  virtual void RefreshOnActivation() { DisplayDetails(); }
+  // The activation handlers' refresh: RefreshOnActivation, unless the window comes back from its own
+  // message box (a refusal, say) or a typed value is being mended. Then it shows and edits what it did: a
+  // refresh would drop the text being mended, or close its editor and write it once more.
+  void RefreshUnlessMending();
   void FormClose(TCloseAction& action);
   void FormResize();
   void btnOKClick();

@@ -90,9 +90,7 @@ void TfrmObjectTreeMaint::Activated() {
   FormActivate();
   FEditMode = GetDataMan()->IsClassLocked(GetClassKey());
   UpdateLockButton();
-  // Back from its own message box (a refusal, say) the window shows what it showed: a refresh would
-  // close the editor being mended and write its text once more.
-  if (!MendingTypedValue() && !BackFromMessageBox()) ShowDetails();
+  RefreshUnlessMending();
   UpdateOpButtons();
 }
 

@@ -13,6 +13,7 @@
 #include "src/data/RDataMan.h"
 #include "src/tools/prompt/PromptTool.h"
 #include "src/tools/status/StatusTool.h"
+#include "src/tools/user/UserTool.h"
 #include "stubs/StubTestSupport.h"
 #include "support/MainWindowEnvironment.h"
 #include "support/ServerFixture.h"
@@ -42,12 +43,13 @@ class UncarriedTextTest : public MainWindowServerTest {
   void SetUp() override {
     RegisterStatusTool();
     RegisterPromptTool();
+    RegisterUserTool();
     ASSERT_NO_FATAL_FAILURE(PrepareLogin());
   }
   void TearDown() override {
     ReleaseEdits();
     CloseMainWindow();
-    for (int key : {status::FactStateClass, PromptClass}) RegisterToolWindow(key, {});
+    for (int key : {status::FactStateClass, PromptClass, int(TfrmUserSecurity::UserClass)}) RegisterToolWindow(key, {});
   }
   TfrmMaint* Open(int toolClass) {
     LogIn({QStringLiteral("-nss")});
@@ -68,6 +70,7 @@ class UncarriedTextTest : public MainWindowServerTest {
   }
   static void Select(TfrmMaint* tool, int classKey, int key) {
     TTreeNode* node = tool->FindNode(classKey, key);
+    if (auto* users = dynamic_cast<TfrmUserSecurity*>(tool); users && !node) node = users->FindUserNode(key);
     ASSERT_NE(node, nullptr) << key;
     node->TreeView()->SetSelected(node);
     QApplication::processEvents();
@@ -165,6 +168,38 @@ TEST_F(UncarriedTextTest, ALetterTheWireCannotCarryIsRefusedWhereItIsTypedNaming
     QApplication::processEvents();
     EXPECT_TRUE(Shown.isEmpty()) << Shown.join(u'|').toStdString();
     if (f.Key != ShiftPassword) EXPECT_EQ(ReadBack(f.ObjClass, f.Key, f.Attr), "Port Oe");
+    ReleaseEdits();
+    CloseMainWindow();
+    ASSERT_NO_FATAL_FAILURE(PrepareLogin());
+  }
+}
+
+// The field's window left for the main window and activated again: the text and nothing written stay, in
+// the tools of object trees as in the User Tool. Slip: the activation shows the details again, so the text
+// goes without a word.
+TEST_F(UncarriedTextTest, ALetterBeingMendedStaysWhenItsWindowIsLeftAndActivatedAgain) {
+  constexpr int Users = TfrmUserSecurity::UserClass, Anna = 101;
+  std::vector<TextField> fields = TextFields();
+  fields.push_back({"User Tool, First Name", Users, Users, Anna, TfrmUserSecurity::fFirstName,
+                    [](TfrmMaint* t) { return static_cast<TfrmUserSecurity*>(t)->edtFirstName; },
+                    QStringLiteral("First Name")});
+  for (const auto& f : fields) {
+    SCOPED_TRACE(f.Name);
+    TfrmMaint* tool = Open(f.ToolClass);
+    ASSERT_NE(tool, nullptr);
+    ASSERT_NO_FATAL_FAILURE(Select(tool, f.ObjClass, f.Key));
+    TEdit* field = f.Field(tool);
+    ASSERT_FALSE(field->ReadOnly());
+    const QString typed = QStringLiteral("Port ") + Omega;
+    Type(field, typed);
+    Shown.clear();
+    Activate(Window.get());
+    Activate(tool);
+    EXPECT_TRUE(Shown.isEmpty()) << Shown.join(u'|').toStdString();
+    EXPECT_EQ(field->Text(), typed);
+    QString held;
+    GetDataMan()->GetObjStrVal(f.ObjClass, f.Key, f.Attr, held);
+    EXPECT_NE(held, typed);
     ReleaseEdits();
     CloseMainWindow();
     ASSERT_NO_FATAL_FAILURE(PrepareLogin());

@@ -357,7 +357,7 @@ void TfrmAudit::FormActivate() {
   TfrmMaint::FormActivate();
   if (auto* host = ToolHost()) host->SetLockButton(GetClassKey());
   FEditMode = DM()->IsClassLocked(ProfileClass);
-  if (!BackFromMessageBox()) ShowDetails();  // back from its own box, a refused text stays to be mended
+  RefreshUnlessMending();
   UpdateOpButtons();
 }
 

@@ -237,6 +237,7 @@ class TfrmClassData : public TfrmMaint {
   // ---- Window set-up, activation, tree labels and the tool menu (ClassDataForm.cpp)
   void InitialiseTool() override;
   void FormActivate();
+  void RefreshOnActivation() override;
   void tvCurrentEditing(TTreeNode* node, bool& allow);
   void tvCurrentEdited(TTreeNode* node, QString& text);
   void pgcListViewChanging(bool& allow);

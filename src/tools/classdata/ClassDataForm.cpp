@@ -157,24 +157,25 @@ void TfrmClassData::FormActivate() {
   const bool first = FFirstActivate;
   FFirstActivate = false;
   TfrmMaint::FormActivate();
-  TRDataMan* dm = GetDataMan();
-  // Back from its own message box, what it shows and edits stays as it was (a refused text included).
-  const bool back = BackFromMessageBox();
-  if (!back)
-    FEditMode = dm->IsClassLocked(ClassClass) || dm->IsClassLocked(FactClass) ||
-                (DataPageActive() && GetObjectKey() > 0 && dm->IsClassLocked(GetObjectKey()));
   for (TrmBaseFrame* frame : RemoteFrames(this)) frame->ReadOnly = FReadOnly;
   UpdateGridEditing();  // a read-only user's grid takes no edit
+  RefreshUnlessMending();
   UpdateLockButton();
-  if (!back) {
-    SetControlStates();
-    ShowDetails();
-  }
   UpdateOpButtons();
   if (first) {
     if (tvCurrent->CanFocus()) tvCurrent->SetFocus();
     else FFirstActivate = true;
   }
+}
+
+// The edit mode is read again with the details: a data row's edit sets it without the class lock, so while
+// a value is mended (back from its own box for a refused cell, say) it stays as well.
+void TfrmClassData::RefreshOnActivation() {
+  TRDataMan* dm = GetDataMan();
+  FEditMode = dm->IsClassLocked(ClassClass) || dm->IsClassLocked(FactClass) ||
+              (DataPageActive() && GetObjectKey() > 0 && dm->IsClassLocked(GetObjectKey()));
+  SetControlStates();
+  ShowDetails();
 }
 
 // ---- The class trees

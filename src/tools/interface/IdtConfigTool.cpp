@@ -130,7 +130,7 @@ TfrmConfig::TfrmConfig(QObject* owner) : TfrmMaint(owner) {
   };
   OnDeactivate = [this](QObject*) {
     // The focused control is told it is left (which writes a pending change), then the rest is checked.
-    if (FReportingError || vcl::MessageBoxShowing()) return;  // its own box: the user has not left
+    if (vcl::MessageBoxShowing()) return;  // its own box (a refusal, say): the user has not left
     FormDeactivate();
     ValidateChanges();
   };
@@ -336,7 +336,6 @@ void TfrmConfig::ShowValidationError() {
   const QString text = ValidationErrorText(FWriter.PendingError);
   FWriter.PendingError = 0;
   if (text.isEmpty()) return;
-  FlagScope reporting(FReportingError);  // the box takes the focus: that must not write (and refuse) again
   MessageDlg(text, mtError, {mbOK}, 0);
 }
 
@@ -425,7 +424,6 @@ void TfrmConfig::AllControlModifyOnChange(QObject* sender) {
 }
 
 void TfrmConfig::AllControlOnExit(QObject* sender) {
-  if (FReportingError) return;
   const int tag = vcl::TagOf(sender);
   if (FPendingTag == 0 || FPendingTag != tag) {
     FPendingTag = 0;

@@ -460,7 +460,6 @@ class TfrmConfig : public TfrmMaint {
   int FRememberedPage = -1;  // the detail page a rebuild keeps
   int FDragView = 0, FDragTab = 0;
   bool FRebuilding = false;
-  bool FReportingError = false;  // a validation message is up
   bool FLayoutTemplatesLoaded = false;  // the Layout page loads every template once
   bool FFillingLayout = false;          // the Layout page is being filled
   // The Configuration page: filling, the grid's current cell.

@@ -190,7 +190,7 @@ void TfrmMapMaint::FormActivate() {
   TfrmMaint::FormActivate();
   if (auto* host = ToolHost()) host->SetLockButton(MapClass);
   FEditMode = DMan()->IsClassLocked(MapClass);
-  if (FPendingTag == 0 && !BackFromMessageBox()) ShowDetails();
+  if (FPendingTag == 0) RefreshUnlessMending();
   UpdateOpButtons();
 }
 

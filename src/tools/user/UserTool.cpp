@@ -60,7 +60,7 @@ TfrmUserSecurity::TfrmUserSecurity(QObject* owner) : TfrmMaint(owner) {
     UpdateLockButton();
     // A refused text stays to be mended, whether the window comes back from its own box or is brought
     // forward by a Save it stopped: shown over, it would stay pending unseen.
-    if (!BackFromMessageBox() && FPendingTag == 0) ShowDetails();
+    if (FPendingTag == 0) RefreshUnlessMending();
     UpdateOpButtons();
   };
   FDisplaying = false;

@@ -309,7 +309,9 @@ class IdtVetoTest : public IdtWindowTest {};
 // While a refused value is typed (a name another view has), a change of the
 // tree's node and a click on another page's tab are both vetoed: the node and
 // the page stay (slip: the move happens and the typed value is lost or kept
-// unchecked); the save afterwards stores the good name only.
+// unchecked); the save afterwards stores the good name only. A refusal's box
+// that takes the window's activation, as on a desktop, says it once too (slip:
+// leaving for the box writes the value again and refuses it twice).
 TEST_F(IdtVetoTest, ATreeOrPageChangeWhileARefusedValueIsTypedIsVetoed) {
   TfrmConfig* tool = Open();
   ASSERT_NE(tool, nullptr);
@@ -330,6 +332,12 @@ TEST_F(IdtVetoTest, ATreeOrPageChangeWhileARefusedValueIsTypedIsVetoed) {
   } moves[] = {
       {"another node of the tree", [&] { tool->tvCurrent->SetSelected(other); }},
       {"another page's tab", [&] { QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(otherTab).center()); }},
+      {"another node, the box taking the activation",
+       [&] {
+         BoxesTakeActivation = true;
+         tool->tvCurrent->SetSelected(other);
+         BoxesTakeActivation = false;
+       }},
   };
   for (const auto& m : moves) {
     SCOPED_TRACE(m.Name);
