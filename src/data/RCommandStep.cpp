@@ -64,7 +64,67 @@ void EndWhenOver(int id, int level = -1) {
       Qt::QueuedConnection);
 }
 
+// Whether a step took locks only: it made nothing and left every object as
+// it found it, up to its end (or up to now, while its command runs).
+bool ChangedNothing(TRDataMan* dm, const TRCommandJournal::TStep& step) {
+  if (!step.Made.empty()) return false;
+  for (const TRObjRef& object : step.Objects) {
+    const auto [c, o] = object;
+    const TRCommandJournal::TBefore& before = step.Before.at(object);
+    const bool held = step.Ended ? step.AfterOf(object) != nullptr : !dm->ObjNotFound(c, o);
+    if (held != before.Held) return false;
+    if (!held) continue;
+    TRAdminObjList* list = dm->GetObjList(c);
+    if (!before.Copy || !list) return false;  // a kind that keeps no copies: no telling
+    if (step.Ended ? list->Differ(*before.Copy, *step.AfterOf(object)) : list->ChangedSince(*before.Copy))
+      return false;
+  }
+  return true;
+}
+
 }  // namespace
+
+void TRCommandStep::Record() {
+  TRDataMan* dm = GetDataMan();
+  TRCommandJournal& journal = dm->CommandJournal();
+  const TRCommandJournal::TStep* last = journal.Last();
+  const bool shares = last && std::any_of(last->Objects.begin(), last->Objects.end(), [&](const TRObjRef& o) {
+                        return std::find(FObjects.begin(), FObjects.end(), o) != FObjects.end();
+                      });
+  // A step of the newest one's command, not over yet, taking no lock and
+  // naming no object that step does not hold: part of it.
+  const bool within = last && !last->Ended && FLockedHere.empty() &&
+                      std::all_of(FObjects.begin(), FObjects.end(), [&](const TRObjRef& o) { return last->Before.count(o) > 0; });
+  if (within) {
+    FId = last->Id;
+    FJoinedAt = last->Objects.size();
+    return;
+  }
+  if (!shares || !ChangedNothing(dm, *last)) {
+    FId = journal.Open();
+    FJoinedAt = 0;
+    EndWhenOver(FId);
+    return;
+  }
+  // Whatever was done since those locks is the user's own, not this command's.
+  std::map<TRObjRef, TRCommandJournal::TBefore> now;
+  for (const TRObjRef& object : last->Objects) {
+    const TRCommandJournal::TBefore& before = last->Before.at(object);
+    now.emplace(object, Before(dm, object, before.Stored, before.LockedHere));
+  }
+  const bool ended = last->Ended;
+  FId = last->Id;
+  FJoinedAt = last->Objects.size();
+  journal.Reopen(FId, std::move(now));
+  if (ended) EndWhenOver(FId);
+}
+
+void TRCommandStep::Forget() {
+  if (FId != 0) GetDataMan()->CommandJournal().Drop(FId, FJoinedAt);
+  FId = 0;
+  FJoinedAt = 0;
+  FRecorded = 0;
+}
 
 TRCommandStep::TRCommandStep(TLock lock) : FLock(std::move(lock)) {
   if (!FLock) FLock = [](int classKey, int objKey) { return GetDataMan()->LockObject(classKey, objKey); };
@@ -104,18 +164,14 @@ bool TRCommandStep::LockAll() {
     for (const auto& [lc, lo] : FLockedHere) dm->UnlockObject(lc, lo);
     FLockedHere.clear();
     // A step refused in a later round has changed nothing either: Undo has nothing of it to take back.
-    if (FId != 0) dm->CommandJournal().ForgetSteps({FId});
-    FId = 0;
-    FRecorded = 0;
+    Forget();
     return false;
   }
   // The copies are taken once the locks are held: a lock that found the
   // server's copy newer has loaded it, and that is what the user edits.
+  if (FObjects.empty()) return true;  // nothing to change: no step
+  if (FId == 0) Record();
   TRCommandJournal& journal = dm->CommandJournal();
-  if (FId == 0) {
-    FId = journal.Open();
-    EndWhenOver(FId);
-  }
   for (; FRecorded < FObjects.size(); ++FRecorded) {
     const TRObjRef& object = FObjects[FRecorded];
     journal.Name(FId, object, Before(dm, object, FStored.count(object) > 0, FLockedHere.count(object) > 0));
@@ -128,21 +184,16 @@ void TRCommandStep::GiveBack() {
   for (const auto& [c, o] : FLockedHere)
     if (!dm->ObjNotFound(c, o) && dm->IsLocked(c, o)) dm->UnlockObject(c, o);
   FLockedHere.clear();
-  if (FId != 0) dm->CommandJournal().ForgetSteps({FId});
-  FId = 0;
-  FRecorded = 0;
+  Forget();
 }
 
 void TRCommandStep::Made(int classKey, int objKey) {
   if (classKey <= 0 || objKey <= 0) return;
   TRDataMan* dm = GetDataMan();
-  TRCommandJournal& journal = dm->CommandJournal();
-  if (FId == 0) {
-    FId = journal.Open();
-    EndWhenOver(FId);
-  }
   const TRObjRef made{classKey, objKey};
   Add(classKey, objKey);
+  if (FId == 0) Record();
+  TRCommandJournal& journal = dm->CommandJournal();
   // Objects named since the last LockAll (none, as a rule) are recorded as they are now.
   for (; FRecorded < FObjects.size(); ++FRecorded) {
     const TRObjRef& object = FObjects[FRecorded];
@@ -182,6 +233,30 @@ void TRCommandJournal::End(int id, std::map<TRObjRef, std::shared_ptr<const TRAd
   if (!step || step->Ended) return;
   step->After = std::move(after);
   step->Ended = true;
+}
+
+void TRCommandJournal::Reopen(int id, std::map<TRObjRef, TBefore> before) {
+  TStep* step = Find(id);
+  if (!step) return;
+  for (auto& [object, was] : before)
+    if (step->Before.count(object)) step->Before[object] = std::move(was);
+  step->After.clear();
+  step->Ended = false;
+}
+
+void TRCommandJournal::Drop(int id, size_t keep) {
+  TStep* step = Find(id);
+  if (!step) return;
+  if (keep == 0) {
+    ForgetSteps({id});
+    return;
+  }
+  for (size_t i = keep; i < step->Objects.size(); ++i) {
+    step->Before.erase(step->Objects[i]);
+    step->Made.erase(step->Objects[i]);
+    step->After.erase(step->Objects[i]);
+  }
+  if (keep < step->Objects.size()) step->Objects.resize(keep);
 }
 
 const TRCommandJournal::TStep* TRCommandJournal::Step(int id) const {

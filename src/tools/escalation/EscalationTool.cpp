@@ -567,17 +567,17 @@ bool TfrmEscalation::Undo() {
   TRDataMan* dm = GetDataMan();
   // The stored members find the policy again once the chain is read back.
   QList<int> stored;
+  QList<TRObjRef> members;
   for (const TRPolicy* m : policy->Members)
-    if (!dm->IsCreated(EscalationClass, m->Key)) stored << m->Key;
+    if (!dm->IsCreated(EscalationClass, m->Key)) {
+      stored << m->Key;
+      members.push_back({EscalationClass, m->Key});
+    }
   // A change made in a step that locked the policy is taken back with the
   // step: its members, the records it took out of the chain and those it made,
-  // touching no other policy.
-  const bool undone = !dm->TakeBackCommand(EscalationClass, policy->HeadKey(), true).empty();
-  // With no step left, what the policy still holds unsaved (a rename, its own
-  // edits) is dropped: its members as stored.
-  if (!undone)
-    for (int key : stored)
-      if (dm->IsModified(EscalationClass, key)) dm->CancelObject(EscalationClass, key, dm->IsLocked(EscalationClass, key));
+  // touching no other policy. With no step left, what the policy still holds
+  // unsaved (a rename, its own edits) is dropped: its members as stored.
+  TakeBackCommandOrChanges({EscalationClass, policy->HeadKey()}, members);
   const bool gone = stored.isEmpty();
   if (gone && node) {
     const QScopedValueRollback filling(FFilling, true);

@@ -152,4 +152,13 @@ const TCommandRows rows({
      StoredChain},
 });
 
+// A new member is completed by choosing its timing and priority and typing its
+// period: the Escalation Tool records each edit of a policy as a command of the
+// policy's, so Undo of the new member takes back those three with it.
+const bool completedMemberCounted = [] {
+  for (TCommandRow& row : CommandRows())
+    if (row.Name == "Escalation_NewMember" || row.Name == "Escalation_AddEscalation") row.CommandsBack = 4;
+  return true;
+}();
+
 }  // namespace
