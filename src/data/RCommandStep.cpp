@@ -169,7 +169,7 @@ bool TRCommandStep::LockAll() {
   }
   // The copies are taken once the locks are held: a lock that found the
   // server's copy newer has loaded it, and that is what the user edits.
-  if (FObjects.empty()) return true;  // nothing to change: no step
+  if (FObjects.empty() || FLocksOnly) return true;  // nothing to change, or no command: no step
   if (FId == 0) Record();
   TRCommandJournal& journal = dm->CommandJournal();
   for (; FRecorded < FObjects.size(); ++FRecorded) {

@@ -51,6 +51,14 @@ class TRCommandStep {
   TRCommandStep& Add(int classKey, int objKey);
   TRCommandStep& Add(int classKey, const QList<int>& keys);
 
+  // The locks are taken as for a step, all or none, and nothing is recorded:
+  // the lock a tool takes as an edit begins, or before Undo takes a command
+  // back, is no command (Undo keeps the edit as the user's own work).
+  TRCommandStep& LocksOnly() {
+    FLocksOnly = true;
+    return *this;
+  }
+
   // Takes every lock not held yet, in the order added. When one is refused,
   // every lock this step took is released and false is answered: Refused()
   // names the held object (the server's message, shown as for any refused
@@ -77,6 +85,7 @@ class TRCommandStep {
   size_t FClassified = 0;          // objects of FObjects whose state before the step is known
   size_t FRecorded = 0;            // objects of FObjects the journal holds
   int FId = 0;                     // the step's entry in the journal; 0 before it is recorded
+  bool FLocksOnly = false;
   size_t FJoinedAt = 0;            // objects the entry held when this step joined it; 0: the entry is this step's
   // The journal's entry for this step, from the one it joins or a new one.
   void Record();

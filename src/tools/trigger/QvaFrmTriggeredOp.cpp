@@ -440,10 +440,11 @@ void TfrmTriggeredOp::LoadCurrentObject() {
   if (Positive(OperationKey())) dm->GetFullObject(OperationClass, OperationKey(), false, false);
 }
 
-bool TfrmTriggeredOp::StartUpdateAll() {
+bool TfrmTriggeredOp::StartUpdateAll(bool command) {
   // The three are held together or not at all: one step, which a refusal
   // leaves without a lock and Undo takes back whole.
   TRCommandStep step = CommandStep();
+  if (!command) step.LocksOnly();
   step.Add(TriggerClass, GetObjectKey()).Add(ConditionClass, ConditionKey()).Add(OperationClass, OperationKey());
   return step.LockAll();
 }
@@ -901,7 +902,9 @@ bool TfrmTriggeredOp::Undo() {
       if (const auto [c, k] = object;
           Positive(k) && !dm->ObjNotFound(c, k) && !dm->IsCreated(c, k) && dm->IsModified(c, k) && !dm->IsLocked(c, k))
         unlocked.push_back(object);
-    if (!StartUpdateAll()) {
+    // Undo's own locks are no command: a step of them would be taken back
+    // with the command, or join a step that only locked and keep its changes.
+    if (!StartUpdateAll(false)) {
       ShowDetails();
       return true;
     }

@@ -62,8 +62,9 @@ class TfrmTriggeredOp : public TfrmObjectTreeMaint, public IQvaEditRequest, publ
   // ---- The window's own operations
   int ConditionKey();
   int OperationKey();
-  // StartUpdate for the trigger, its condition and its operation, in that order.
-  bool StartUpdateAll();
+  // StartUpdate for the trigger, its condition and its operation, in that
+  // order, all or none: the step of a command when asked, else the locks alone.
+  bool StartUpdateAll(bool command = true);
   void RefreshTreeNodes() override;
   void ShowDetails() override;
   void UpdateEnabled();
