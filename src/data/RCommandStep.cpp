@@ -64,22 +64,37 @@ void EndWhenOver(int id, int level = -1) {
       Qt::QueuedConnection);
 }
 
-// Whether a step took locks only: it made nothing and left every object as
-// it found it, up to its end (or up to now, while its command runs).
-bool ChangedNothing(TRDataMan* dm, const TRCommandJournal::TStep& step) {
-  if (!step.Made.empty()) return false;
+// How many objects of a step it changed, counting up to most: those it made,
+// and each it left other than it found it, up to its end (or up to now,
+// while its command runs).
+size_t ObjectsChanged(TRDataMan* dm, const TRCommandJournal::TStep& step, size_t most) {
+  size_t changed = step.Made.size();
   for (const TRObjRef& object : step.Objects) {
+    if (changed > most) break;
+    if (step.Made.count(object)) continue;
     const auto [c, o] = object;
     const TRCommandJournal::TBefore& before = step.Before.at(object);
     const bool held = step.Ended ? step.AfterOf(object) != nullptr : !dm->ObjNotFound(c, o);
-    if (held != before.Held) return false;
-    if (!held) continue;
-    TRAdminObjList* list = dm->GetObjList(c);
-    if (!before.Copy || !list) return false;  // a kind that keeps no copies: no telling
-    if (step.Ended ? list->Differ(*before.Copy, *step.AfterOf(object)) : list->ChangedSince(*before.Copy))
-      return false;
+    TRAdminObjList* list = held ? dm->GetObjList(c) : nullptr;
+    if (held != before.Held || (held && (!before.Copy || !list)))  // a kind that keeps no copies: no telling
+      ++changed;
+    else if (held && (step.Ended ? list->Differ(*before.Copy, *step.AfterOf(object)) : list->ChangedSince(*before.Copy)))
+      ++changed;
   }
-  return true;
+  return changed;
+}
+
+// Whether a step took locks only: it made nothing and changed no object.
+bool ChangedNothing(TRDataMan* dm, const TRCommandJournal::TStep& step) { return ObjectsChanged(dm, step, 0) == 0; }
+
+// Each object of a step as the client holds it now, to start the step from.
+std::map<TRObjRef, TRCommandJournal::TBefore> Now(TRDataMan* dm, const TRCommandJournal::TStep& step) {
+  std::map<TRObjRef, TRCommandJournal::TBefore> now;
+  for (const TRObjRef& object : step.Objects) {
+    const TRCommandJournal::TBefore& before = step.Before.at(object);
+    now.emplace(object, Before(dm, object, before.Stored, before.LockedHere));
+  }
+  return now;
 }
 
 }  // namespace
@@ -107,22 +122,37 @@ void TRCommandStep::Record() {
     return;
   }
   // Whatever was done since those locks is the user's own, not this command's.
-  std::map<TRObjRef, TRCommandJournal::TBefore> now;
-  for (const TRObjRef& object : last->Objects) {
-    const TRCommandJournal::TBefore& before = last->Before.at(object);
-    now.emplace(object, Before(dm, object, before.Stored, before.LockedHere));
-  }
+  std::map<TRObjRef, TRCommandJournal::TBefore> now = Now(dm, *last);
   const bool ended = last->Ended;
   FId = last->Id;
   FJoinedAt = last->Objects.size();
+  FReopened = true;
   journal.Reopen(FId, std::move(now));
   if (ended) EndWhenOver(FId);
+}
+
+void TRCommandStep::EndEdit() {
+  TRDataMan* dm = GetDataMan();
+  TRCommandJournal& journal = dm->CommandJournal();
+  const TRCommandJournal::TStep* step = FId != 0 ? journal.Step(FId) : nullptr;
+  // Written within a command still running: the command's.
+  if (!step || (FJoinedAt > 0 && !FReopened)) return;
+  if (ObjectsChanged(dm, *step, 1) > 1) return;
+  if (FReopened)
+    journal.Reopen(FId, Now(dm, *step));  // the step it joined only locked, as before
+  else
+    journal.ForgetSteps({FId});
+  FId = 0;
+  FJoinedAt = 0;
+  FRecorded = 0;
+  FReopened = false;
 }
 
 void TRCommandStep::Forget() {
   if (FId != 0) GetDataMan()->CommandJournal().Drop(FId, FJoinedAt);
   FId = 0;
   FJoinedAt = 0;
+  FReopened = false;
   FRecorded = 0;
 }
 

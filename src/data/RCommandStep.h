@@ -19,6 +19,8 @@
 // tool that locks when an edit begins and changes when it ends makes two. The
 // next step on some of the same objects joins it, starting from the objects as
 // they are then, so Undo takes back one command and gives back the locks of both.
+// The user's edit is no command: its locks are taken alone (LocksOnly), and its
+// write leaves the journal unless it changed several objects (EndEdit).
 //
 //   TRCommandStep step(lockFn);                 // the window's lock, or the data manager's
 //   step.Add(ClsTab, tab).Add(ClsView, view);   // every object it will change
@@ -73,6 +75,13 @@ class TRCommandStep {
   // this step took is given back and Undo has nothing of it to take back.
   void GiveBack();
 
+  // An edit of the user's was written under the step (recorded by LockAll
+  // just before it): when it changed no more than one of the step's objects
+  // and made none, it is the user's own work, no command, and leaves the
+  // journal (the locks stay: the edit needs them). Writing several, it is a
+  // command of its own.
+  void EndEdit();
+
   // The object whose lock was refused; {0, 0} when none was.
   TRObjRef Refused() const { return FRefused; }
   const std::vector<TRObjRef>& Objects() const { return FObjects; }
@@ -86,6 +95,7 @@ class TRCommandStep {
   size_t FRecorded = 0;            // objects of FObjects the journal holds
   int FId = 0;                     // the step's entry in the journal; 0 before it is recorded
   bool FLocksOnly = false;
+  bool FReopened = false;          // the entry is an earlier step's that only locked, taken again by this one
   size_t FJoinedAt = 0;            // objects the entry held when this step joined it; 0: the entry is this step's
   // The journal's entry for this step, from the one it joins or a new one.
   void Record();

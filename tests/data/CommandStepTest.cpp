@@ -383,4 +383,78 @@ TEST_F(CommandStepTest, AStepThatOnlyLockedIsPartOfTheCommandAfterIt) {
   other.Logout();
 }
 
+// The user's edit is no command: the locks taken as it begins record nothing,
+// and its write, made under a step, leaves the journal when it changed one
+// object only; writing several, it is a command. Undo of a command keeps the
+// edits made after it, also after a step that only locked.
+TEST_F(CommandStepTest, AnEditIsNoCommandUnlessItWritesSeveralObjects) {
+  const QString stored[] = {Name(A), Name(B), Name(C)};
+  const auto steps = [](int key) { return DM()->CommandJournal().StepsBack({Categories, key}).size(); };
+  {
+    TRCommandStep command;
+    ASSERT_TRUE(command.Add(Categories, A).Add(Categories, B).LockAll());
+    ASSERT_TRUE(DM()->SetObsolete(Categories, A, true));
+    ASSERT_TRUE(DM()->SetObsolete(Categories, B, true));
+  }
+  QCoreApplication::processEvents();
+  const auto edit = [](const std::vector<int>& keys, const QString& name) {
+    TRCommandStep locks;
+    for (int key : keys) locks.Add(Categories, key);
+    ASSERT_TRUE(locks.LocksOnly().LockAll());
+    QCoreApplication::processEvents();
+    TRCommandStep write;
+    for (int key : keys) write.Add(Categories, key);
+    ASSERT_TRUE(write.LockAll());
+    ASSERT_TRUE(DM()->SetObjStrVal(Categories, keys.front(), CategoryName, name));
+    write.EndEdit();
+    QCoreApplication::processEvents();
+  };
+  ASSERT_NO_FATAL_FAILURE(edit({A, B, C}, QStringLiteral("Typed after")));
+  EXPECT_EQ(steps(A), 1u);
+  EXPECT_EQ(steps(C), 0u) << "the edit's locks and write left no step";
+  DM()->TakeBackCommand(Categories, B, true);
+  EXPECT_FALSE(DM()->IsObsolete(Categories, A));
+  EXPECT_FALSE(DM()->IsObsolete(Categories, B));
+  EXPECT_EQ(Name(A), QStringLiteral("Typed after"));
+  EXPECT_TRUE(DM()->IsLocked(Categories, A)) << "the edit keeps its lock";
+
+  // A write of two objects is a command.
+  {
+    TRCommandStep write;
+    ASSERT_TRUE(write.Add(Categories, B).Add(Categories, C).LockAll());
+    ASSERT_TRUE(DM()->SetObjStrVal(Categories, B, CategoryName, QStringLiteral("Both")));
+    ASSERT_TRUE(DM()->SetObjStrVal(Categories, C, CategoryName, QStringLiteral("Both too")));
+    write.EndEdit();
+  }
+  QCoreApplication::processEvents();
+  EXPECT_EQ(steps(C), 1u);
+
+  // After a command's step that only locked, an edit leaves it a step of locks:
+  // the command after it takes back its own change alone.
+  {
+    TRCommandStep locks;
+    ASSERT_TRUE(locks.Add(Categories, A).LockAll());
+  }
+  QCoreApplication::processEvents();
+  {
+    TRCommandStep write;
+    ASSERT_TRUE(write.Add(Categories, A).LockAll());
+    ASSERT_TRUE(DM()->SetObjStrVal(Categories, A, CategoryName, QStringLiteral("Typed again")));
+    write.EndEdit();
+  }
+  QCoreApplication::processEvents();
+  {
+    TRCommandStep command;
+    ASSERT_TRUE(command.Add(Categories, A).LockAll());
+    ASSERT_TRUE(DM()->SetObsolete(Categories, A, true));
+  }
+  QCoreApplication::processEvents();
+  DM()->TakeBackCommand(Categories, A, true);
+  EXPECT_FALSE(DM()->IsObsolete(Categories, A));
+  EXPECT_EQ(Name(A), QStringLiteral("Typed again"));
+  DM()->TakeBackCommand(Categories, C, true);
+  EXPECT_EQ(Name(B), stored[1]);
+  EXPECT_EQ(Name(C), stored[2]);
+}
+
 }  // namespace

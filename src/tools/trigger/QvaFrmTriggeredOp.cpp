@@ -351,11 +351,8 @@ TfrmTriggeredOp::TfrmTriggeredOp(QObject* owner) : TfrmObjectTreeMaint(owner) {
       UpdateOpButtons();
       return;
     }
-    auto held = [dm](int c, int k) { return !Positive(k) || dm->ObjNotFound(c, k) || dm->IsCreated(c, k) || dm->IsLocked(c, k); };
-    const bool locked = key == GetObjectKey() && !NoCurrentObject() &&
-                        ((held(TriggerClass, key) && held(ConditionClass, ConditionKey()) &&
-                          held(OperationClass, OperationKey())) ||
-                         StartUpdateAll());
+    // A rename is a command over the three: its step, whose locks are held as a rule.
+    const bool locked = key == GetObjectKey() && !NoCurrentObject() && StartUpdateAll();
     if (locked && WriteFact(TrigName, text.trimmed(), 0, 0)) {
       text = text.trimmed();
       FDisplaying = true;
@@ -452,7 +449,7 @@ bool TfrmTriggeredOp::StartUpdateAll(bool command) {
 bool TfrmTriggeredOp::RequestEdit() {
   if (FReadOnly) return false;
   LockRequested();
-  return !NoCurrentObject() && StartUpdateAll();
+  return !NoCurrentObject() && StartUpdateAll(false);
 }
 
 // ---- Trees
@@ -925,7 +922,10 @@ bool TfrmTriggeredOp::Undo() {
       if (neighbour) SelectNode(neighbour, false);
     } else {
       const bool wasObsolete = dm->IsObsolete(TriggerClass, key);
-      dm->TakeBackCommand(TriggerClass, key, true);  // the three as stored, their locks given back
+      // The command that changed the trigger goes back, the user's later edits
+      // staying; with none, the three as stored.
+      TakeBackCommandOrChanges({TriggerClass, key}, {{TriggerClass, key}, {ConditionClass, ConditionKey()},
+                                                     {OperationClass, OperationKey()}});
       for (const auto& [c, k] : unlocked)
         if (!dm->ObjNotFound(c, k) && dm->IsModified(c, k)) {
           if (dm->IsLocked(c, k)) dm->UnlockObject(c, k);
