@@ -748,16 +748,20 @@ void TRAdminObjList::TakeBackChange(const TRAdminObject& before, const TRAdminOb
 bool TRAdminObjList::ChangedSince(const TRAdminObject& copy) {
   const TRAdminObject* now = FindObject(copy.Key());
   if (!now) return true;
-  std::shared_ptr<TRAdminObject> scratch = CopyOf(copy);
   const std::shared_ptr<TRAdminObject> nowCopy = CopyOf(*now);
-  if (!scratch || !nowCopy) return false;
+  return nowCopy && Differ(copy, *nowCopy);
+}
+
+bool TRAdminObjList::Differ(const TRAdminObject& first, const TRAdminObject& second) {
+  std::shared_ptr<TRAdminObject> scratch = CopyOf(first);
+  if (!scratch) return false;
   TRDataMan* dm = GetDataMan();
   dm->MuteNotifications(true);
   bool changed = false;
   try {
-    changed = KeepLaterValues(*scratch, *nowCopy, copy);
+    changed = KeepLaterValues(*scratch, second, first);
   } catch (...) {
-    // A value that cannot be read now counts as not changed.
+    // A value that cannot be read counts as not changed.
   }
   dm->MuteNotifications(false);
   return changed;

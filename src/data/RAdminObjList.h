@@ -205,6 +205,8 @@ class TRAdminObjList : public TObject {
   void TakeBackChange(const TRAdminObject& before, const TRAdminObject* after);
   // True when the held object has a value other than the copy's (it was changed since the copy).
   bool ChangedSince(const TRAdminObject& copy);
+  // True when two copies of one object (as CopyOfObject gives them) have a value that differs.
+  bool Differ(const TRAdminObject& first, const TRAdminObject& second);
   int GetNextObjKey() const { return FNextKey == 0 && FLowKey != 0 ? 1 : FNextKey; }
   int Count() const { return FObjects.Count(); }
   void First();

@@ -64,7 +64,97 @@ void EndWhenOver(int id, int level = -1) {
       Qt::QueuedConnection);
 }
 
+// How many objects of a step it changed, counting up to most: those it made,
+// and each it left other than it found it, up to its end (or up to now,
+// while its command runs).
+size_t ObjectsChanged(TRDataMan* dm, const TRCommandJournal::TStep& step, size_t most) {
+  size_t changed = step.Made.size();
+  for (const TRObjRef& object : step.Objects) {
+    if (changed > most) break;
+    if (step.Made.count(object)) continue;
+    const auto [c, o] = object;
+    const TRCommandJournal::TBefore& before = step.Before.at(object);
+    const bool held = step.Ended ? step.AfterOf(object) != nullptr : !dm->ObjNotFound(c, o);
+    TRAdminObjList* list = held ? dm->GetObjList(c) : nullptr;
+    if (held != before.Held || (held && (!before.Copy || !list)))  // a kind that keeps no copies: no telling
+      ++changed;
+    else if (held && (step.Ended ? list->Differ(*before.Copy, *step.AfterOf(object)) : list->ChangedSince(*before.Copy)))
+      ++changed;
+  }
+  return changed;
+}
+
+// Whether a step took locks only: it made nothing and changed no object.
+bool ChangedNothing(TRDataMan* dm, const TRCommandJournal::TStep& step) { return ObjectsChanged(dm, step, 0) == 0; }
+
+// Each object of a step as the client holds it now, to start the step from.
+std::map<TRObjRef, TRCommandJournal::TBefore> Now(TRDataMan* dm, const TRCommandJournal::TStep& step) {
+  std::map<TRObjRef, TRCommandJournal::TBefore> now;
+  for (const TRObjRef& object : step.Objects) {
+    const TRCommandJournal::TBefore& before = step.Before.at(object);
+    now.emplace(object, Before(dm, object, before.Stored, before.LockedHere));
+  }
+  return now;
+}
+
 }  // namespace
+
+void TRCommandStep::Record() {
+  TRDataMan* dm = GetDataMan();
+  TRCommandJournal& journal = dm->CommandJournal();
+  const TRCommandJournal::TStep* last = journal.Last();
+  const bool shares = last && std::any_of(last->Objects.begin(), last->Objects.end(), [&](const TRObjRef& o) {
+                        return std::find(FObjects.begin(), FObjects.end(), o) != FObjects.end();
+                      });
+  // A step of the newest one's command, not over yet, taking no lock and
+  // naming no object that step does not hold: part of it.
+  const bool within = last && !last->Ended && FLockedHere.empty() &&
+                      std::all_of(FObjects.begin(), FObjects.end(), [&](const TRObjRef& o) { return last->Before.count(o) > 0; });
+  if (within) {
+    FId = last->Id;
+    FJoinedAt = last->Objects.size();
+    return;
+  }
+  if (!shares || !ChangedNothing(dm, *last)) {
+    FId = journal.Open();
+    FJoinedAt = 0;
+    EndWhenOver(FId);
+    return;
+  }
+  // Whatever was done since those locks is the user's own, not this command's.
+  std::map<TRObjRef, TRCommandJournal::TBefore> now = Now(dm, *last);
+  const bool ended = last->Ended;
+  FId = last->Id;
+  FJoinedAt = last->Objects.size();
+  FReopened = true;
+  journal.Reopen(FId, std::move(now));
+  if (ended) EndWhenOver(FId);
+}
+
+void TRCommandStep::EndEdit() {
+  TRDataMan* dm = GetDataMan();
+  TRCommandJournal& journal = dm->CommandJournal();
+  const TRCommandJournal::TStep* step = FId != 0 ? journal.Step(FId) : nullptr;
+  // Written within a command still running: the command's.
+  if (!step || (FJoinedAt > 0 && !FReopened)) return;
+  if (ObjectsChanged(dm, *step, 1) > 1) return;
+  if (FReopened)
+    journal.Reopen(FId, Now(dm, *step));  // the step it joined only locked, as before
+  else
+    journal.ForgetSteps({FId});
+  FId = 0;
+  FJoinedAt = 0;
+  FRecorded = 0;
+  FReopened = false;
+}
+
+void TRCommandStep::Forget() {
+  if (FId != 0) GetDataMan()->CommandJournal().Drop(FId, FJoinedAt);
+  FId = 0;
+  FJoinedAt = 0;
+  FReopened = false;
+  FRecorded = 0;
+}
 
 TRCommandStep::TRCommandStep(TLock lock) : FLock(std::move(lock)) {
   if (!FLock) FLock = [](int classKey, int objKey) { return GetDataMan()->LockObject(classKey, objKey); };
@@ -104,18 +194,14 @@ bool TRCommandStep::LockAll() {
     for (const auto& [lc, lo] : FLockedHere) dm->UnlockObject(lc, lo);
     FLockedHere.clear();
     // A step refused in a later round has changed nothing either: Undo has nothing of it to take back.
-    if (FId != 0) dm->CommandJournal().ForgetSteps({FId});
-    FId = 0;
-    FRecorded = 0;
+    Forget();
     return false;
   }
   // The copies are taken once the locks are held: a lock that found the
   // server's copy newer has loaded it, and that is what the user edits.
+  if (FObjects.empty() || FLocksOnly) return true;  // nothing to change, or no command: no step
+  if (FId == 0) Record();
   TRCommandJournal& journal = dm->CommandJournal();
-  if (FId == 0) {
-    FId = journal.Open();
-    EndWhenOver(FId);
-  }
   for (; FRecorded < FObjects.size(); ++FRecorded) {
     const TRObjRef& object = FObjects[FRecorded];
     journal.Name(FId, object, Before(dm, object, FStored.count(object) > 0, FLockedHere.count(object) > 0));
@@ -128,21 +214,16 @@ void TRCommandStep::GiveBack() {
   for (const auto& [c, o] : FLockedHere)
     if (!dm->ObjNotFound(c, o) && dm->IsLocked(c, o)) dm->UnlockObject(c, o);
   FLockedHere.clear();
-  if (FId != 0) dm->CommandJournal().ForgetSteps({FId});
-  FId = 0;
-  FRecorded = 0;
+  Forget();
 }
 
 void TRCommandStep::Made(int classKey, int objKey) {
   if (classKey <= 0 || objKey <= 0) return;
   TRDataMan* dm = GetDataMan();
-  TRCommandJournal& journal = dm->CommandJournal();
-  if (FId == 0) {
-    FId = journal.Open();
-    EndWhenOver(FId);
-  }
   const TRObjRef made{classKey, objKey};
   Add(classKey, objKey);
+  if (FId == 0) Record();
+  TRCommandJournal& journal = dm->CommandJournal();
   // Objects named since the last LockAll (none, as a rule) are recorded as they are now.
   for (; FRecorded < FObjects.size(); ++FRecorded) {
     const TRObjRef& object = FObjects[FRecorded];
@@ -182,6 +263,30 @@ void TRCommandJournal::End(int id, std::map<TRObjRef, std::shared_ptr<const TRAd
   if (!step || step->Ended) return;
   step->After = std::move(after);
   step->Ended = true;
+}
+
+void TRCommandJournal::Reopen(int id, std::map<TRObjRef, TBefore> before) {
+  TStep* step = Find(id);
+  if (!step) return;
+  for (auto& [object, was] : before)
+    if (step->Before.count(object)) step->Before[object] = std::move(was);
+  step->After.clear();
+  step->Ended = false;
+}
+
+void TRCommandJournal::Drop(int id, size_t keep) {
+  TStep* step = Find(id);
+  if (!step) return;
+  if (keep == 0) {
+    ForgetSteps({id});
+    return;
+  }
+  for (size_t i = keep; i < step->Objects.size(); ++i) {
+    step->Before.erase(step->Objects[i]);
+    step->Made.erase(step->Objects[i]);
+    step->After.erase(step->Objects[i]);
+  }
+  if (keep < step->Objects.size()) step->Objects.resize(keep);
 }
 
 const TRCommandJournal::TStep* TRCommandJournal::Step(int id) const {

@@ -15,6 +15,12 @@
 // removed (other keys stay), and the objects the step made are removed. A
 // later step that changed one of the same objects goes back first. What the
 // user did before the step, after it, and earlier steps, stay.
+// A step that only took locks and changed nothing is no command of its own: a
+// tool that locks when an edit begins and changes when it ends makes two. The
+// next step on some of the same objects joins it, starting from the objects as
+// they are then, so Undo takes back one command and gives back the locks of both.
+// The user's edit is no command: its locks are taken alone (LocksOnly), and its
+// write leaves the journal unless it changed several objects (EndEdit).
 //
 //   TRCommandStep step(lockFn);                 // the window's lock, or the data manager's
 //   step.Add(ClsTab, tab).Add(ClsView, view);   // every object it will change
@@ -47,6 +53,14 @@ class TRCommandStep {
   TRCommandStep& Add(int classKey, int objKey);
   TRCommandStep& Add(int classKey, const QList<int>& keys);
 
+  // The locks are taken as for a step, all or none, and nothing is recorded:
+  // the lock a tool takes as an edit begins, or before Undo takes a command
+  // back, is no command (Undo keeps the edit as the user's own work).
+  TRCommandStep& LocksOnly() {
+    FLocksOnly = true;
+    return *this;
+  }
+
   // Takes every lock not held yet, in the order added. When one is refused,
   // every lock this step took is released and false is answered: Refused()
   // names the held object (the server's message, shown as for any refused
@@ -61,6 +75,13 @@ class TRCommandStep {
   // this step took is given back and Undo has nothing of it to take back.
   void GiveBack();
 
+  // An edit of the user's was written under the step (recorded by LockAll
+  // just before it): when it changed no more than one of the step's objects
+  // and made none, it is the user's own work, no command, and leaves the
+  // journal (the locks stay: the edit needs them). Writing several, it is a
+  // command of its own.
+  void EndEdit();
+
   // The object whose lock was refused; {0, 0} when none was.
   TRObjRef Refused() const { return FRefused; }
   const std::vector<TRObjRef>& Objects() const { return FObjects; }
@@ -73,6 +94,13 @@ class TRCommandStep {
   size_t FClassified = 0;          // objects of FObjects whose state before the step is known
   size_t FRecorded = 0;            // objects of FObjects the journal holds
   int FId = 0;                     // the step's entry in the journal; 0 before it is recorded
+  bool FLocksOnly = false;
+  bool FReopened = false;          // the entry is an earlier step's that only locked, taken again by this one
+  size_t FJoinedAt = 0;            // objects the entry held when this step joined it; 0: the entry is this step's
+  // The journal's entry for this step, from the one it joins or a new one.
+  void Record();
+  // The step changed nothing: its part of the journal's entry goes.
+  void Forget();
   TRObjRef FRefused{0, 0};
 };
 
@@ -114,6 +142,12 @@ class TRCommandJournal {
   void End(int id, std::map<TRObjRef, std::shared_ptr<const TRAdminObject>> after);
   // The step of this id; null once forgotten.
   const TStep* Step(int id) const;
+  // The newest step; null when there is none.
+  const TStep* Last() const { return FSteps.empty() ? nullptr : &FSteps.back(); }
+  // A step that ended is open again, its objects taken as they are now (before).
+  void Reopen(int id, std::map<TRObjRef, TBefore> before);
+  // Keeps the first keep objects of a step and forgets the rest; with none kept, the step.
+  void Drop(int id, size_t keep);
 
   // The steps an Undo of object takes back, newest first: every step that
   // changed it, and each later step that changed one of the objects of a

@@ -262,6 +262,14 @@ QString UndoQuestion(IRToolCommands* tool) {
   return text;
 }
 
+bool TfrmBaseMaint::TakeBackCommandOrChanges(TRObjRef object, const QList<TRObjRef>& objects, bool release) {
+  TRDataMan* dm = GetDataMan();
+  if (!dm->TakeBackCommand(object.first, object.second, release).empty()) return true;
+  for (const auto& [c, k] : objects)
+    if (!dm->ObjNotFound(c, k) && dm->IsModified(c, k)) dm->CancelObject(c, k, dm->IsLocked(c, k));
+  return false;
+}
+
 void TfrmBaseMaint::popUndoClick() {
   if (MessageDlg(UndoQuestion(this), mtConfirmation, {mbYes, mbNo}, 0) == mrYes) Undo();
 }

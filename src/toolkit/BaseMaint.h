@@ -81,6 +81,11 @@ class TfrmBaseMaint : public TForm, public IRToolCommands {
  protected:
   void FormActivate();
   void popUndoClick();
+  // Undo of an object a command changed: that command goes back, and first
+  // the later ones on the same objects; with none left, what these objects
+  // hold unsaved is dropped, each as stored, its lock kept. True when a
+  // command went back.
+  bool TakeBackCommandOrChanges(TRObjRef object, const QList<TRObjRef>& objects, bool release = true);
   void contextMenuEvent(QContextMenuEvent* event) override;
 };
 

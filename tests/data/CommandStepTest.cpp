@@ -217,6 +217,7 @@ TEST_F(CommandStepTest, UndoTakesBackThatCommandOnly) {
   // A later command that shares an object goes back first; the question says two go.
   TRCommandStep command1, later;
   ASSERT_NO_FATAL_FAILURE(command(command1));
+  QCoreApplication::processEvents();  // the command is over: the next step is another
   ASSERT_TRUE(later.Add(Categories, B).Add(Categories, C).LockAll());
   ASSERT_TRUE(DM()->SetObjStrVal(Categories, B, CategoryName, QStringLiteral("Later B")));
   EXPECT_EQ(DM()->CommandJournal().StepsBack({Categories, mine}).size(), 2u);
@@ -296,6 +297,164 @@ TEST_F(CommandStepTest, UndoKeepsWhatWasDoneAfterTheCommand) {
   EXPECT_EQ(DM()->TakeBackCommand(Categories, A, true).size(), 2u);
   EXPECT_FALSE(DM()->IsObsolete(Categories, B));
   EXPECT_EQ(Name(B), QStringLiteral("B after"));
+}
+
+// A step that only took locks (a tool locking as an edit begins) is no
+// command of its own: the step of the command that follows on its objects
+// joins it, so Undo counts and takes back one command and gives back the
+// locks of both; what the user did between the two stays. A step that changed
+// or made something is a command of its own.
+TEST_F(CommandStepTest, AStepThatOnlyLockedIsPartOfTheCommandAfterIt) {
+  const QString stored[] = {Name(A), Name(B), Name(C)};
+  const auto steps = [](int key) { return DM()->CommandJournal().StepsBack({Categories, key}).size(); };
+  {
+    TRCommandStep locks;
+    ASSERT_TRUE(locks.Add(Categories, A).Add(Categories, B).LockAll());
+  }
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(DM()->SetObjStrVal(Categories, A, CategoryName, QStringLiteral("Mine, between")));
+  {
+    TRCommandStep command;
+    ASSERT_TRUE(command.Add(Categories, A).Add(Categories, B).LockAll());
+    ASSERT_TRUE(DM()->SetObsolete(Categories, A, true));
+    ASSERT_TRUE(DM()->SetObsolete(Categories, B, true));
+  }
+  QCoreApplication::processEvents();
+  EXPECT_EQ(steps(A), 1u);
+  EXPECT_EQ(steps(B), 1u);
+  DM()->TakeBackCommand(Categories, B, true);
+  EXPECT_FALSE(DM()->IsObsolete(Categories, A));
+  EXPECT_FALSE(DM()->IsObsolete(Categories, B));
+  EXPECT_EQ(Name(A), QStringLiteral("Mine, between"));
+  EXPECT_TRUE(DM()->IsLocked(Categories, A)) << "the lock the user's edit needs stays";
+  EXPECT_FALSE(DM()->IsLocked(Categories, B)) << "the lock the first step took is given back";
+
+  // One command: its locks, its step on more objects, its change, then a step on objects it holds.
+  {
+    TRCommandStep locks;
+    ASSERT_TRUE(locks.Add(Categories, B).LockAll());
+    TRCommandStep more;
+    ASSERT_TRUE(more.Add(Categories, B).Add(Categories, C).LockAll());
+    ASSERT_TRUE(DM()->SetObjStrVal(Categories, B, CategoryName, QStringLiteral("Renamed by the command")));
+    ASSERT_TRUE(DM()->SetObsolete(Categories, C, true));
+    TRCommandStep follows;
+    ASSERT_TRUE(follows.Add(Categories, C).LockAll());
+    ASSERT_TRUE(DM()->SetObjStrVal(Categories, C, CategoryName, QStringLiteral("Renamed too")));
+  }
+  QCoreApplication::processEvents();
+  EXPECT_EQ(steps(C), 1u);
+  DM()->TakeBackCommand(Categories, C, true);
+  EXPECT_EQ(Name(B), stored[1]);
+  EXPECT_EQ(Name(C), stored[2]);
+  EXPECT_FALSE(DM()->IsObsolete(Categories, C));
+  EXPECT_FALSE(DM()->IsLocked(Categories, B));
+
+  // Two commands, each over once its event loop moved on.
+  for (const char* name : {"first", "second"}) {
+    TRCommandStep command;
+    ASSERT_TRUE(command.Add(Categories, B).LockAll());
+    ASSERT_TRUE(DM()->SetObjStrVal(Categories, B, CategoryName, QString::fromLatin1(name)));
+    QCoreApplication::processEvents();
+  }
+  EXPECT_EQ(steps(B), 2u);
+  DM()->TakeBackCommand(Categories, B, true);
+  EXPECT_EQ(Name(B), stored[1]);
+
+  // The command after the locks refused in a later round (C held elsewhere):
+  // the locks' step stays, and Undo gives back its lock.
+  W other;
+  ASSERT_NO_FATAL_FAILURE(Core::LoginSecond(other));
+  ASSERT_EQ(other.Call("KVO_LockObject", {W::Int(other.OperatorId), W::Int(Categories), W::Int(C)}, nullptr), 0);
+  {
+    TRCommandStep locks;
+    ASSERT_TRUE(locks.Add(Categories, B).LockAll());
+  }
+  QCoreApplication::processEvents();
+  {
+    TRCommandStep command;
+    ASSERT_TRUE(command.Add(Categories, B).LockAll());
+    EXPECT_FALSE(command.Add(Categories, C).LockAll());
+  }
+  QCoreApplication::processEvents();
+  EXPECT_EQ(steps(B), 1u);
+  EXPECT_EQ(steps(C), 0u);
+  DM()->TakeBackCommand(Categories, B, true);
+  EXPECT_FALSE(DM()->IsLocked(Categories, B));
+  other.Logout();
+}
+
+// The user's edit is no command: the locks taken as it begins record nothing,
+// and its write, made under a step, leaves the journal when it changed one
+// object only; writing several, it is a command. Undo of a command keeps the
+// edits made after it, also after a step that only locked.
+TEST_F(CommandStepTest, AnEditIsNoCommandUnlessItWritesSeveralObjects) {
+  const QString stored[] = {Name(A), Name(B), Name(C)};
+  const auto steps = [](int key) { return DM()->CommandJournal().StepsBack({Categories, key}).size(); };
+  {
+    TRCommandStep command;
+    ASSERT_TRUE(command.Add(Categories, A).Add(Categories, B).LockAll());
+    ASSERT_TRUE(DM()->SetObsolete(Categories, A, true));
+    ASSERT_TRUE(DM()->SetObsolete(Categories, B, true));
+  }
+  QCoreApplication::processEvents();
+  const auto edit = [](const std::vector<int>& keys, const QString& name) {
+    TRCommandStep locks;
+    for (int key : keys) locks.Add(Categories, key);
+    ASSERT_TRUE(locks.LocksOnly().LockAll());
+    QCoreApplication::processEvents();
+    TRCommandStep write;
+    for (int key : keys) write.Add(Categories, key);
+    ASSERT_TRUE(write.LockAll());
+    ASSERT_TRUE(DM()->SetObjStrVal(Categories, keys.front(), CategoryName, name));
+    write.EndEdit();
+    QCoreApplication::processEvents();
+  };
+  ASSERT_NO_FATAL_FAILURE(edit({A, B, C}, QStringLiteral("Typed after")));
+  EXPECT_EQ(steps(A), 1u);
+  EXPECT_EQ(steps(C), 0u) << "the edit's locks and write left no step";
+  DM()->TakeBackCommand(Categories, B, true);
+  EXPECT_FALSE(DM()->IsObsolete(Categories, A));
+  EXPECT_FALSE(DM()->IsObsolete(Categories, B));
+  EXPECT_EQ(Name(A), QStringLiteral("Typed after"));
+  EXPECT_TRUE(DM()->IsLocked(Categories, A)) << "the edit keeps its lock";
+
+  // A write of two objects is a command.
+  {
+    TRCommandStep write;
+    ASSERT_TRUE(write.Add(Categories, B).Add(Categories, C).LockAll());
+    ASSERT_TRUE(DM()->SetObjStrVal(Categories, B, CategoryName, QStringLiteral("Both")));
+    ASSERT_TRUE(DM()->SetObjStrVal(Categories, C, CategoryName, QStringLiteral("Both too")));
+    write.EndEdit();
+  }
+  QCoreApplication::processEvents();
+  EXPECT_EQ(steps(C), 1u);
+
+  // After a command's step that only locked, an edit leaves it a step of locks:
+  // the command after it takes back its own change alone.
+  {
+    TRCommandStep locks;
+    ASSERT_TRUE(locks.Add(Categories, A).LockAll());
+  }
+  QCoreApplication::processEvents();
+  {
+    TRCommandStep write;
+    ASSERT_TRUE(write.Add(Categories, A).LockAll());
+    ASSERT_TRUE(DM()->SetObjStrVal(Categories, A, CategoryName, QStringLiteral("Typed again")));
+    write.EndEdit();
+  }
+  QCoreApplication::processEvents();
+  {
+    TRCommandStep command;
+    ASSERT_TRUE(command.Add(Categories, A).LockAll());
+    ASSERT_TRUE(DM()->SetObsolete(Categories, A, true));
+  }
+  QCoreApplication::processEvents();
+  DM()->TakeBackCommand(Categories, A, true);
+  EXPECT_FALSE(DM()->IsObsolete(Categories, A));
+  EXPECT_EQ(Name(A), QStringLiteral("Typed again"));
+  DM()->TakeBackCommand(Categories, C, true);
+  EXPECT_EQ(Name(B), stored[1]);
+  EXPECT_EQ(Name(C), stored[2]);
 }
 
 }  // namespace

@@ -32,6 +32,7 @@
 #include "support/ServerFixture.h"
 #include "support/WireSession.h"
 #include "toolkit/commands/CommandTable.h"
+#include "toolkit/commands/CommandTableTest.h"
 
 std::vector<TCommandRow>& CommandRows() {
   static std::vector<TCommandRow> rows;
@@ -54,48 +55,8 @@ namespace {
 
 using W = WireSession;
 
-class MultiObjectCommandsTest : public MainWindowServerTest, public ::testing::WithParamInterface<TCommandRow> {
+class MultiObjectCommandsTest : public TCommandTableTest {
  protected:
-  // Each row on a server of its own, with the starter data: a row reads
-  // nothing another row saved, whichever order they run in.
-  void SetUp() override {
-    StartServer({QStringLiteral("--test-hooks")});
-    if (HasFatalFailure()) return;
-    AddUser(FServer->DbFile(), "reader", 1);
-    AddUser(FServer->DbFile(), "holder", 1);
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
-    GetParam().Register();
-    ASSERT_NO_FATAL_FAILURE(PrepareLogin());
-    YesAnswer = mrYes;
-  }
-  void TearDown() override {
-    ReleaseEdits();
-    CloseMainWindow();
-    RegisterToolWindow(GetParam().ToolButton, {});
-    QLocale::setDefault(QLocale::c());
-    TearDownTestSuite();
-  }
-
-  TfrmBaseMaint* Open() {
-    LogIn({QStringLiteral("-nss")});
-    if (HasFatalFailure()) return nullptr;
-    Window->show();
-    for (TSpeedButton* b : Window->pnlToolsToolBar->Buttons())
-      if (b->Tag() == GetParam().ToolButton) b->click();
-    QApplication::processEvents();
-    TfrmBaseMaint* tool = Window->ActiveConfigTool();
-    if (tool) Activate(tool);
-    return tool;
-  }
-  static void Activate(QWidget* w) {
-    w->show();
-    QApplication::setActiveWindow(w);
-    QApplication::processEvents();
-  }
-  void Lock(TfrmBaseMaint* tool) {
-    Window->btnLock->click();
-    Activate(tool);
-  }
   // Save; true when the commit said it succeeded.
   bool Save(TfrmBaseMaint* tool) {
     Window->btnCommit->click();
@@ -374,8 +335,9 @@ std::string StoredOnly(const CorvexServer& server, const TRObjRef& object, const
 }
 
 // Work done after the command: on each of its objects the user edits a fact
-// the command did not write, types over one it did write, and makes a new
-// object in a list it changed. Undo of the command reverses its own change on
+// the command did not write (a field of its own, for a kind that keeps no
+// fact values), types over one it did write, and makes a new object in a list
+// it changed. Undo of the command reverses its own change on
 // the objects as they are now: the edits and the new object stay, the fact
 // typed over keeps the user's value, every other fact the command wrote is as
 // before it; after Save a second session reads exactly that. (An Undo that
@@ -429,10 +391,15 @@ TEST_P(LaterWorkTest, TheWorkAfterTheCommandStays) {
           dm->SetObjVal(c, o, fact, 0, QStringLiteral("Typed over by the user")))
         typed = TEdit{object, fact, "Typed over by the user"};
   }
-  if (edits.empty()) {
+  std::vector<TLaterEdit> fieldEdits;
+  if (row.EditLater) {
+    ASSERT_NO_FATAL_FAILURE(fieldEdits = row.EditLater(tool));
+  }
+  if (edits.empty() && fieldEdits.empty()) {
     EXPECT_FALSE(row.NoLaterEdit.empty()) << "the user can edit none of the command's objects after it: the row says why";
   } else {
-    EXPECT_TRUE(row.NoLaterEdit.empty()) << "the row says none can be edited, yet " << edits.size() << " were";
+    EXPECT_TRUE(row.NoLaterEdit.empty()) << "the row says none can be edited, yet "
+                                         << edits.size() + fieldEdits.size() << " were";
   }
   TRObjRef made{0, 0};
   if (row.MakeLater) {
@@ -472,6 +439,7 @@ TEST_P(LaterWorkTest, TheWorkAfterTheCommandStays) {
       it = expected[object].count(it->first) ? std::next(it) : now.erase(it);
     EXPECT_EQ(now, expected[object]) << object.first << '/' << object.second;
   }
+  for (const TLaterEdit& e : fieldEdits) EXPECT_EQ(e.Local(), e.Value) << "the edit after the command";
   if (madeByLaterCommand) {
     EXPECT_TRUE(dm->ObjNotFound(made.first, made.second)) << "its command went back first";
   } else if (made.first) {
@@ -493,6 +461,7 @@ TEST_P(LaterWorkTest, TheWorkAfterTheCommandStays) {
     EXPECT_EQ(StoredFacts(*FServer, typed->Object.first, typed->Object.second, {typed->Fact}),
               std::to_string(typed->Fact) + '=' + typed->Value + '\n');
   }
+  for (const TLaterEdit& e : fieldEdits) EXPECT_EQ(e.Stored(*FServer), e.Value) << "the edit after the command, saved";
   for (const auto& [object, text] : storedWritten)
     EXPECT_EQ(StoredOnly(*FServer, object, written[object]), text) << object.first << '/' << object.second;
 }

@@ -1,8 +1,9 @@
 // The question Undo asks after a command over several objects, in every tool
 // of the commands' table, through the real main window on the server: with
 // the object the command changed current, the tool's own Undo and the main
-// window's Undo name the command, not "all the changes", and count the
-// commands that go back once a later one changed the same objects.
+// window's Undo name the command, not "all the changes", and count exactly
+// the commands that go back: one, and two once a later one changed the same
+// objects (a step that only took the locks of the command is no command).
 #include <QApplication>
 #include <QLocale>
 #include <QRegularExpression>
@@ -16,6 +17,7 @@
 #include "support/MainWindowEnvironment.h"
 #include "support/ServerFixture.h"
 #include "toolkit/commands/CommandTable.h"
+#include "toolkit/commands/CommandTableTest.h"
 
 void PrintTo(const TCommandRow& row, std::ostream* os);  // the table's, by the row's name
 QT_BEGIN_NAMESPACE
@@ -44,45 +46,8 @@ int Counted(QString question) {
   return m.hasMatch() ? m.captured(1).toInt() : 0;
 }
 
-class UndoQuestionTest : public MainWindowServerTest, public ::testing::WithParamInterface<TCommandRow> {
+class UndoQuestionTest : public TCommandTableTest {
  protected:
-  void SetUp() override {
-    StartServer({QStringLiteral("--test-hooks")});
-    if (HasFatalFailure()) return;
-    AddUser(FServer->DbFile(), "reader", 1);  // a row's starter changes are saved as another user
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
-    GetParam().Register();
-    ASSERT_NO_FATAL_FAILURE(PrepareLogin());
-  }
-  void TearDown() override {
-    TableUndo() = {};
-    ReleaseEdits();
-    CloseMainWindow();
-    RegisterToolWindow(GetParam().ToolButton, {});
-    QLocale::setDefault(QLocale::c());
-    TearDownTestSuite();
-  }
-
-  TfrmBaseMaint* Open() {
-    LogIn({QStringLiteral("-nss")});
-    if (HasFatalFailure()) return nullptr;
-    Window->show();
-    for (TSpeedButton* b : Window->pnlToolsToolBar->Buttons())
-      if (b->Tag() == GetParam().ToolButton) b->click();
-    QApplication::processEvents();
-    TfrmBaseMaint* tool = Window->ActiveConfigTool();
-    if (tool) Activate(tool);
-    return tool;
-  }
-  static void Activate(QWidget* w) {
-    w->show();
-    QApplication::setActiveWindow(w);
-    QApplication::processEvents();
-  }
-  void Lock(TfrmBaseMaint* tool) {
-    Window->btnLock->click();
-    Activate(tool);
-  }
   // The questions shown by what runs.
   QStringList Asked(const std::function<void()>& run) {
     Shown.clear();
@@ -113,7 +78,7 @@ TEST_P(UndoQuestionTest, UndoNamesTheCommandAndCountsWhatGoesBack) {
     // The main window's Undo answered No, then the tool's own where it offers one, answered Yes.
     YesAnswer = mrNo;
     asked = Asked([&] { Window->UnDo(); }).value(0);
-    EXPECT_GE(Counted(asked), 1) << "the main window's Undo asks: " << asked.toStdString();
+    EXPECT_EQ(Counted(asked), row.CommandsBack) << "the main window's Undo asks: " << asked.toStdString();
     YesAnswer = mrYes;
     if (w->popUndo->isEnabled())
       EXPECT_EQ(Asked([&] { w->popUndo->trigger(); }), QStringList{asked}) << "the tool's own Undo";
@@ -127,7 +92,6 @@ TEST_P(UndoQuestionTest, UndoNamesTheCommandAndCountsWhatGoesBack) {
     UndoInTable(tool);
   ASSERT_FALSE(asked.isEmpty()) << "no Undo asked";
   EXPECT_TRUE(GetDataMan()->CommandJournal().StepsBack(target).empty()) << "the command went back";
-  const int commands = Counted(asked);
 
   // Once more, with a later command on the object Undo stands on: two go back.
   ASSERT_NO_FATAL_FAILURE(row.Select(tool));
@@ -142,7 +106,7 @@ TEST_P(UndoQuestionTest, UndoNamesTheCommandAndCountsWhatGoesBack) {
     ASSERT_TRUE(later.Add(target.first, target.second).LockAll());
     YesAnswer = mrYes;
     const QString question = Asked([&] { Window->UnDo(); }).value(0);
-    EXPECT_EQ(Counted(question), commands + 1) << question.toStdString();
+    EXPECT_EQ(Counted(question), row.CommandsBack + 1) << question.toStdString();
     EXPECT_TRUE(GetDataMan()->CommandJournal().StepsBack(target).empty()) << "all of them went back";
   };
   if (row.Undo)

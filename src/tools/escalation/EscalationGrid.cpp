@@ -80,13 +80,13 @@ void TfrmEscalation::BuildGrid() {
   grdEscalations->Loaded();
   grdEscalations->SetResGridOptions({goAllowNewRows, goAllowMoveRows});
   for (TQvComboBox* c : {cmbEscTiming, cmbEscPriority, cmbEscReAssign, cmbEscNotTo, cmbEscNotBy, cmbEscNotMan}) {
-    c->OnChange = [this](QObject* s) { AllControlModifyOnChange(s); };
+    c->OnChange = [this](QObject* s) { EditBegins(s, true); };
     c->OnEnter = [this](QObject*) { UpdateOpButtons(); };
   }
   cmbEscTiming->OnDropDown = [this](QObject*) { cmbEscTimingDropDown(); };
   // The grid lays the edit over a cell by setting its text: that is no change of the user's.
   edtEscPeriod->OnChange = [this](QObject* s) {
-    if (edtEscPeriod->Text() != grdEscalations->Cells(colPeriod, grdEscalations->Row())) AllControlOnChange(s);
+    if (edtEscPeriod->Text() != grdEscalations->Cells(colPeriod, grdEscalations->Row())) EditBegins(s, false);
   };
   edtEscPeriod->OnExit = [this](QObject*) { PeriodExit(); };
   // Return writes the period; a refused one stays in the editor for mending.

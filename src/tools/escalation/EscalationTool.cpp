@@ -96,7 +96,7 @@ TfrmEscalation::TfrmEscalation(QObject* owner)
   edtDisplayName->SetTag(tgDisplayName);
   edtEscDesc->SetTag(tgDescription);
   for (TEdit* e : {edtEscName, edtDisplayName, edtEscDesc}) {
-    e->OnChange = [this](QObject* s) { AllControlOnChange(s); };
+    e->OnChange = [this](QObject* s) { EditBegins(s, false); };
     e->OnExit = [this](QObject* s) { AllControlOnExit(s); };
     e->OnEnter = [this](QObject*) { UpdateOpButtons(); };
   }
@@ -288,8 +288,30 @@ void TfrmEscalation::SetControlStates() {
 
 // ---- Writes
 
+void TfrmEscalation::EditBegins(QObject* control, bool modify) {
+  const QScopedValueRollback edit(FEditBegins, true);
+  if (modify)
+    AllControlModifyOnChange(control);
+  else
+    AllControlOnChange(control);
+}
+
 bool TfrmEscalation::DataChangeControl(QObject* control) {
   Traced trace(this, "DataChangeControl");
+  TRPolicyGroup* policy = CurrentPolicy();
+  if (!policy) return true;
+  // A write that changes several members (the name or the description, every
+  // member's; a timing or period that orders the chain anew) is a command of
+  // its own, so Undo keeps the chain whole; one of one member is the user's
+  // edit, which Undo of an earlier command keeps.
+  TRCommandStep write;
+  if (!write.Add(EscalationClass, PolicyKeys(policy->HeadKey())).LockAll()) return false;
+  const bool done = WriteControl(control);
+  write.EndEdit();
+  return done;
+}
+
+bool TfrmEscalation::WriteControl(QObject* control) {
   TRPolicyGroup* policy = CurrentPolicy();
   if (!policy) return true;
   const int tag = vcl::TagOf(control);
@@ -376,6 +398,8 @@ int TfrmEscalation::BeginUpdates(int classKey, int objKey) {
   // is changed, and Undo of the policy takes back every member it holds.
   bool reloaded = false;
   TRCommandStep step = ReloadingCommandStep(reloaded);
+  // An edit's locks are no command: its write is judged when it is made.
+  if (FEditBegins) step.LocksOnly();
   if (!step.Add(EscalationClass, PolicyKeys(objKey)).LockAll()) return 0;
   if (!reloaded) return 1;
   // A member reloaded may name records another session saved meanwhile:
@@ -567,17 +591,17 @@ bool TfrmEscalation::Undo() {
   TRDataMan* dm = GetDataMan();
   // The stored members find the policy again once the chain is read back.
   QList<int> stored;
+  QList<TRObjRef> members;
   for (const TRPolicy* m : policy->Members)
-    if (!dm->IsCreated(EscalationClass, m->Key)) stored << m->Key;
+    if (!dm->IsCreated(EscalationClass, m->Key)) {
+      stored << m->Key;
+      members.push_back({EscalationClass, m->Key});
+    }
   // A change made in a step that locked the policy is taken back with the
   // step: its members, the records it took out of the chain and those it made,
-  // touching no other policy.
-  const bool undone = !dm->TakeBackCommand(EscalationClass, policy->HeadKey(), true).empty();
-  // With no step left, what the policy still holds unsaved (a rename, its own
-  // edits) is dropped: its members as stored.
-  if (!undone)
-    for (int key : stored)
-      if (dm->IsModified(EscalationClass, key)) dm->CancelObject(EscalationClass, key, dm->IsLocked(EscalationClass, key));
+  // touching no other policy. With no step left, what the policy still holds
+  // unsaved (a rename, its own edits) is dropped: its members as stored.
+  TakeBackCommandOrChanges({EscalationClass, policy->HeadKey()}, members);
   const bool gone = stored.isEmpty();
   if (gone && node) {
     const QScopedValueRollback filling(FFilling, true);

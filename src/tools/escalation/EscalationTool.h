@@ -61,6 +61,8 @@ class TfrmEscalation : public TfrmFlatObjectsMaint {
   void InitialiseTool() override;
   void SetDisplay(int classKey, int objKey) override;
   bool DataChangeControl(QObject* control) override;
+  // The value of a control written, with what follows from it.
+  bool WriteControl(QObject* control);
   bool SetObjectText(int tag, const QString& text, int value) override;
   void ModalAccept() override {}
   void ModalCancel() override {}
@@ -124,6 +126,10 @@ class TfrmEscalation : public TfrmFlatObjectsMaint {
   void ReloadNames() override { LoadPolicies(); }
 
  private:
+  // An edit of the user's begins (modify: a list's choice, written at once):
+  // its locks are no command, its write is judged when it is made.
+  void EditBegins(QObject* control, bool modify);
+  bool FEditBegins = false;
   void BuildGrid();
   void grdEscalationsSelectCell(int col, int row, TCellOptions& options);
   void cmbEscTimingDropDown();

@@ -131,6 +131,8 @@ class TfrmFactDef : public TfrmMaint, public IMaintEdit, public IToolEditAccess 
   std::vector<int> LinkFactsNamedAfter(int fact);
   // A rename's locks, taken when its editing starts: a reference and the link facts named after it, all or
   // none (true at once for a fact without link facts).
+  // The step that renames a reference with its link facts; no objects when it has none.
+  TRCommandStep RenameStep(int fact);
   bool LockForRename(int fact);
   bool RenameLinkFacts(int fact, const QString& newName);
   int CreateRefSubsetFact(int fact);

@@ -351,22 +351,23 @@ std::vector<int> TfrmFactDef::LinkFactsNamedAfter(int fact) {
   return links;
 }
 
-bool TfrmFactDef::LockForRename(int fact) {
-  const std::vector<int> links = LinkFactsNamedAfter(fact);
-  if (links.empty()) return true;
+TRCommandStep TfrmFactDef::RenameStep(int fact) {
   // The reference and every link fact are one step: a refusal renames none and
   // keeps no lock it took, and Undo of the reference takes the new names back.
   TRCommandStep step = CommandStep();
+  const std::vector<int> links = LinkFactsNamedAfter(fact);
+  if (links.empty()) return step;
   step.Add(FactClass, fact);
   for (int link : links) step.Add(FactClass, link);
-  return step.LockAll();
+  return step;
 }
+
+bool TfrmFactDef::LockForRename(int fact) { return RenameStep(fact).LockAll(); }
 
 bool TfrmFactDef::RenameLinkFacts(int fact, const QString& newName) {
   TRDataMan* dm = GetDataMan();
   const std::vector<int> links = LinkFactsNamedAfter(fact);
-  if (links.empty()) return true;
-  if (!LockForRename(fact)) return false;
+  // Their locks are held: the rename's step took them before the reference's name changed.
   for (int l : links) {
     QString foreignName;
     dm->GetObjectName(FactClass, dm->GetObjRefKey(FactClass, l, fkForeignFact), foreignName);

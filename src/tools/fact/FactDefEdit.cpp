@@ -694,8 +694,12 @@ bool TfrmFactDef::SetObjectText(int key, const QString& text, int value) {
       QString oldName, display;
       dm->GetObjectName(FactClass, fact, oldName);
       dm->GetObjStrVal(FactClass, fact, fkDisplayName, display);
-      // The name is taken before the link facts follow it: a refused name renames nothing.
+      // The name is taken before the link facts follow it, their locks held
+      // before either changes: a refused name renames nothing and keeps no lock this took.
+      TRCommandStep rename = RenameStep(fact);
+      if (!rename.LockAll()) return false;
       if (!dm->SetObjVal(FactClass, fact, fkName, 0, text)) {
+        rename.GiveBack();
         const int error = dm->GetErrorCode();
         if (error == 21) return refuse(1);
         if (error == 22) return refuse(2);

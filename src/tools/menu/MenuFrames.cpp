@@ -865,6 +865,8 @@ void TMenuTreeListFrame::SwapItems(TTreeNode* other, TTreeNode* selected) {
   const int fact = selected->Parent() ? SiblingPositionFact : GroupIndexFact;
   const int a = IntOf(KeyOf(other), fact), b = IntOf(KeyOf(selected), fact);
   if (a == b) {
+    // Refused: nothing moved, so the locks this took go back and Undo has no step of it.
+    step.GiveBack();
     MessageDlg(QStringLiteral("This menu item has the same group index as the adjacent menu item.  Cannot move."),
                mtCustom, {mbOK}, 0);
     return;

@@ -351,11 +351,8 @@ TfrmTriggeredOp::TfrmTriggeredOp(QObject* owner) : TfrmObjectTreeMaint(owner) {
       UpdateOpButtons();
       return;
     }
-    auto held = [dm](int c, int k) { return !Positive(k) || dm->ObjNotFound(c, k) || dm->IsCreated(c, k) || dm->IsLocked(c, k); };
-    const bool locked = key == GetObjectKey() && !NoCurrentObject() &&
-                        ((held(TriggerClass, key) && held(ConditionClass, ConditionKey()) &&
-                          held(OperationClass, OperationKey())) ||
-                         StartUpdateAll());
+    // A rename is a command over the three: its step, whose locks are held as a rule.
+    const bool locked = key == GetObjectKey() && !NoCurrentObject() && StartUpdateAll();
     if (locked && WriteFact(TrigName, text.trimmed(), 0, 0)) {
       text = text.trimmed();
       FDisplaying = true;
@@ -440,10 +437,11 @@ void TfrmTriggeredOp::LoadCurrentObject() {
   if (Positive(OperationKey())) dm->GetFullObject(OperationClass, OperationKey(), false, false);
 }
 
-bool TfrmTriggeredOp::StartUpdateAll() {
+bool TfrmTriggeredOp::StartUpdateAll(bool command) {
   // The three are held together or not at all: one step, which a refusal
   // leaves without a lock and Undo takes back whole.
   TRCommandStep step = CommandStep();
+  if (!command) step.LocksOnly();
   step.Add(TriggerClass, GetObjectKey()).Add(ConditionClass, ConditionKey()).Add(OperationClass, OperationKey());
   return step.LockAll();
 }
@@ -451,7 +449,7 @@ bool TfrmTriggeredOp::StartUpdateAll() {
 bool TfrmTriggeredOp::RequestEdit() {
   if (FReadOnly) return false;
   LockRequested();
-  return !NoCurrentObject() && StartUpdateAll();
+  return !NoCurrentObject() && StartUpdateAll(false);
 }
 
 // ---- Trees
@@ -901,7 +899,9 @@ bool TfrmTriggeredOp::Undo() {
       if (const auto [c, k] = object;
           Positive(k) && !dm->ObjNotFound(c, k) && !dm->IsCreated(c, k) && dm->IsModified(c, k) && !dm->IsLocked(c, k))
         unlocked.push_back(object);
-    if (!StartUpdateAll()) {
+    // Undo's own locks are no command: a step of them would be taken back
+    // with the command, or join a step that only locked and keep its changes.
+    if (!StartUpdateAll(false)) {
       ShowDetails();
       return true;
     }
@@ -922,7 +922,10 @@ bool TfrmTriggeredOp::Undo() {
       if (neighbour) SelectNode(neighbour, false);
     } else {
       const bool wasObsolete = dm->IsObsolete(TriggerClass, key);
-      dm->TakeBackCommand(TriggerClass, key, true);  // the three as stored, their locks given back
+      // The command that changed the trigger goes back, the user's later edits
+      // staying; with none, the three as stored.
+      TakeBackCommandOrChanges({TriggerClass, key}, {{TriggerClass, key}, {ConditionClass, ConditionKey()},
+                                                     {OperationClass, OperationKey()}});
       for (const auto& [c, k] : unlocked)
         if (!dm->ObjNotFound(c, k) && dm->IsModified(c, k)) {
           if (dm->IsLocked(c, k)) dm->UnlockObject(c, k);

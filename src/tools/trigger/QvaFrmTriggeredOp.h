@@ -62,8 +62,9 @@ class TfrmTriggeredOp : public TfrmObjectTreeMaint, public IQvaEditRequest, publ
   // ---- The window's own operations
   int ConditionKey();
   int OperationKey();
-  // StartUpdate for the trigger, its condition and its operation, in that order.
-  bool StartUpdateAll();
+  // StartUpdate for the trigger, its condition and its operation, in that
+  // order, all or none: the step of a command when asked, else the locks alone.
+  bool StartUpdateAll(bool command = true);
   void RefreshTreeNodes() override;
   void ShowDetails() override;
   void UpdateEnabled();
@@ -72,6 +73,8 @@ class TfrmTriggeredOp : public TfrmObjectTreeMaint, public IQvaEditRequest, publ
   // Writes one fact of the trigger, its condition or its operation, keeping
   // the three names equal (number: the time-out's Timer or Period).
   bool WriteFact(int factKey, const QString& text, double number, int value);
+  // The value of a control written, with what follows from it.
+  bool WriteControl(QObject* control);
   // The change step of a control: locks the three objects, makes its tag pending.
   void ControlOnChange(QObject* sender);
   // A drop-down's choice is written as it is made.

@@ -36,7 +36,8 @@ void TfrmTriggeredOp::ControlOnChange(QObject* sender) {
   if (FDisplaying || NoCurrentObject()) return;
   const int tag = vcl::TagOf(sender);
   if (FPendingTag == tag) return;
-  if (!StartUpdateAll()) {
+  // An edit begins: the three are locked, and the write records what it changes.
+  if (!StartUpdateAll(false)) {
     ShowDetails();  // the change is taken back
     return;
   }
@@ -59,6 +60,21 @@ void TfrmTriggeredOp::ChoiceOnChange(QObject* sender) {
 
 bool TfrmTriggeredOp::DataChangeControl(QObject* control) {
   Traced trace(this, "DataChangeControl");
+  // A write that changes several of the three (a name, a display name, a class
+  // that clears the operation's values) is a command of its own; one of one
+  // object is the user's edit, which Undo of an earlier command keeps.
+  TRCommandStep write = CommandStep();
+  write.Add(TriggerClass, GetObjectKey()).Add(ConditionClass, ConditionKey()).Add(OperationClass, OperationKey());
+  if (!write.LockAll()) {
+    ShowDetails();  // the change is taken back
+    return true;
+  }
+  const bool done = WriteControl(control);
+  write.EndEdit();
+  return done;
+}
+
+bool TfrmTriggeredOp::WriteControl(QObject* control) {
   const int tag = vcl::TagOf(control);
   bool done = true;
   switch (tag) {

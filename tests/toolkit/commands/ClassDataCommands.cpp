@@ -178,13 +178,13 @@ const TCommandRows rows({
      }},
 });
 
-// The class and its facts are made obsolete, and a class or fact definition
-// keeps its values in fields of its own, not in facts of a fact-based class:
-// the "later work" case edits fact values only.
-const bool laterEditNoted = [] {
+// The class and its facts are made obsolete; a class definition keeps its
+// values in fields of its own, out of the table's edit of fact values: after
+// the command the user describes the class's facts.
+const bool laterEditMade = [] {
   for (TCommandRow& row : CommandRows())
     if (row.Name == "ClassData_MakeObsoleteOfAClassWithItsFacts")
-      row.NoLaterEdit = "a class and its fact definitions hold no fact-based values for the later edit";
+      row.EditLater = [](TfrmBaseMaint*) { return DescribeFacts({{FactClass, ShelfName}, {FactClass, ShelfCapacity}}); };
   return true;
 }();
 

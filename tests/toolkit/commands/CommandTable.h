@@ -12,6 +12,15 @@
 class CorvexServer;
 class TfrmBaseMaint;
 
+// An edit the user makes after a command whose objects keep their values in
+// fields of their own, not in facts the table's edit reaches: made through the
+// window or the data layer the tool uses.
+struct TLaterEdit {
+  std::string Value;                                       // what the user typed
+  std::function<std::string()> Local;                      // that value as the client holds it now
+  std::function<std::string(const CorvexServer&)> Stored;  // as a second session reads it
+};
+
 struct TCommandRow {
   std::string Name;       // letters, digits and '_' only: the test's name
   void (*Register)();     // the tool's Register...Tool()
@@ -47,6 +56,13 @@ struct TCommandRow {
   // A new object the user makes after the command in a list the command
   // changed (the "later work" case); unset: MakeOwn, made after the command.
   std::function<TRObjRef(TfrmBaseMaint*)> MakeLater = {};
+  // The edits after the command where its objects are no fact-based ones
+  // (the "later work" case); unset: the table's edit of fact values.
+  std::function<std::vector<TLaterEdit>(TfrmBaseMaint*)> EditLater = {};
+  // The commands Undo of the command takes back, the command's own steps
+  // counted: more than one where the row's command is a tool command followed
+  // by edits the tool records as commands of their own.
+  int CommandsBack = 1;
   // Why, after the command, the user can edit none of its objects (the
   // "later work" case then checks only the rest); empty: they can.
   std::string NoLaterEdit = {};
@@ -69,3 +85,7 @@ struct TCommandRows {
 // their own on server, one "fact=value" a line (fact-based classes).
 std::string StoredFacts(const CorvexServer& server, int classKey, int key, const std::vector<int>& facts,
                         const std::string& user = "reader");
+
+// After a command the user describes each of these fact definitions, current
+// or obsolete, through the data layer the tools write a description with.
+std::vector<TLaterEdit> DescribeFacts(const std::vector<TRObjRef>& facts);

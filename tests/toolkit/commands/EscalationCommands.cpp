@@ -152,4 +152,15 @@ const TCommandRows rows({
      StoredChain},
 });
 
+// A new member is completed by choosing its timing and priority and typing its
+// period. The timing and the period order the chain anew (the new member, due
+// before, heads it): each changes several members, a command of its own, which
+// Undo of the new member takes back with it. The priority, of the new member
+// alone, is the user's edit and goes with the member.
+const bool completedMemberCounted = [] {
+  for (TCommandRow& row : CommandRows())
+    if (row.Name == "Escalation_NewMember" || row.Name == "Escalation_AddEscalation") row.CommandsBack = 3;
+  return true;
+}();
+
 }  // namespace

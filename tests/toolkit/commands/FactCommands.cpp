@@ -159,13 +159,46 @@ const TCommandRows rows({
      }},
 });
 
-// Fact definitions keep their values in fields of their own, not in facts of a
-// fact-based class: the "later work" case edits fact values only.
-const bool laterEditNoted = [] {
+// Fact definitions keep their values in fields of their own, out of the table's
+// edit of fact values: after the command the user describes them.
+const bool laterEditMade = [] {
   for (TCommandRow& row : CommandRows())
     if (row.Name.rfind("Fact_", 0) == 0)
-      row.NoLaterEdit = "fact definitions hold no fact-based values for the later edit";
+      row.EditLater = [objects = row.Objects](TfrmBaseMaint*) { return DescribeFacts(objects()); };
   return true;
 }();
 
+// A fact's description as another session reads it (output 5 of the full fact read).
+std::string StoredFactDescription(const CorvexServer& server, int fact) {
+  WireSession reader;
+  std::string error;
+  if (!reader.Login(server, "reader", error)) return "login: " + error;
+  std::vector<nqw::wire::Value> out;
+  std::string text;
+  if (reader.Call("KVO_GetFullFctEx5",
+                  {WireSession::Int(reader.SessionId), WireSession::Int(fact), WireSession::Int(0), WireSession::Text("RES_NULL"), WireSession::Text("RES_NULL")}, &out,
+                  &error) != 0)
+    text = "call: " + error;
+  else if (!out.at(5).At(0).Null())
+    text = out.at(5).At(0).Text();
+  reader.Logout();
+  return text;
+}
+
 }  // namespace
+
+std::vector<TLaterEdit> DescribeFacts(const std::vector<TRObjRef>& facts) {
+  std::vector<TLaterEdit> edits;
+  for (const auto& [cls, fact] : facts) {
+    const std::string value = "Described after the command, " + std::to_string(fact);
+    EXPECT_TRUE(GetDataMan()->SetObjVal(cls, fact, factkeys::fkDescription, 0, QString::fromStdString(value))) << fact;
+    edits.push_back({value,
+                     [fact] {
+                       QString text;
+                       GetDataMan()->GetObjStrVal(factkeys::FactClass, fact, factkeys::fkDescription, text);
+                       return text.toStdString();
+                     },
+                     [fact](const CorvexServer& server) { return StoredFactDescription(server, fact); }});
+  }
+  return edits;
+}

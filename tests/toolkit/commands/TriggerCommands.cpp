@@ -4,7 +4,9 @@
 #include <QApplication>
 #include <gtest/gtest.h>
 
+#include "src/data/RDataMan.h"
 #include "src/tools/trigger/QvaFrmTriggeredOp.h"
+#include "src/tools/trigger/TriggerKeys.h"
 #include "support/WireSession.h"
 #include "toolkit/commands/CommandTable.h"
 
@@ -124,12 +126,35 @@ TCommandRows rows({
 });
 
 // A trigger, its condition and its operation keep their values in fields of
-// their own, not in facts of a fact-based class: the "later work" case edits
-// fact values only.
-const bool laterEditNoted = [] {
-  for (TCommandRow& row : CommandRows())
-    if (row.Name.rfind("Trigger_", 0) == 0)
-      row.NoLaterEdit = "a trigger and its condition and operation hold no fact-based values for the later edit";
+// their own, out of the table's edit of fact values: after the command the
+// user gives the trigger another display name, through the data layer the
+// window writes with. An obsolete trigger is shown read-only.
+std::vector<TLaterEdit> NewDisplayName(int key) {
+  const std::string value = "Shown as named after the command";
+  EXPECT_TRUE(GetDataMan()->SetObjVal(Trig, key, trig::TrigDisplayName, 0, QString::fromStdString(value)));
+  return {{value,
+           [key] {
+             QString text;
+             GetDataMan()->GetObjStrVal(Trig, key, trig::TrigDisplayName, text);
+             return text.toStdString();
+           },
+           [key, value](const CorvexServer& server) {
+             // Found among the outputs of the trigger's read, or every output shown.
+             const std::string read = StoredTrigger(server, key);
+             return read.find('|' + value + '|') != std::string::npos ? value : read;
+           }}};
+}
+
+const bool laterEditMade = [] {
+  for (TCommandRow& row : CommandRows()) {
+    if (row.Name == "Trigger_MakeObsolete")
+      row.NoLaterEdit = "the trigger, its condition and its operation are obsolete after the command, and the Trigger "
+                        "Tool shows an obsolete trigger read-only";
+    if (row.Name == "Trigger_Restore")
+      row.EditLater = [](TfrmBaseMaint*) { return NewDisplayName(OldAlarm); };
+    if (row.Name == "Trigger_Rename")
+      row.EditLater = [](TfrmBaseMaint*) { return NewDisplayName(Watch); };
+  }
   return true;
 }();
 

@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QTest>
 
+#include "src/toolkit/ToolCommands.h"
 #include "tools/escalation/EscalationFixture.h"
 
 namespace escalationtest {
@@ -92,6 +93,13 @@ TEST_F(EscalationUndoTest, UndoAfterAnotherMemberHeadedThePolicyLeavesOneNodeFor
     EXPECT_EQ(int(tool->tvCurrent->Selected()->Data()), Standard);
     EXPECT_EQ(RowKeys(tool), QList<int>({Standard, Standard1, Standard2}));
     EXPECT_EQ(Name(Standard), QStringLiteral("Standard"));
+    if (!e.NewRow) {
+      // The timing chosen changed the stored member alone, before its period
+      // ordered the chain anew: the user's edit, which Undo of that command
+      // keeps and the next Undo, finding no command left, drops.
+      EXPECT_EQ(Period(Standard1), -1);
+      tool->Undo();
+    }
     EXPECT_EQ(Period(Standard1), 1);
     if (e.NewRow) EXPECT_TRUE(DM->ObjNotFound(Esc, member));
   }
@@ -109,6 +117,56 @@ TEST_F(EscalationUndoTest, UndoAfterAnotherMemberHeadedThePolicyLeavesOneNodeFor
   EXPECT_EQ(ReadBack(Standard1).at(NameFact), "Standard_1");
   EXPECT_EQ(ReadBack(Standard1).at(DescriptionFact), "After undo");
   EXPECT_EQ(std::stod(ReadBack(Standard1).at(PeriodFact)), 1.0);
+}
+
+class EscalationUndoKeepsLaterEditTest : public EscalationChainEditTest {};
+
+// A command over the policy (its description, every member's), then edits
+// typed key by key and chosen as the user does, each of one member: the head's
+// display name and a member's priority. Undo of the command takes back the
+// description alone; Save stores the edits. Slip: the lock each edit took
+// recorded as a command of the policy's, which Undo of the description takes
+// back with it.
+TEST_F(EscalationUndoKeepsLaterEditTest, UndoOfTheDescriptionKeepsTheEditsMadeAfterIt) {
+  E* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Lock(tool);
+  ASSERT_NO_FATAL_FAILURE(Select(tool, Standard));
+  const auto typeAsUser = [&](TEdit* edit, const QString& text) {
+    Focus(edit);
+    edit->selectAll();
+    for (const QChar c : text) {
+      QTest::keyClicks(edit, QString(c));
+      QApplication::processEvents();
+    }
+    Focus(tool->tvCurrent);
+  };
+  const auto str = [&](int key, int fact) {
+    QString text;
+    DM->GetObjStrVal(Esc, key, fact, text);
+    return text;
+  };
+  const std::string description = ReadBack(Standard).at(DescriptionFact);
+  typeAsUser(tool->edtEscDesc, QStringLiteral("Every member, typed"));
+  ASSERT_EQ(str(Standard2, DescriptionFact), QStringLiteral("Every member, typed"));
+  typeAsUser(tool->edtDisplayName, QStringLiteral("Shown after"));
+  ASSERT_NO_FATAL_FAILURE(ChooseIn(tool, E::colPriority, Standard1, tool->cmbEscPriority, QStringLiteral("Low")));
+  ASSERT_EQ(DM->GetObjIntVal(Esc, Standard1, PriorityFact), Low);
+  ASSERT_NO_FATAL_FAILURE(Select(tool, Standard));
+  EXPECT_EQ(UndoQuestion(tool),
+            QStringLiteral("Undo the command that changed this object? The other changes made since the last commit stay."));
+  tool->Undo();
+  for (int key : {Standard, Standard1, Standard2})
+    EXPECT_EQ(str(key, DescriptionFact), QString::fromStdString(description)) << key;
+  EXPECT_EQ(str(Standard, DisplayNameFact), QStringLiteral("Shown after"));
+  EXPECT_EQ(DM->GetObjIntVal(Esc, Standard1, PriorityFact), Low);
+  Shown.clear();
+  Commit();
+  ASSERT_TRUE(Saved()) << Shown.join(u'|').toStdString();
+  for (int key : {Standard, Standard1, Standard2}) EXPECT_EQ(ReadBack(key).at(DescriptionFact), description) << key;
+  EXPECT_EQ(ReadBack(Standard).at(DisplayNameFact), "Shown after");
+  EXPECT_EQ(std::stoi(ReadBack(Standard1).at(PriorityFact)), Low);
+  EXPECT_EQ(StoredChain(Standard), QList<int>({Standard, Standard1, Standard2}));
 }
 
 class EscalationUndoElsewhereTest : public EscalationChainEditTest {};

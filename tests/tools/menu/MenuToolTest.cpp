@@ -1117,6 +1117,43 @@ TEST_F(MenuMoveTest, MovingAnItemSwapsTheTwoPositionsSoNoTwoSiblingsShareOne) {
   }
 }
 
+class MenuRefusedMoveTest : public MenuToolTest {};
+
+// A move refused because the two items share their position changes nothing
+// and keeps nothing: the neighbour's lock it took is given back (another
+// session can take it), the user's own lock of the moved item stays, and
+// Undo has no step of it (slip: the step and its locks stayed until Save).
+TEST_F(MenuRefusedMoveTest, AMoveRefusedForASharedPositionKeepsNoLockAndNoStep) {
+  TfrmMenu* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  AddUser(FServer->DbFile(), "menureader", 1);
+  Lock(tool);
+  TMenuTreeListFrame* tree = tool->TreeFrame();
+  const auto freeElsewhere = [&](int item) {
+    W other;
+    std::string error;
+    if (!other.Login(*FServer, "menureader", error)) return false;
+    const bool taken = other.Call("KVO_LockObject", {W::Int(other.OperatorId), W::Int(MenuClass), W::Int(item)}, nullptr) == 0;
+    other.Logout();
+    return taken;
+  };
+  // Help given File's group index (which locks Help's menu alone), then moved up onto File.
+  ASSERT_TRUE(tool->Controller()->StartUpdate(MenuClass, Help));
+  ASSERT_TRUE(DM->SetObjVal(MenuClass, Help, GroupIndexFact, Int(File, GroupIndexFact), QString()));
+  ASSERT_FALSE(DM->IsLocked(MenuClass, File));
+  Select(tree->tvMainCurrent, Help);
+  Shown.clear();
+  tree->btnMoveUp->click();
+  QApplication::processEvents();
+  EXPECT_EQ(Shown,
+            QStringList{QStringLiteral("This menu item has the same group index as the adjacent menu item.  Cannot move.")});
+  EXPECT_FALSE(DM->IsLocked(MenuClass, File));
+  EXPECT_TRUE(freeElsewhere(File)) << "the neighbour's lock stayed";
+  EXPECT_TRUE(DM->IsLocked(MenuClass, Help)) << "the user's own lock";
+  for (int item : {Help, File})
+    EXPECT_TRUE(DM->CommandJournal().StepsBack({MenuClass, item}).empty()) << "Undo offers the refused move";
+}
+
 class MenuUndoTest : public MenuToolTest {};
 
 // An item's own edits have no Undo in this tool: after a caption typed, or an

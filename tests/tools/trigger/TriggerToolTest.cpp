@@ -22,6 +22,7 @@
 #include "src/shared/global/QvgGlobals.h"
 #include "src/shared/global/QvgPeriod.h"
 #include "src/stubs/DiagnosticStubs.h"
+#include "src/toolkit/BaseMaint.h"
 #include "src/toolkit/TreeMarks.h"
 #include "src/tools/trigger/QvaFrmTriggeredOp.h"
 #include "stubs/StubTestSupport.h"
@@ -1067,6 +1068,55 @@ TEST_F(TriggerToolTest, UndoAfterARenameAndMakeObsoleteShowsTheStoredNameInTheCu
   Window->btnCommit->click();
   ASSERT_TRUE(Saved()) << Shown.join(u'|').toStdString();
   EXPECT_EQ(stored(), before);
+}
+
+}  // namespace
+
+namespace {
+
+// A server of its own: the test saves a starter trigger.
+class TriggerUndoKeepsLaterEditTest : public TriggerToolTest {};
+
+// A rename (a command over the three), then the condition's expression typed
+// key by key as the user does, each keystroke its own event: Undo of the
+// rename takes back the name alone, and Save stores the expression typed
+// after it. Slip: the lock the typing took recorded as a step of its own,
+// which Undo of the rename takes back with it (or which swallows the rename
+// as the user's work).
+TEST_F(TriggerUndoKeepsLaterEditTest, UndoOfARenameKeepsTheExpressionTypedAfterIt) {
+  TfrmTriggeredOp* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Lock(tool);
+  ASSERT_NO_FATAL_FAILURE(Select(tool, Watch));
+  const auto typeAsUser = [&](QWidget* editor, const QString& text) {
+    Focus(editor);
+    if (auto* edit = dynamic_cast<TEdit*>(editor)) edit->selectAll();
+    if (auto* memo = dynamic_cast<TMemo*>(editor)) memo->selectAll();
+    for (const QChar c : text) {
+      QTest::keyClicks(editor, QString(c));
+      QApplication::processEvents();
+    }
+    Focus(tool->edtVersion);
+  };
+  typeAsUser(tool->edtTriggerName, QStringLiteral("Watch renamed"));
+  ASSERT_EQ(Names(Watch), QStringList(3, QStringLiteral("Watch renamed")));
+  const QString expression = QStringLiteral("UserName <> \"typed\"");
+  typeAsUser(tool->mmoExpression, expression);
+  ASSERT_EQ(Str(Cond, Watch, 260007), expression);
+  EXPECT_EQ(UndoQuestion(tool),
+            QStringLiteral("Undo the command that changed this object? The other changes made since the last commit stay."));
+  Focus(tool->tvCurrent);
+  tool->Undo();
+  EXPECT_EQ(Names(Watch), QStringList(3, QStringLiteral("UserNameWatch")));
+  EXPECT_EQ(Str(Cond, Watch, 260007), expression);
+  EXPECT_EQ(tool->mmoExpression->Text(), expression);
+  // Once more, no command is left: the question and Undo are of all the changes.
+  EXPECT_EQ(UndoQuestion(tool), QStringLiteral("Undo all the changes made since the last commit?"));
+  Window->btnCommit->click();
+  ASSERT_TRUE(Saved()) << Shown.join(u'|').toStdString();
+  EXPECT_EQ(OtherReads("KVO_GetFullTriggerEx2", {W::Int(Watch), W::Text("RES_NULL")}).at(1).Text, "UserNameWatch");
+  const auto condition = OtherReads("KVO_GetFullTriggerEx", {W::Int(Watch)});
+  EXPECT_EQ(condition.at(6).Text, expression.toStdString());
 }
 
 }  // namespace
