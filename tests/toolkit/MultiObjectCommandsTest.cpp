@@ -459,6 +459,8 @@ TEST_P(LaterWorkTest, TheWorkAfterTheCommandStays) {
   if (made.first) {
     EXPECT_TRUE(row.NoLaterMade.empty()) << "the row says no new object is made, yet one was";
     EXPECT_TRUE(row.LaterList) << "the row reads the list the new object is made in";
+  } else {
+    EXPECT_FALSE(row.NoLaterMade.empty()) << "no new object is made in a list of the command's: the row says why";
   }
   const std::map<int, std::string> madeValues = Values(made);
   // Made by a command of its own on the same objects (the layout builder places
