@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QLocale>
 #include <algorithm>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <set>
@@ -45,6 +46,49 @@ std::string StoredFacts(const CorvexServer& server, int classKey, int key, const
   for (const auto& [fact, value] : WireSession::ReadFactsElsewhere(server, user, classKey, key, {facts.begin(), facts.end()}))
     text += std::to_string(fact) + '=' + value + '\n';
   return text;
+}
+
+std::function<std::vector<int>(const CorvexServer&)> StoredList(int key, int listFact, int refClass) {
+  return [=](const CorvexServer& server) { return WireSession::ReadSubsetElsewhere(server, "reader", key, listFact, refClass); };
+}
+
+std::function<std::vector<int>(const CorvexServer&)> StoredMembers(int classKey, int ownerFact, int owner) {
+  return [=](const CorvexServer& server) {
+    std::vector<int> keys;
+    WireSession reader;
+    std::string error;
+    if (!reader.Login(server, "reader", error)) return keys;
+    std::vector<nqw::wire::Value> out;
+    const auto in = WireSession::Inputs("KVO_GetFactBased", {{1, WireSession::Int(reader.SessionId)}, {2, WireSession::Int(2)},
+                                                             {3, WireSession::Int(classKey)}, {7, WireSession::Int(1)},
+                                                             {8, WireSession::Ints({ownerFact})}});
+    if (reader.Call("KVO_GetFactBased", in, &out, &error) == 0)
+      for (size_t i = 0; i < out.at(3).Size(); ++i) {
+        const std::string of = out.at(8).Size() > i ? std::string(out.at(8).At(i).Text()) : std::string();
+        if (of == std::to_string(owner) || (owner == 0 && (of.empty() || of == "0"))) keys.push_back(out.at(3).At(i).Int());
+      }
+    reader.Logout();
+    std::sort(keys.begin(), keys.end());
+    return keys;
+  };
+}
+
+TRObjRef MadeBy(int classKey, const std::function<void()>& does) {
+  TRDataMan* dm = GetDataMan();
+  const auto made = [&] {
+    std::set<int> keys;
+    int key = 0;
+    dm->ObjIterInit(classKey, key);
+    while (dm->ObjIterNext(classKey, key))
+      if (dm->IsCreated(classKey, key)) keys.insert(key);
+    return keys;
+  };
+  const std::set<int> had = made();
+  does();
+  for (int key : made())
+    if (!had.count(key)) return {classKey, key};
+  ADD_FAILURE() << "nothing of class " << classKey << " was made";
+  return {0, 0};
 }
 
 void PrintTo(const TCommandRow& row, std::ostream* os) { *os << row.Name; }
@@ -338,10 +382,14 @@ std::string StoredOnly(const CorvexServer& server, const TRObjRef& object, const
 // the command did not write (a field of its own, for a kind that keeps no
 // fact values), types over one it did write, and makes a new object in a list
 // it changed. Undo of the command reverses its own change on
-// the objects as they are now: the edits and the new object stay, the fact
-// typed over keeps the user's value, every other fact the command wrote is as
-// before it; after Save a second session reads exactly that. (An Undo that
-// puts back the objects as they were before the command loses the edits.)
+// the objects as they are now: the edits and the new object stay (the new
+// object in the list, which loses only the members the command added and gets
+// back those it removed), the fact typed over keeps the user's value, every
+// other fact the command wrote is as before it; after Save a second session
+// reads exactly that. A new object the tool makes by a command of its own on
+// the list's owner goes back first, with that command. (An Undo that puts back
+// the objects as they were before the command loses the edits and the new
+// object's place in the list.)
 TEST_P(LaterWorkTest, TheWorkAfterTheCommandStays) {
   const TCommandRow& row = GetParam();
   TfrmBaseMaint* tool = Open();
@@ -355,6 +403,7 @@ TEST_P(LaterWorkTest, TheWorkAfterTheCommandStays) {
   Lock(tool);
   const std::vector<TRObjRef> objects = row.Objects();
   const auto client = [&](const TRObjRef& object) { return row.ClientKey && object.first ? row.ClientKey(object) : object; };
+  const std::vector<int> listBefore = row.LaterList ? row.LaterList(*FServer) : std::vector<int>{};
   ASSERT_NO_FATAL_FAILURE(row.Select(tool));
   std::map<TRObjRef, std::map<int, std::string>> before;
   for (const TRObjRef& object : objects) {
@@ -404,13 +453,36 @@ TEST_P(LaterWorkTest, TheWorkAfterTheCommandStays) {
   TRObjRef made{0, 0};
   if (row.MakeLater) {
     ASSERT_NO_FATAL_FAILURE(made = row.MakeLater(tool));
-  } else if (row.MakeOwn) {
+  } else if (row.MakeOwn && row.NoLaterMade.empty()) {
     ASSERT_NO_FATAL_FAILURE(made = row.MakeOwn(tool));
+  }
+  if (made.first) {
+    EXPECT_TRUE(row.NoLaterMade.empty()) << "the row says no new object is made, yet one was";
+    EXPECT_TRUE(row.LaterList) << "the row reads the list the new object is made in";
+  } else {
+    EXPECT_FALSE(row.NoLaterMade.empty()) << "no new object is made in a list of the command's: the row says why";
   }
   const std::map<int, std::string> madeValues = Values(made);
   // Made by a command of its own on the same objects (the layout builder places
   // through one): that later command goes back first, and the object with it.
   const bool madeByLaterCommand = made.first && dm->CommandJournal().Holds(made);
+  // The list facts of the command's objects that hold the new object now.
+  const std::string newMember = std::to_string(made.second) + ',';
+  const auto holding = [&] {
+    std::set<std::pair<TRObjRef, int>> lists;
+    for (const TRObjRef& object : objects)
+      for (const auto& [fact, value] : Values(client(object)))
+        if (made.second && dm->GetFactType(client(object).first, fact) == ftReferenceSubset &&
+            dm->GetObjRefKey(2, fact, factkeys::fkRefClass) == made.first &&
+            ("," + value).find("," + newMember) != std::string::npos)
+          lists.insert({object, fact});
+    return lists;
+  };
+  const std::set<std::pair<TRObjRef, int>> madeIn = holding();
+  if (!madeIn.empty()) {
+    EXPECT_TRUE(std::any_of(madeIn.begin(), madeIn.end(), [&](const auto& list) { return written[list.first].count(list.second) > 0; }))
+        << "the new object is in a list the command changed";
+  }
   std::string work;
   for (const TEdit& e : edits) work += std::to_string(e.Object.second) + ':' + std::to_string(e.Fact) + ' ';
   if (typed) work += "typed " + std::to_string(typed->Object.second) + ':' + std::to_string(typed->Fact) + ' ';
@@ -426,13 +498,18 @@ TEST_P(LaterWorkTest, TheWorkAfterTheCommandStays) {
   std::map<TRObjRef, std::map<int, std::string>> expected = before;
   for (const TEdit& e : edits) expected[e.Object][e.Fact] = e.Value;
   if (typed) expected[typed->Object][typed->Fact] = typed->Value;
-  const std::string newMember = std::to_string(made.second) + ',';
+  const bool madeStays = made.first && !madeByLaterCommand;
+  if (madeStays) {
+    EXPECT_EQ(holding(), madeIn) << "the new object stays in the lists that took it";
+  } else if (made.first) {
+    EXPECT_TRUE(holding().empty()) << "the new object left every list with its command";
+  }
   for (const TRObjRef& object : objects) {
     std::map<int, std::string> now = Values(client(object));
     // The new object in a list of the command's objects is the user's too.
     for (auto& [fact, value] : now)
-      if (made.second && dm->GetFactType(client(object).first, fact) == ftReferenceSubset)
-        if (const size_t at = value.find(newMember); at != std::string::npos && expected[object][fact].find(newMember) == std::string::npos)
+      if (madeStays && madeIn.count({object, fact}))
+        if (const size_t at = ("," + value).find("," + newMember); at != std::string::npos)
           value.erase(at, newMember.size());
     // A fact first read after the command (an empty value touched, a subset listed) was not there to compare.
     for (auto it = now.begin(); it != now.end();)
@@ -450,6 +527,10 @@ TEST_P(LaterWorkTest, TheWorkAfterTheCommandStays) {
   std::map<TRObjRef, std::string> storedWritten;
   for (auto& [object, facts] : written) {
     if (typed && typed->Object == object) facts.erase(typed->Fact);
+    // A list holding the new object has a member more after Save: read below.
+    if (madeStays)
+      for (const auto& [list, fact] : madeIn)
+        if (list == object) facts.erase(fact);
     storedWritten[object] = StoredOnly(*FServer, object, facts);
   }
 
@@ -464,6 +545,15 @@ TEST_P(LaterWorkTest, TheWorkAfterTheCommandStays) {
   for (const TLaterEdit& e : fieldEdits) EXPECT_EQ(e.Stored(*FServer), e.Value) << "the edit after the command, saved";
   for (const auto& [object, text] : storedWritten)
     EXPECT_EQ(StoredOnly(*FServer, object, written[object]), text) << object.first << '/' << object.second;
+  if (made.first && row.LaterList) {
+    // The list as before the command, with the new object (by the key Save gave it) when it stays.
+    const std::vector<int> listAfter = row.LaterList(*FServer);
+    std::vector<int> added, lost;
+    std::set_difference(listAfter.begin(), listAfter.end(), listBefore.begin(), listBefore.end(), std::back_inserter(added));
+    std::set_difference(listBefore.begin(), listBefore.end(), listAfter.begin(), listAfter.end(), std::back_inserter(lost));
+    EXPECT_TRUE(lost.empty()) << "members lost from the list: " << testing::PrintToString(lost);
+    EXPECT_EQ(added.size(), madeStays ? 1u : 0u) << "members added to the list: " << testing::PrintToString(added);
+  }
 }
 
 std::string RowName(const ::testing::TestParamInfo<TCommandRow>& info) { return info.param.Name; }

@@ -155,3 +155,51 @@ const TCommandRows rows({
 });
 
 }  // namespace
+
+// The "later work" case's new object, made by the tool's New at the node of
+// the path in a list the command changed: a group of a profile, an audited
+// fact of a group. New is a command of its own on the list's owner, which
+// Undo of the earlier command takes back first. New selects what it made:
+// Undo is on the list's owner, selected again.
+namespace {
+
+std::function<TRObjRef(TfrmBaseMaint*)> NewAt(const QString& path, int classKey) {
+  return [=](TfrmBaseMaint* tool) {
+    Select(tool, path);
+    return MadeBy(classKey, [&] {
+      Audit(tool)->New();
+      EndLabelEditing();
+    });
+  };
+}
+
+std::function<void(TfrmBaseMaint*)> UndoAt(const QString& path) {
+  return [=](TfrmBaseMaint* tool) {
+    Select(tool, path);
+    UndoInTable(tool);
+  };
+}
+
+const bool laterMade = [] {
+  const QString status = QStringLiteral("Profiles/Customer Audit/Audited Classes/Status");
+  for (TCommandRow& row : CommandRows()) {
+    if (row.Name == "Audit_GroupMovedToAnotherProfile") {
+      row.MakeLater = NewAt(QStringLiteral("Profiles/Fact Audit/Audited Classes/Script"), GroupClass);
+      row.LaterList = StoredList(FactAudit, fkProfileGroups, GroupClass);
+      row.Undo = UndoAt(QStringLiteral("Profiles/Fact Audit"));
+    } else if (row.Name == "Audit_GroupPastedOnAProfile" || row.Name == "Audit_NewGroupOfAProfile") {
+      row.MakeLater = NewAt(status, GroupClass);
+      row.LaterList = StoredList(CustomerAudit, fkProfileGroups, GroupClass);
+      row.Undo = UndoAt(QStringLiteral("Profiles/Customer Audit"));
+    } else if (row.Name == "Audit_NewAuditedFactOfAGroup") {
+      row.MakeLater = NewAt(ScriptFactsPath, AuditedFactClass);
+      row.LaterList = StoredList(ScriptFacts, fkGroupFacts, AuditedFactClass);
+      row.Undo = UndoAt(ScriptFactsPath);
+    } else if (row.Name.rfind("Audit_", 0) == 0) {
+      row.NoLaterMade = "changes no list: what goes obsolete stays in its owner's list";
+    }
+  }
+  return true;
+}();
+
+}  // namespace

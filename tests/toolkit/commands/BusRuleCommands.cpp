@@ -55,4 +55,11 @@ const TCommandRows rows({
      }},
 });
 
+const bool laterMadeNoted = [] {
+  for (TCommandRow& row : CommandRows())
+    if (row.Name == "BusinessRule_MakeObsoleteWithItsMessage")
+      row.NoLaterMade = "changes no list: the rule and its message go obsolete";
+  return true;
+}();
+
 }  // namespace

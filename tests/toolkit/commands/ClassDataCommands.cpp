@@ -185,6 +185,13 @@ const bool laterEditMade = [] {
   for (TCommandRow& row : CommandRows())
     if (row.Name == "ClassData_MakeObsoleteOfAClassWithItsFacts")
       row.EditLater = [](TfrmBaseMaint*) { return DescribeFacts({{FactClass, ShelfName}, {FactClass, ShelfCapacity}}); };
+  // No object's list holds a class's rows or its facts: the commands change values of the rows, or a
+  // class's and its facts' state, and no list a new object could join.
+  for (TCommandRow& row : CommandRows())
+    if (row.Name.rfind("ClassData_", 0) == 0)
+      row.NoLaterMade = row.Name == "ClassData_MakeObsoleteOfAClassWithItsFacts"
+                            ? "changes no list: the class and its facts go obsolete, the facts staying the class's"
+                            : "changes no list: it writes a value or the state of each row, and no list holds rows";
   return true;
 }();
 

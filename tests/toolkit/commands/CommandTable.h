@@ -56,6 +56,12 @@ struct TCommandRow {
   // A new object the user makes after the command in a list the command
   // changed (the "later work" case); unset: MakeOwn, made after the command.
   std::function<TRObjRef(TfrmBaseMaint*)> MakeLater = {};
+  // That list's members as a second session reads them, in ascending order:
+  // read before the command and after Save, which adds the new object alone.
+  std::function<std::vector<int>(const CorvexServer&)> LaterList = {};
+  // Why, after the command, the user makes no new object in a list it changed
+  // (it changes none, or the tool offers no new object there); empty: one is made.
+  std::string NoLaterMade = {};
   // The edits after the command where its objects are no fact-based ones
   // (the "later work" case); unset: the table's edit of fact values.
   std::function<std::vector<TLaterEdit>(TfrmBaseMaint*)> EditLater = {};
@@ -85,6 +91,17 @@ struct TCommandRows {
 // their own on server, one "fact=value" a line (fact-based classes).
 std::string StoredFacts(const CorvexServer& server, int classKey, int key, const std::vector<int>& facts,
                         const std::string& user = "reader");
+
+// The keys of an object's list fact (holding objects of refClass) as a second session reads them.
+std::function<std::vector<int>(const CorvexServer&)> StoredList(int key, int listFact, int refClass);
+// The keys of the current objects of a class whose reference fact names owner
+// (0: names none), as a second session reads them: the members of a list kept
+// by its members.
+std::function<std::vector<int>(const CorvexServer&)> StoredMembers(int classKey, int ownerFact, int owner);
+
+// The one object of the class that what the user does makes; {0, 0}, and a
+// failure, when it makes none.
+TRObjRef MadeBy(int classKey, const std::function<void()>& does);
 
 // After a command the user describes each of these fact definitions, current
 // or obsolete, through the data layer the tools write a description with.

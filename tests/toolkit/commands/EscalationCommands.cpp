@@ -2,6 +2,7 @@
 // starter policy "Standard" (101 -> 102 -> 103), each row from the starter
 // data; the member held is the chain's last, the last one locked.
 #include <QApplication>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include "src/comp/DunmoreStringGrid.h"
@@ -160,6 +161,48 @@ const TCommandRows rows({
 const bool completedMemberCounted = [] {
   for (TCommandRow& row : CommandRows())
     if (row.Name == "Escalation_NewMember" || row.Name == "Escalation_AddEscalation") row.CommandsBack = 3;
+  return true;
+}();
+
+}  // namespace
+
+// The "later work" case's new object: where the command changes the policy's
+// members, the user adds another with the grid focused. Adding a member is a
+// command of its own on the policy, which Undo of the earlier command takes
+// back first; Undo is on the policy, selected again where the command left a
+// member's row current.
+namespace {
+
+TRObjRef MemberAddedLater(TfrmBaseMaint* base) {
+  const std::vector<int> had = Chain();
+  // The policy shown still, with a member the command added: its node is selected already.
+  if (Tool(base)->FindNode(Esc, Standard)) SelectStandard(base);
+  FocusRow(Tool(base), had.front());
+  base->New();
+  QApplication::processEvents();
+  const int last = Chain().back();
+  EXPECT_TRUE(GetDataMan()->IsCreated(Esc, last) && std::find(had.begin(), had.end(), last) == had.end())
+      << "New added no member";
+  return {Esc, last};
+}
+
+const bool laterMade = [] {
+  for (TCommandRow& row : CommandRows()) {
+    if (row.Name == "Escalation_RemoveMember" || row.Name == "Escalation_RestorePolicy" ||
+        row.Name == "Escalation_NewMember" || row.Name == "Escalation_AddEscalation") {
+      row.MakeLater = MemberAddedLater;
+      row.LaterList = StoredMembers(Esc, esc::HeadFact, Standard);
+      if (row.Name == "Escalation_RemoveMember")
+        row.Undo = [](TfrmBaseMaint* base) {
+          SelectStandard(base);
+          UndoInTable(base);
+        };
+    } else if (row.Name == "Escalation_PolicyDescription") {
+      row.NoLaterMade = "changes no list: it writes the description of every member";
+    } else if (row.Name == "Escalation_MakePolicyObsolete") {
+      row.NoLaterMade = "the policy goes obsolete with every member: the tool adds none to an obsolete policy";
+    }
+  }
   return true;
 }();
 

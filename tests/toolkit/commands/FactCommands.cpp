@@ -163,8 +163,10 @@ const TCommandRows rows({
 // edit of fact values: after the command the user describes them.
 const bool laterEditMade = [] {
   for (TCommandRow& row : CommandRows())
-    if (row.Name.rfind("Fact_", 0) == 0)
+    if (row.Name.rfind("Fact_", 0) == 0) {
       row.EditLater = [objects = row.Objects](TfrmBaseMaint*) { return DescribeFacts(objects()); };
+      row.NoLaterMade = "changes no list: its facts are renamed, go obsolete or come back, staying their class's";
+    }
   return true;
 }();
 

@@ -170,6 +170,47 @@ std::string StoredProfileColumns(const CorvexServer& server) {
   return text;
 }
 
+// The tool's New with a section of a view (or a node in it) selected in the
+// focused tree: a new layout in the section's manager, a new tab in the view.
+// Answers the new object, found as the one made that the tree shows selected.
+std::function<TRObjRef(TfrmBaseMaint*)> NewInSection(int view, const char* section, int classKey) {
+  return [=](TfrmBaseMaint* w) {
+    TfrmConfig* tool = Idt(w);
+    TTreeNode* viewNode = tool->FindNode(ClsView, view);
+    EXPECT_NE(viewNode, nullptr);
+    if (!viewNode) return TRObjRef{0, 0};
+    viewNode->SetExpanded(true);
+    QApplication::processEvents();
+    TTreeNode* node = Child(viewNode, QString::fromLatin1(section));
+    EXPECT_NE(node, nullptr) << section;
+    if (!node) return TRObjRef{0, 0};
+    tool->pgcListView->SetActivePage(tool->tsCurrent);
+    tool->tvCurrent->SetSelected(node);
+    tool->tvCurrent->setFocus();
+    QApplication::processEvents();
+    return MadeBy(classKey, [&] {
+      tool->New();
+      QApplication::processEvents();
+    });
+  };
+}
+
+// A tab of the user's own behind the view's tabs, made as the tool makes one
+// once its dialog has given the tab's class.
+TRObjRef TabOfTheUser(TfrmBaseMaint* w) {
+  EXPECT_TRUE(Idt(w)->StartUpdate(ClsTab, NewObjectKey));
+  EXPECT_TRUE(Idt(w)->StartUpdate(ClsManager, NewObjectKey));
+  const int tab = NewTab(GroupView, {});
+  EXPECT_GT(tab, 0);
+  TRDataMan* dm = GetDataMan();
+  const int viewClass = dm->GetObjRefKey(ClsView, GroupView, f::ViewClass);
+  dm->SetObjVal(ClsTab, tab, f::TabPosition, 9, {});
+  dm->SetObjVal(ClsTab, tab, f::TabClass, viewClass, {});
+  dm->SetObjVal(ClsManager, dm->GetObjRefKey(ClsTab, tab, f::TabManager), f::MgrClass, viewClass, {});
+  Idt(w)->RebuildConfigTree();
+  return TRObjRef{ClsTab, tab};
+}
+
 // Each row starts from the starter screens.
 const TCommandRows rows({
     {"Interface_MakeTabObsolete", RegisterInterfaceDesignTool, TfrmConfig::ToolClass, TabCascade,
@@ -327,19 +368,7 @@ const TCommandRows rows({
        UndoInTable(Idt(w));
      }, {},
      // A tab of the user's own behind the others, which the move numbers again with them.
-     [](TfrmBaseMaint* w) {
-       EXPECT_TRUE(Idt(w)->StartUpdate(ClsTab, NewObjectKey));
-       EXPECT_TRUE(Idt(w)->StartUpdate(ClsManager, NewObjectKey));
-       const int tab = NewTab(GroupView, {});
-       EXPECT_GT(tab, 0);
-       TRDataMan* dm = GetDataMan();
-       const int viewClass = dm->GetObjRefKey(ClsView, GroupView, f::ViewClass);
-       dm->SetObjVal(ClsTab, tab, f::TabPosition, 9, {});
-       dm->SetObjVal(ClsTab, tab, f::TabClass, viewClass, {});
-       dm->SetObjVal(ClsManager, dm->GetObjRefKey(ClsTab, tab, f::TabManager), f::MgrClass, viewClass, {});
-       Idt(w)->RebuildConfigTree();
-       return TRObjRef{ClsTab, tab};
-     }},
+     TabOfTheUser},
 
     // The main toolbar's first button dragged to the end: the two behind it move up a place.
     {"Interface_MoveToolbarButton", RegisterInterfaceDesignTool, TfrmConfig::ToolClass,
@@ -353,4 +382,29 @@ const TCommandRows rows({
      }},
 });
 
+}  // namespace
+
+// The "later work" case's new object: where the command changes a list, one
+// is made in it: a layout by the tool's New, a tab as the tool makes one (its
+// New asks for the tab's class in a dialog first).
+namespace {
+const bool laterMade = [] {
+  const std::string places = "changes no list fact: each of its objects names its owner and its place itself";
+  for (TCommandRow& row : CommandRows()) {
+    if (row.Name == "Interface_MakeTabObsolete") {
+      row.MakeLater = TabOfTheUser;
+      row.LaterList = StoredList(GroupView, f::ViewTabs, ClsTab);
+    } else if (row.Name == "Interface_MakeLayoutObsolete") {
+      row.MakeLater = NewInSection(ProfileView, "Detail Section", ClsLayout);
+      row.LaterList = StoredList(ProfileManager, f::MgrLayouts, ClsLayout);
+    } else if (row.Name == "Interface_MakeViewObsolete") {
+      row.NoLaterMade = "the view goes obsolete with every list it changes: the tool makes nothing new in it";
+    } else if (row.Name == "Interface_RestoreLayout") {
+      row.NoLaterMade = "the layout stayed in its manager's list while obsolete: the command writes no list";
+    } else if (row.Name.rfind("Interface_", 0) == 0) {
+      row.NoLaterMade = places;
+    }
+  }
+  return true;
+}();
 }  // namespace

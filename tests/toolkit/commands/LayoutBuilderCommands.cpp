@@ -39,7 +39,7 @@ constexpr int VoyageNotePanel = 53003, VoyageGrid = 53004;
 // The membership layout's association tree: Duties under the root, SubDuties
 // under it, Handovers under that, each fact node followed by its class node.
 constexpr int MembershipLayout = 53500, MembershipTree = 53500, DutiesNode = 53501, HandoversClassNode = 53506;
-constexpr int FactHandovers = 16432;
+constexpr int FactHandovers = 16432, FactSubDuties = 16433;
 // Obsolete dates: template 786, group 763, layout fact 800, tree node 844; a template's nodes 847; a group's position 761, a layout fact's order 832.
 
 void RegisterTools() {
@@ -94,16 +94,12 @@ std::function<std::vector<TRObjRef>()> Loaded(std::vector<TRObjRef> objects) {
 // the builder before the command, which then numbers or removes it too.
 std::function<TRObjRef(TfrmBaseMaint*)> PlacedByTheUser(int layout, int templateKey, int fact) {
   return [=](TfrmBaseMaint*) {
-    WorkBuilder(layout, [&](TfrmLayoutBuilder* b) {
-      b->ShowTemplate(templateKey, true);
-      b->AddLayoutFact(fact, -1);
+    return MadeBy(ClsLayoutFact, [&] {
+      WorkBuilder(layout, [&](TfrmLayoutBuilder* b) {
+        b->ShowTemplate(templateKey, true);
+        b->AddLayoutFact(fact, -1);
+      });
     });
-    int key = 0;
-    DM()->ObjIterInit(ClsLayoutFact, key);
-    while (DM()->ObjIterNext(ClsLayoutFact, key))
-      if (DM()->IsCreated(ClsLayoutFact, key)) return TRObjRef{ClsLayoutFact, key};
-    ADD_FAILURE() << "the builder placed no fact";
-    return TRObjRef{0, 0};
   };
 }
 
@@ -209,7 +205,7 @@ const TCommandRows rows({
      TakeBack(ClsLayoutFact, CountFact)},
     // Handovers added under Duties: the template lists the fact node and its class node, both made.
     {"LayoutBuilder_AddAssocNode", RegisterTools, TfrmConfig::ToolClass,
-     [] { return std::vector<TRObjRef>{{ClsLayout, MembershipLayout}, {ClsTemplate, MembershipTree}}; },
+     Loaded({{ClsLayout, MembershipLayout}, {ClsTemplate, MembershipTree}}),
      [] { return TRObjRef{ClsTemplate, MembershipTree}; }, SelectNothing,
      [](TfrmBaseMaint*) {
        WorkBuilder(MembershipLayout, [](TfrmLayoutBuilder* b) {
@@ -243,15 +239,37 @@ const TCommandRows rows({
      TakeBack(ClsTreeNode, DutiesNode)},
 });
 
-// After these commands the builder's own placing, made before the command in
-// the "own work" case, finds no place of the command's left to put a new
-// object in (the group or its fact is gone, or the fact is placed already):
-// the "later work" case makes none there.
-const bool laterMadeNoted = [] {
-  for (TCommandRow& row : CommandRows())
-    if (row.Name == "LayoutBuilder_DeleteGroup" || row.Name == "LayoutBuilder_RemoveGroup" ||
-        row.Name == "LayoutBuilder_AddLayoutFact" || row.Name == "LayoutBuilder_RemoveLayoutFact")
-      row.MakeLater = [](TfrmBaseMaint*) { return TRObjRef{0, 0}; };
+// The "later work" case's new object: where the command changes a template's
+// list, the builder places another member in it (a group of the template, a
+// fact in it). Placing is a command of its own on the template, which Undo of
+// the earlier command takes back first.
+const bool laterMade = [] {
+  const std::string places = "changes no list fact: its objects go obsolete or move by their places, in the lists they were in";
+  for (TCommandRow& row : CommandRows()) {
+    if (row.Name == "LayoutBuilder_RemoveGroup") {
+      row.MakeLater = GroupPlacedByTheUser(ChildLayout, ShipmentPanel);
+      row.LaterList = StoredList(ShipmentPanel, 782, ClsGroup);
+    } else if (row.Name == "LayoutBuilder_AddLayoutFact") {
+      row.MakeLater = PlacedByTheUser(BuilderLayout, ShipmentPanel, FactSentOn);
+      row.LaterList = StoredList(ShipmentPanel, 781, ClsLayoutFact);
+    } else if (row.Name == "LayoutBuilder_RemoveLayoutFact") {
+      row.MakeLater = PlacedByTheUser(ExpressionLayout, VolumePanel, FactSentOn);
+      row.LaterList = StoredList(VolumePanel, 781, ClsLayoutFact);
+    } else if (row.Name == "LayoutBuilder_AddAssocNode") {
+      row.MakeLater = [](TfrmBaseMaint*) {
+        return MadeBy(ClsTreeNode, [] {
+          WorkBuilder(MembershipLayout, [](TfrmLayoutBuilder* b) {
+            b->ShowTemplate(MembershipTree, true);
+            b->SelectAssocNode(DutiesNode);
+            b->AddAssocNode(FactSubDuties);
+          });
+        });
+      };
+      row.LaterList = StoredList(MembershipTree, 847, ClsTreeNode);
+    } else if (row.Name.rfind("LayoutBuilder_", 0) == 0) {
+      row.NoLaterMade = places;
+    }
+  }
   return true;
 }();
 

@@ -5,9 +5,12 @@
 // Search 110 (New Search 111, Run 112, Close 113); Run runs operation 48605,
 // which no other item runs.
 #include <QApplication>
+#include <QLineEdit>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include "platform/vcl/StdCtrls.h"
+#include "src/data/RDataMan.h"
 #include "src/data/kinds/RAdminListMenu.h"
 #include "src/tools/menu/MenuFrames.h"
 #include "src/tools/menu/QvaFrmMenu.h"
@@ -20,9 +23,9 @@ namespace {
 
 using namespace menu;
 
-constexpr int File = 101, New = 102, Exit = 103, Reload = 105, AboutTools = 106, Help = 107, Old = 109,
-              NewSearch = 111, RunItem = 112, Close = 113;
-constexpr int OpRun = 48605;
+constexpr int File = 101, New = 102, Exit = 103, Reload = 105, AboutTools = 106, Help = 107, About = 108, Old = 109,
+              Search = 110, NewSearch = 111, RunItem = 112, Close = 113;
+constexpr int OpAbout = 48602, OpRun = 48605;
 
 TMenuTreeListFrame* Tree(TfrmBaseMaint* tool) {
   auto* menu = dynamic_cast<TfrmMenu*>(tool);
@@ -140,5 +143,56 @@ const TCommandRows rows({
      },
      [](const CorvexServer& server) { return Positions(server, {Reload, AboutTools}); }},
 });
+
+}  // namespace
+
+// The "later work" case's new object: a new item among the children the
+// command changed (of a parent, or the top level), made with the tool's New
+// Menu button beside one of them. New only locks the parent: the new item is
+// no command's, and stays when the command is undone. Undo is on the
+// command's item, selected again (New selects the new one).
+namespace {
+
+std::function<TRObjRef(TfrmBaseMaint*)> NewItemBeside(int kind, int sibling) {
+  return [=](TfrmBaseMaint* tool) {
+    Select(tool, kind, sibling);
+    const TRObjRef item = MadeBy(MenuClass, [&] {
+      Tree(tool)->btnNewMenu->click();
+      QApplication::processEvents();
+      if (auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget())) QTest::keyClick(editor, Qt::Key_Escape);
+    });
+    // The operation it runs, as the operation list of its details writes it: Save asks for one.
+    if (item.first) {
+      EXPECT_TRUE(GetDataMan()->SetObjVal(MenuClass, item.second, OperationFact, OpAbout, {}));
+    }
+    return item;
+  };
+}
+
+std::function<void(TfrmBaseMaint*)> UndoOn(int kind, int item) {
+  return [=](TfrmBaseMaint* tool) {
+    Select(tool, kind, item);
+    UndoInTable(tool);
+  };
+}
+
+const bool laterMade = [] {
+  for (TCommandRow& row : CommandRows()) {
+    int kind = 0, sibling = 0, parent = 0;
+    if (row.Name == "Menu_ItemMadeObsoleteWithItsOperation" || row.Name == "Menu_ItemMovedDown" ||
+        row.Name == "Menu_ObsoleteItemRestoredWithItsOperation")
+      kind = ComplexSearchMenu, sibling = NewSearch, parent = Search;
+    if (row.Name == "Menu_ItemMovedUp") kind = MainFormMenu, sibling = New, parent = File;
+    if (row.Name == "Menu_ObsoleteItemRestored") kind = MainFormMenu, sibling = File, parent = 0;
+    if (row.Name == "Menu_ItemDroppedUnderAnotherItem") kind = MainFormMenu, sibling = About, parent = Help;
+    if (!kind) continue;
+    row.MakeLater = NewItemBeside(kind, sibling);
+    row.LaterList = StoredMembers(MenuClass, ParentFact, parent);
+    if (row.Name == "Menu_ItemMovedUp") row.Undo = UndoOn(MainFormMenu, Exit);
+    if (row.Name == "Menu_ItemMovedDown") row.Undo = UndoOn(ComplexSearchMenu, NewSearch);
+    if (row.Name == "Menu_ItemDroppedUnderAnotherItem") row.Undo = UndoOn(MainFormMenu, Reload);
+  }
+  return true;
+}();
 
 }  // namespace

@@ -2,6 +2,8 @@
 // Restore of a script take its nodes and chains with it, of a node its chains
 // (and the script, when its initial node changes).
 #include <QApplication>
+#include <QLineEdit>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include "src/tools/scripting/ScriptingTool.h"
@@ -156,5 +158,40 @@ TCommandRows rows({
             },
     },
 });
+
+}  // namespace
+
+// The "later work" case's new object: a new node in a script whose nodes the
+// command changed, made with the New Node button while the script is current.
+// A script with an initial node takes a new node without a command of its
+// own: the node stays when the command is undone.
+namespace {
+
+std::function<TRObjRef(TfrmBaseMaint*)> NewNodeIn(int script) {
+  return [script](TfrmBaseMaint* tool) {
+    SelectEntry(tool, ScriptClass, script, 1);
+    return MadeBy(NodeClass, [&] {
+      Scripting(tool)->btnNewNodeClick();
+      QApplication::processEvents();
+      if (auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget())) QTest::keyClick(editor, Qt::Key_Return);
+    });
+  };
+}
+
+const bool laterMade = [] {
+  for (TCommandRow& row : CommandRows()) {
+    const int script = row.Name == "Scripting_RestoreOfAScript" ? FaultReport
+                       : row.Name == "Scripting_MakeObsoleteOfANode" || row.Name == "Scripting_RestoreOfANode"
+                           ? BillingEnquiry
+                           : 0;
+    if (script) {
+      row.MakeLater = NewNodeIn(script);
+      row.LaterList = StoredMembers(NodeClass, fkNodeScript, script);
+    } else if (row.Name == "Scripting_MakeObsoleteOfAScript") {
+      row.NoLaterMade = "the script goes obsolete with its nodes and chains: the tool makes no node in an obsolete script";
+    }
+  }
+  return true;
+}();
 
 }  // namespace

@@ -147,6 +147,8 @@ std::vector<TLaterEdit> NewDisplayName(int key) {
 
 const bool laterEditMade = [] {
   for (TCommandRow& row : CommandRows()) {
+    if (row.Name.rfind("Trigger_", 0) == 0)
+      row.NoLaterMade = "changes no list: a trigger, its condition and its operation name one another";
     if (row.Name == "Trigger_MakeObsolete")
       row.NoLaterEdit = "the trigger, its condition and its operation are obsolete after the command, and the Trigger "
                         "Tool shows an obsolete trigger read-only";

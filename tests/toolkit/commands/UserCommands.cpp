@@ -55,4 +55,12 @@ const TCommandRows rows({
      MakeBenObsolete},
 });
 
+// The command clears a reference (Ben's manager) and makes Anna obsolete: it changes no list.
+const bool laterMadeNoted = [] {
+  for (TCommandRow& row : CommandRows())
+    if (row.Name == "User_MakeObsoleteTheLastManagerOfUsers")
+      row.NoLaterMade = "changes no list: it clears the Manager reference of the users managed and makes the manager obsolete";
+  return true;
+}();
+
 }  // namespace

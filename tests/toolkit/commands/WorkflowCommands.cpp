@@ -18,7 +18,8 @@ namespace {
 using F = TfrmWorkflow;
 using W = WireSession;
 constexpr int Types = F::ActionTypeClass, Entries = F::HierarchyClass;
-constexpr int Paperwork = 221, CollectForms = 223, Dispatch = 230, QualityCheck = 240, Inspect = 241, LoopOne = 250;
+constexpr int Paperwork = 221, CollectForms = 223, Dispatch = 230, Pack = 231, QualityCheck = 240, Inspect = 241,
+              LoopOne = 250;
 
 // The key the server gives the entry of a pair.
 constexpr int Entry(int parent, int child) { return (parent - 1) * 46340 + child; }
@@ -195,5 +196,47 @@ const TCommandRows rows(EntriesByPair({
        UndoInTable(base);
      }},
 }));
+
+}  // namespace
+
+// The "later work" case's new object: a new child in a group whose children
+// the command changed, a child copied and pasted there (New only adds a row
+// whose child is still to be chosen). A new entry is a command of its own on
+// the group, which Undo of the earlier command takes back first.
+namespace {
+
+std::function<TRObjRef(TfrmBaseMaint*)> NewChildOf(int group) {
+  return [group](TfrmBaseMaint* base) {
+    // Inspect, or Pack into Loop One, which holds Inspect after the move.
+    if (group == LoopOne)
+      SelectInGroups(Tool(base), Dispatch, Pack);
+    else
+      SelectInGroups(Tool(base), QualityCheck, Inspect);
+    Tool(base)->CopyObject();
+    SelectInGroups(Tool(base), group);
+    const TRObjRef entry = MadeBy(Entries, [&] {
+      Tool(base)->PasteObject();
+      QApplication::processEvents();
+    });
+    EXPECT_EQ(GetDataMan()->GetObjRefKey(Entries, entry.second, F::ParentFact), group) << "pasted into the group";
+    return entry;
+  };
+}
+
+const bool laterMade = [] {
+  for (TCommandRow& row : CommandRows()) {
+    int group = 0;
+    if (row.Name == "Workflow_RemoveChild" || row.Name == "Workflow_GroupRestored") group = Dispatch;
+    if (row.Name == "Workflow_MoveChild") group = LoopOne;
+    if (row.Name == "Workflow_ActionTypeObsolete") group = Paperwork;
+    if (group) {
+      row.MakeLater = NewChildOf(group);
+      row.LaterList = StoredMembers(Entries, F::ParentFact, group);
+    } else if (row.Name == "Workflow_GroupObsolete") {
+      row.NoLaterMade = "the group goes obsolete with its entries: the tool makes no child in an obsolete group";
+    }
+  }
+  return true;
+}();
 
 }  // namespace
