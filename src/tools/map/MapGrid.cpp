@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPointer>
 #include <QScopedValueRollback>
 #include <QVBoxLayout>
 
@@ -393,6 +394,21 @@ bool TfrmMapMaint::TakeTypedFact() {
   return true;
 }
 
+namespace {
+// A refused text reopened in its editor is selected whole, so that what is typed next replaces it. The
+// editor takes the focus only once the exit handling that refused it has ended, and the selection may
+// be lost on the way (a refusal's box takes the activation and gives it back): it is selected again
+// then, unless the text was changed meanwhile.
+void SelectForMending(QLineEdit* line) {
+  if (!line) return;
+  line->selectAll();
+  const QPointer<QLineEdit> guard = line;
+  QMetaObject::invokeMethod(
+      line, [guard, text = line->text()] { if (guard && guard->text() == text) guard->selectAll(); },
+      Qt::QueuedConnection);
+}
+}  // namespace
+
 void TfrmMapMaint::ReopenFactCell(int row) {
   TDunmoreStringGrid* g = grdMapFields;
   if (row < 1 || row >= g->RowCount()) return;
@@ -406,8 +422,8 @@ void TfrmMapMaint::ReopenFactCell(int row) {
   if (!options.Contains(coShowCtrl) || options.Contains(coReadOnly)) return;
   g->ShowColumnControl(g->Col());
   cmbMapFieldFact->setEditText(typed);
-  cmbMapFieldFact->lineEdit()->selectAll();  // what is typed next replaces it
   if (cmbMapFieldFact->CanFocus()) cmbMapFieldFact->SetFocus();
+  SelectForMending(cmbMapFieldFact->lineEdit());
   // A Tab that left the cell moves on no further.
   TDunmoreStringGrid::TabPending = false;
   FPendingTag = cmbMapFieldFact->Tag();
@@ -429,8 +445,8 @@ void TfrmMapMaint::ReopenTextCell(int col, int row, const QString& typed) {
     const FlagScope displaying(FDisplaying);
     edit->SetText(typed);
   }
-  edit->selectAll();  // what is typed next replaces it
   if (edit->CanFocus()) edit->SetFocus();
+  SelectForMending(edit);
   TDunmoreStringGrid::TabPending = false;
   // Written again only once typed into (its change makes it pending).
   FReopenedTag = edit->Tag();
