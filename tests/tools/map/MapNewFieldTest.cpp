@@ -362,6 +362,32 @@ TEST_F(MapFactCellTest, AFactNameTypedInTheFactCellChoosesThatFactOrIsRefusedInP
   EXPECT_EQ(Int(GroupsFixedWidth, M::FieldCountAttr), 0);
 }
 
+// A skip count refused as Return or Tab leaves its cell is reopened selected whole, after the refusal's box
+// gave the window its activation back: the next text typed replaces it and is stored. Slip: the selection
+// lost with the activation, so that "3" made "1abc3", refused again.
+TEST_F(MapFactCellTest, ARefusedSkipCountIsReopenedSelectedSoTheNextTextReplacesIt) {
+  TfrmMapMaint* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Lock(tool);
+  SelectMap(tool, Orders);
+  Cell(tool, colFact, 1);
+  Choose(tool->cmbMapFieldFact, QString());
+  for (Qt::Key leave : {Qt::Key_Return, Qt::Key_Tab}) {
+    Cell(tool, colWidth, 1);
+    TypeOntoCell(tool, QStringLiteral("1abc"));
+    QTest::keyClick(QApplication::focusWidget(), leave);
+    QApplication::processEvents();
+    EXPECT_EQ(TakeShown(), QStringList({"Invalid data: the number of fields to skip is a whole number, for example 1"}));
+    EXPECT_EQ(QApplication::focusWidget(), tool->edtMapFieldWidth) << leave;
+    EXPECT_EQ(tool->edtMapFieldWidth->selectedText(), QStringLiteral("1abc")) << leave;
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_3);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_TRUE(TakeShown().isEmpty());
+    EXPECT_EQ(DM()->GetObjChildIntVal(MapClass, Orders, M::FieldWidthAttr, 0), 3) << leave;
+  }
+}
+
 // Alt+Down in a Fact cell opens the list of the class's facts and the list stays open: Down and Return
 // there choose the next fact, which the field takes. Slip: the list's own view taking the keyboard
 // counted as leaving the cell, which hid the editor and closed the list as soon as it opened.
