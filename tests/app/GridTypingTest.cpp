@@ -557,7 +557,7 @@ const GridColumn kColumns[] = {
      1},
     {"Calendar Tool, Exception To Date", CalendarClass, CalendarClass, Shifts, "grdExp", 4, QStringLiteral("0/1/2027"),
      QStringLiteral("for example \"31/12/2026\""),
-     {{G::Click, 1, QStringLiteral("03/01/2027")}, {G::F2, 2, QStringLiteral("04/01/2027")},
+     {{G::Click, 2, QStringLiteral("06/01/2027")}, {G::F2, 2, QStringLiteral("04/01/2027")},
       {G::AfterRefused, 2, QStringLiteral("05/01/2027")}},
      1},
     {"Calendar Tool, Exception To Time", CalendarClass, CalendarClass, Shifts, "grdExp", 5, QStringLiteral("24:30"),
