@@ -584,6 +584,14 @@ const GridColumn kColumns[] = {
     // The System configuration's items, a value typed over the item's list of values.
     {"Interface Design Tool, Configuration Value", InterfaceTool, InterfaceTool, 0, "grdConfig", 1, QString(), QString(),
      {{G::Click, 1, QStringLiteral("14")}, {G::F2, 1, QStringLiteral("16")}}, 0, nullptr, "System"},
+    // The List Section's grid stands turned: each list column of the view is a grid column, its width and
+    // caption are rows. Here the second, Groups (width 120).
+    {"Interface Design Tool, List Width", InterfaceTool, InterfaceTool, 0, "grdListTab", 2, QString(), QString(),
+     {{G::Click, 1, QStringLiteral("125")}, {G::F2, 1, QStringLiteral("135")}}, -1, nullptr,
+     "Views/AuditProfileView/List Section"},
+    {"Interface Design Tool, List Caption", InterfaceTool, InterfaceTool, 0, "grdListTab", 2, QString(), QString(),
+     {{G::Click, 2, QStringLiteral("Members")}, {G::F2, 2, QStringLiteral("Audited Groups")}}, -1, nullptr,
+     "Views/AuditProfileView/List Section"},
     // A node's chains: a click on a check box's current cell ticks it, as Space does after F2; a list's item is found by its first letters, Equal To is text.
     {"Scripting Tool, Default", script::ScriptClass, script::NodeClass, CheckPower, "grdNodeChain", 0, QString(),
      QString(),
