@@ -29,6 +29,7 @@
 #include "src/tools/mergedef/MergeDefTool.h"
 #include "src/tools/rules/QvaFrmBusRule.h"
 #include "src/tools/rules/QvaFrmBusValidRule.h"
+#include "src/tools/scripting/ScriptingTool.h"
 #include "src/tools/status/StatusTool.h"
 #include "src/tools/trigger/QvaFrmTriggeredOp.h"
 #include "src/tools/workflow/WorkflowTool.h"
@@ -67,6 +68,9 @@ constexpr int TriggerClass = 25;
 // Escalation: time-outs 01/01/2024 09:00 for 1d and 02/01/2024 12:00 for 12h; UserNameWatch: two group facts.
 constexpr int EscalationTrigger = 102, WatchTrigger = 101;
 constexpr int ClassTool = 1, InterfaceTool = TfrmConfig::ToolClass;
+// Check Power's chains: Power On (Equal To "Yes", next Book Engineer), then Power Off (the default, "No", next
+// Describe Fault); its retired chain is on the Obsolete page.
+constexpr int CheckPower = 206;
 constexpr int RouteCheck = 520;  // Origin, Destination, Carrier: GB FR DHL, US CA UPS, DE NL DPD, and the blank row  // Pack (2d), Ship after Pack, Deliver after Ship, and the group Quality Check
 
 // NewRow: Ctrl+N in the grid; BlankRow: a click on the blank last row the grid keeps for a new one.
@@ -147,13 +151,14 @@ class GridTypingFixture : public MainWindowServerTest {
     RegisterTriggerTool();
     RegisterClassTool();
     RegisterInterfaceDesignTool();
+    RegisterScriptingTool();
     BoxesTakeActivation = true;  // a refusal's box deactivates the tool window, as on a desktop
     ASSERT_NO_FATAL_FAILURE(PrepareLogin());
   }
   void TearDown() override {
     ReleaseEdits();
     CloseMainWindow();
-    for (int toolClass : {EscClass, MapClass, StatusTool, MergeClass, WorkflowTool, RuleClass, ValidationClass, AuditTool, CalendarClass, TriggerClass, ClassTool, InterfaceTool}) RegisterToolWindow(toolClass, {});
+    for (int toolClass : {EscClass, MapClass, StatusTool, MergeClass, WorkflowTool, RuleClass, ValidationClass, AuditTool, CalendarClass, TriggerClass, ClassTool, InterfaceTool, script::ScriptClass}) RegisterToolWindow(toolClass, {});
     QLocale::setDefault(QLocale::c());
   }
 
@@ -344,8 +349,9 @@ TEST_P(GridTypingTest, EscDropsWhatWasTyped) {
   ASSERT_NE(control, nullptr);
   // A pick from a list without text of its own is a choice made, in many tools written at once: there
   // Esc only leaves the list, nothing picked.
+  // A check box likewise: Space ticks it at once.
   const auto* list = qobject_cast<QComboBox*>(control);
-  if (!list || list->isEditable()) {
+  if ((!list || list->isEditable()) && !qobject_cast<QCheckBox*>(control)) {
     ASSERT_NO_FATAL_FAILURE(Key(Qt::Key_A, Qt::ControlModifier));
     ASSERT_NO_FATAL_FAILURE(Type(c.Tries.front().Typed));
   }
@@ -551,7 +557,7 @@ const GridColumn kColumns[] = {
      1},
     {"Calendar Tool, Exception To Date", CalendarClass, CalendarClass, Shifts, "grdExp", 4, QStringLiteral("0/1/2027"),
      QStringLiteral("for example \"31/12/2026\""),
-     {{G::Click, 1, QStringLiteral("03/01/2027")}, {G::F2, 2, QStringLiteral("04/01/2027")},
+     {{G::Click, 2, QStringLiteral("06/01/2027")}, {G::F2, 2, QStringLiteral("04/01/2027")},
       {G::AfterRefused, 2, QStringLiteral("05/01/2027")}},
      1},
     {"Calendar Tool, Exception To Time", CalendarClass, CalendarClass, Shifts, "grdExp", 5, QStringLiteral("24:30"),
@@ -578,6 +584,48 @@ const GridColumn kColumns[] = {
     // The System configuration's items, a value typed over the item's list of values.
     {"Interface Design Tool, Configuration Value", InterfaceTool, InterfaceTool, 0, "grdConfig", 1, QString(), QString(),
      {{G::Click, 1, QStringLiteral("14")}, {G::F2, 1, QStringLiteral("16")}}, 0, nullptr, "System"},
+    // The List Section's grid stands turned: each list column of the view is a grid column, its width and
+    // caption are rows. Here the second, Groups (width 120).
+    {"Interface Design Tool, List Width", InterfaceTool, InterfaceTool, 0, "grdListTab", 2, QString(), QString(),
+     {{G::Click, 1, QStringLiteral("125")}, {G::F2, 1, QStringLiteral("135")}}, -1, nullptr,
+     "Views/AuditProfileView/List Section"},
+    {"Interface Design Tool, List Caption", InterfaceTool, InterfaceTool, 0, "grdListTab", 2, QString(), QString(),
+     {{G::Click, 2, QStringLiteral("Members")}, {G::F2, 2, QStringLiteral("Audited Groups")}}, -1, nullptr,
+     "Views/AuditProfileView/List Section"},
+    // A node's chains: a click on a check box's current cell ticks it, as Space does after F2; a list's item is found by its first letters, Equal To is text.
+    {"Scripting Tool, Default", script::ScriptClass, script::NodeClass, CheckPower, "grdNodeChain", 0, QString(),
+     QString(),
+     // Row 1's cell is current when the grid opens: a click on it ticks at once, so it is ticked by F2.
+     {{G::F2, 1, QStringLiteral(" "), {}, {}, QStringLiteral("True")},
+      {G::Click, 2, QString(), {}, {}, QStringLiteral("True")}}},
+    {"Scripting Tool, Auto", script::ScriptClass, script::NodeClass, CheckPower, "grdNodeChain", 1, QString(),
+     QString(),
+     {{G::Click, 1, QString(), {}, {}, QStringLiteral("True")},
+      {G::F2, 1, QStringLiteral(" "), {}, {}, QStringLiteral("False")}}},
+    // Field Class picks the node's Goto Field list (every row shows the node's), Fact Class the row's Compare Fact;
+    // each ends on the classes it began with, whose facts the rows after it pick.
+    {"Scripting Tool, Field Class", script::ScriptClass, script::NodeClass, CheckPower, "grdNodeChain", 2, QString(),
+     QString(),
+     {{G::Click, 1, QStringLiteral("ScriptNode"), {}, {{3, QStringLiteral("NodeDesc")}}},
+      {G::F2, 2, QStringLiteral("Script"), {}, {{3, QStringLiteral("ScriptName")}}}}},
+    {"Scripting Tool, Goto Field", script::ScriptClass, script::NodeClass, CheckPower, "grdNodeChain", 3, QString(),
+     QString(),
+     {{G::Click, 1, QStringLiteral("ScriptDesc"), {}, {}, QStringLiteral("ScriptDescription")},
+      {G::F2, 2, QStringLiteral("AllowC"), {}, {}, QStringLiteral("AllowCancel")}}},
+    {"Scripting Tool, Fact Class", script::ScriptClass, script::NodeClass, CheckPower, "grdNodeChain", 4, QString(),
+     QString(),
+     {{G::Click, 1, QStringLiteral("Script"), {}, {{5, QStringLiteral("ScriptName")}}},
+      {G::F2, 1, QStringLiteral("ScriptNode"), {}, {{5, QStringLiteral("NodeName")}}}}},
+    {"Scripting Tool, Compare Fact", script::ScriptClass, script::NodeClass, CheckPower, "grdNodeChain", 5, QString(),
+     QString(),
+     {{G::Click, 1, QStringLiteral("NodeDesc"), {}, {}, QStringLiteral("NodeDescription")},
+      {G::F2, 1, QStringLiteral("Verb"), {}, {}, QStringLiteral("Verbatim")}}},
+    {"Scripting Tool, Equal To", script::ScriptClass, script::NodeClass, CheckPower, "grdNodeChain", 6, QString(),
+     QString(), {{G::Click, 1, QStringLiteral("1,5 kg")}, {G::F2, 2, QStringLiteral("Off")}}},
+    {"Scripting Tool, Next Node", script::ScriptClass, script::NodeClass, CheckPower, "grdNodeChain", 7, QString(),
+     QString(),
+     {{G::Click, 1, QStringLiteral("Desc"), {}, {}, QStringLiteral("Describe Fault")},
+      {G::F2, 2, QStringLiteral("Book"), {}, {}, QStringLiteral("Book Engineer")}}},
 };
 
 std::string ColumnTestName(const ::testing::TestParamInfo<GridColumn>& info) {

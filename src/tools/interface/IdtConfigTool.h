@@ -462,6 +462,8 @@ class TfrmConfig : public TfrmMaint {
   bool FRebuilding = false;
   bool FLayoutTemplatesLoaded = false;  // the Layout page loads every template once
   bool FFillingLayout = false;          // the Layout page is being filled
+  // The List page is being filled: its columns removed move the grid's current cell, whose exit writes nothing.
+  bool FFillingList = false;
   // The Configuration page: filling, the grid's current cell.
   bool FFillingConfig = false;
   int FConfigRow = -1, FConfigCol = -1;

@@ -83,6 +83,7 @@ void TfrmConfig::ResetListGrid() {
 
 void TfrmConfig::ShowListPage() {
   TraceScope trace("ShowListPage", ContextOf(this));
+  FlagScope filling(FFillingList);
   UpdateLockButton();
   cmbListTabNewColumnFacts->SetVisible(false);
   grdListTab->SetOptions(grdListTab->Options() - TGridOptions{goRangeSelect, goColSizing, goColMoving, goEditing});
@@ -161,7 +162,7 @@ void TfrmConfig::grdListTabSelectCell(int column, int row, TCellOptions& options
 
 void TfrmConfig::grdListTabExitCell(int column, int row, const QString& value) {
   const TRConfigNode* r = CurrentRecord();
-  if (!r || column < 1 || column >= grdListTab->ColCount()) return;
+  if (FFillingList || !r || column < 1 || column >= grdListTab->ColCount()) return;
   grdListTab->SetEditorMode(false);  // the typed text is in the cell from here on
   if (row == rowAttribute) {
     if (grdListTab->GetCellText(column, rowAttribute).isEmpty()) {
