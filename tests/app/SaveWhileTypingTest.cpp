@@ -229,7 +229,20 @@ class SaveTypingFixture : public MainWindowServerTest {
   }
 };
 
-class SaveWhileTypingTest : public SaveTypingFixture, public ::testing::WithParamInterface<Row> {};
+class SaveWhileTypingTest : public SaveTypingFixture, public ::testing::WithParamInterface<Row> {
+ protected:
+  // Another session reads the typed text (as the row stores it) from the shown object; the window is
+  // locked again and the row's object selected for the next field.
+  void ExpectStoredAndLockAgain(const Row& r, TfrmBaseMaint* tool, int cls, int key, const QString& typed) {
+    const QString stored = r.Stored ? r.Stored(typed) : typed;
+    const int fact = FactHolding(cls, key, stored);
+    ASSERT_GT(fact, 0) << "no fact of " << cls << "/" << key << " holds the typed text";
+    EXPECT_EQ(ReadBack(cls, key, fact), stored.toStdString());
+    Window->btnLock->click();
+    Activate(tool);
+    ASSERT_TRUE(Select(tool, r.Path));
+  }
+};
 
 // A text typed and never left, saved by Ctrl+S, field by field, in a German and an American session: stored
 // as typed.
@@ -250,21 +263,12 @@ TEST_P(SaveWhileTypingTest, SaveByKeyStoresTheTextBeingTyped) {
       EXPECT_TRUE(Saved()) << Said();
       EXPECT_TRUE(Shown.isEmpty()) << Said();
       EXPECT_EQ(TextOf(field), typed);
-      const QString stored = r.Stored ? r.Stored(typed) : typed;
-      const int fact = FactHolding(cls, key, stored);
-      ASSERT_GT(fact, 0) << "no fact of " << cls << "/" << key << " holds the typed text";
-      EXPECT_EQ(ReadBack(cls, key, fact), stored.toStdString());
-      // The next field typed in the same window, locked again.
-      Window->btnLock->click();
-      Activate(tool);
-      ASSERT_TRUE(Select(tool, r.Path));
+      ASSERT_NO_FATAL_FAILURE(ExpectStoredAndLockAgain(r, tool, cls, key, typed));
     }
     ASSERT_NO_FATAL_FAILURE(Restart());
   }
 }
 
-// A value the field refuses, typed and saved by Ctrl+S, then refused again by leaving the field: each
-// time the text stays for mending; mended in place and saved by Ctrl+S, the mended value is stored.
 // F5 while a text is typed and not left, then Ctrl+S, field by field in every tool: Refresh keeps the typed
 // text in its field (written first, as Save writes it), and Save stores it.
 TEST_P(SaveWhileTypingTest, F5KeepsTheTextBeingTypedAndSaveByKeyStoresIt) {
@@ -289,18 +293,14 @@ TEST_P(SaveWhileTypingTest, F5KeepsTheTextBeingTypedAndSaveByKeyStoresIt) {
     QApplication::processEvents();
     ASSERT_NO_FATAL_FAILURE(SaveByKey());
     EXPECT_TRUE(Saved()) << Said();
-    const QString stored = r.Stored ? r.Stored(typed) : typed;
-    const int fact = FactHolding(cls, key, stored);
-    ASSERT_GT(fact, 0) << "no fact of " << cls << "/" << key << " holds the typed text";
-    EXPECT_EQ(ReadBack(cls, key, fact), stored.toStdString());
-    Window->btnLock->click();
-    Activate(tool);
-    ASSERT_TRUE(Select(tool, r.Path));
+    ASSERT_NO_FATAL_FAILURE(ExpectStoredAndLockAgain(r, tool, cls, key, typed));
   }
 }
 
 class SaveAfterRefusalTest : public SaveWhileTypingTest {};
 
+// A value the field refuses, typed and saved by Ctrl+S, then refused again by leaving the field: each
+// time the text stays for mending; mended in place and saved by Ctrl+S, the mended value is stored.
 TEST_P(SaveAfterRefusalTest, AMendedRefusalIsSavedByKey) {
   const Row& r = GetParam();
   for (const Refusal& f : r.Refusals)
