@@ -126,7 +126,8 @@ void TTreeNode::MakeVisible() {
 bool TTreeNode::EditText() {
   TTreeView* tree = TreeView();
   if (!tree) return false;
-  tree->editItem(this);
+  // The tree's own edit, asked directly: a rename its owner refuses opens nothing and is no fault to report.
+  tree->edit(tree->indexFromItem(this), QAbstractItemView::AllEditTriggers, nullptr);
   return tree->IsEditing();
 }
 

@@ -1,6 +1,7 @@
 #include "src/app/QvaWebPage.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QScreen>
@@ -68,8 +69,13 @@ void TQvafrmWebPage::Navigate(const QString& url) {
     const QString escaped = url.toHtmlEscaped();
     webHTML->setHtml(QStringLiteral("<html><head><title>%1</title></head><body><p><a href=\"%1\">%1</a></p></body></html>")
                          .arg(escaped));
+  } else if (const QUrl page = LocalPageUrl(url); page.isLocalFile() && !QFileInfo(page.toLocalFile()).isFile()) {
+    // A page that is not there says so, rather than leaving the window blank.
+    webHTML->setHtml(QStringLiteral("<html><head><title>%1</title></head><body><p>The page %2 could not be found.</p>"
+                                    "</body></html>")
+                         .arg(url.toHtmlEscaped(), QDir::toNativeSeparators(page.toLocalFile()).toHtmlEscaped()));
   } else {
-    webHTML->setSource(LocalPageUrl(url));
+    webHTML->setSource(page);
   }
   webHTMLTitleChange();
   // Over a modal dialog the window belongs to the dialog: in front of it and

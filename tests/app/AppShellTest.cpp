@@ -340,6 +340,9 @@ TEST_F(WebPageTest, OneWindowServesEveryPageAndClosingItFreesIt) {
   TQvafrmWebPage* first = QvafrmWebPage;
   ShowWebPage(&owner, QStringLiteral("index.htm"), nullptr);
   EXPECT_EQ(QvafrmWebPage, first);
+  // A page that is not there says so by its name rather than showing nothing.
+  EXPECT_TRUE(first->webHTML->toPlainText().endsWith(QStringLiteral("index.htm could not be found.")))
+      << first->webHTML->toPlainText().toStdString();
   EXPECT_TRUE(first->isWindow());
   EXPECT_EQ(first->parentWidget(), nullptr);  // a window of its own
   // As large as it asks where the screen has the room (a frame not yet drawn
