@@ -144,6 +144,7 @@ void TfrmConfigLoomstead::Lock() {
     const QString toolName = FActiveConfigTool->windowTitle().section(QStringLiteral(" - "), 0, 0);
     QPointer<TfrmBaseMaint> form = FActiveConfigTool;
     if (IRToolCommands* tool = Active(FActiveConfigTool)) tool->LockRequested();
+    BringForward(form);
     bool locked = false;
     for (const TRAdminObjList* list : LockedLists())
       if (!before.count(list->ClassKey())) {
@@ -164,34 +165,52 @@ void TfrmConfigLoomstead::UnDo() {
   IRToolCommands* tool = Active(FActiveConfigTool);
   if (!tool) return;
   if (qvMessageDlgText(UndoQuestion(tool), mtConfirmation, {mbYes, mbNo}, 0, nullptr) == mrYes) tool->Undo();
+  BringForward(FActiveConfigTool);
 }
 
 void TfrmConfigLoomstead::New() {
   if (IRToolCommands* tool = Active(FActiveConfigTool)) tool->New();
+  BringForward(FActiveConfigTool);
 }
 void TfrmConfigLoomstead::Recycle() {
   if (IRToolCommands* tool = Active(FActiveConfigTool)) tool->ControlRecycling();
+  BringForward(FActiveConfigTool);
 }
 void TfrmConfigLoomstead::MakeObsolete() {
   if (IRToolCommands* tool = Active(FActiveConfigTool)) tool->MakeObsolete();
+  BringForward(FActiveConfigTool);
 }
 void TfrmConfigLoomstead::Restore() {
   if (IRToolCommands* tool = Active(FActiveConfigTool)) tool->Restore();
+  BringForward(FActiveConfigTool);
 }
 void TfrmConfigLoomstead::Rename() {
   if (IRToolCommands* tool = Active(FActiveConfigTool)) tool->Rename();
+  BringForward(FActiveConfigTool);
 }
 
 // Cut, Copy and Paste go to an open frame dialog before the active tool.
 void TfrmConfigLoomstead::Cut() {
   if (IRToolCommands* target = FActiveWindow ? ToolCommands(FActiveWindow) : Active(FActiveConfigTool)) target->Cut();
+  BringForward(FActiveWindow ? FActiveWindow : FActiveConfigTool);
 }
 void TfrmConfigLoomstead::Copy() {
   if (IRToolCommands* target = FActiveWindow ? ToolCommands(FActiveWindow) : Active(FActiveConfigTool)) target->Copy();
+  BringForward(FActiveWindow ? FActiveWindow : FActiveConfigTool);
 }
 void TfrmConfigLoomstead::Paste() {
   if (IRToolCommands* target = FActiveWindow ? ToolCommands(FActiveWindow) : Active(FActiveConfigTool))
     target->Paste();
+  BringForward(FActiveWindow ? FActiveWindow : FActiveConfigTool);
+}
+
+// A command given from this window's menu or tool bar works in the tool's window: that window comes
+// forward and takes the keys, so that the name editor a New, Copy or Rename opened takes the next ones
+// (they would otherwise reach this window's controls, the default category among them).
+void TfrmConfigLoomstead::BringForward(QWidget* window) {
+  if (!window || !window->isVisible() || !isActiveWindow()) return;
+  window->raise();
+  window->activateWindow();
 }
 
 void TfrmConfigLoomstead::Refresh() {

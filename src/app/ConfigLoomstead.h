@@ -94,6 +94,7 @@ class TfrmConfigLoomstead : public TQvaFrmAppMain, public IRMainWindowLink, publ
   void Copy();
   void Paste();
   void Rename();
+  void BringForward(QWidget* window);
   void Refresh();
   void ShowDependencies();
   void RunImportExport(bool import);
