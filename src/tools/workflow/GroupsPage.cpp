@@ -12,6 +12,7 @@
 #include <algorithm>
 
 #include "platform/rtl/DateTime.h"
+#include "src/shared/global/QvgFuncs.h"
 #include "platform/vcl/Dialogs.h"
 #include "src/comp/DunmoreStringGrid.h"
 #include "src/comp/QvStdCtrls.h"
@@ -492,7 +493,10 @@ void TfrmWorkflow::ShowGroup() {
 QString TfrmWorkflow::ValidDateToString(double value) {
   if (!(value > 1 && value < 1e7)) return {};
   const QDateTime at = rtl::ToQDateTime(value);
-  return at.isValid() ? QLocale().toString(at, QLocale::ShortFormat) : QString();
+  // As the other tools show a date and time: the year in full, the seconds too.
+  const QLocale locale;
+  return at.isValid() ? locale.toString(at, ShortDateFormat(locale) + QLatin1Char(' ') + LongTimeFormat(locale))
+                      : QString();
 }
 
 int TfrmWorkflow::RowEntry(int row) const {

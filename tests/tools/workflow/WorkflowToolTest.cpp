@@ -1055,6 +1055,11 @@ TEST_F(WorkflowGroupsTest, TheGridShowsTheChildrenAndItsEditorsOfferOnlyWhatKeep
   EXPECT_EQ(Root(tool)->Text(), QStringLiteral("Action Groups"));
   ASSERT_NO_FATAL_FAILURE(SelectNode(tool, GroupNode(tool, Dispatch)));
   EXPECT_EQ(tool->edtActionGroupName->Text(), QStringLiteral("Dispatch"));
+  // The date as the action types show theirs: the year in full and the seconds.
+  EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d:\\d\\d$"))
+                  .match(tool->edtActionGroupModDate->Text())
+                  .hasMatch())
+      << tool->edtActionGroupModDate->Text().toStdString();
   // Children in precedent order; defaults beside the entry's own values.
   EXPECT_EQ(Column(tool, 0), QStringList({"Pack", "Ship", "Deliver", "Quality Check"}));
   EXPECT_EQ(Column(tool, 1), QStringList({"", "Pack", "Ship", ""}));
