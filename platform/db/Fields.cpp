@@ -229,7 +229,9 @@ QVariant TBooleanField::Convert(const QVariant& value) const {
 
 QString TDateTimeField::GetAsString() const { return IsNull() ? QString() : ShownText(Data().toDateTime()); }
 
-QString TDateTimeField::ShownText(const QDateTime& value) const { return QLocale().toString(value, QLocale::ShortFormat); }
+QString TDateTimeField::ShownText(const QDateTime& value) const {
+  return QLocale().toString(value, QLocale::ShortFormat);
+}
 
 QString TDateTimeField::GetText(bool displayText) const {
   if (!displayText || DisplayFormat.isEmpty() || IsNull()) return GetAsString();

@@ -435,7 +435,8 @@ void TRDataMan::SetFactData(int classKey, int objKey, int factKey, const QByteAr
       QString className;
       GetObjectName(ClassOfClasses, f->RefClass, className);
       throw EQvgException(
-          QStringLiteral("There is no %1 named \"%2\": the value is the name of a current %1, one of those the list offers.")
+          QStringLiteral("There is no %1 named \"%2\": the value is the name of a current %1, one of those the list "
+                         "offers.")
               .arg(className, name),
           MsgNoReadyText);
     }

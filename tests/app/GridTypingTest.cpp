@@ -71,8 +71,9 @@ constexpr int TriggerClass = 25;
 constexpr int EscalationTrigger = 102, WatchTrigger = 101;
 constexpr int ClassTool = 1, InterfaceTool = TfrmConfig::ToolClass;
 // The class Fitting of the Data page and its facts.
-constexpr int FittingClass = 1522, FittingName = 15220, FittingWeight = 15221, FittingPieces = 15224,
-              FittingFragile = 15225, FittingFitted = 15226, FittingItem = 15227, FittingSpare = 15228;
+constexpr int FittingClass = 1522, FittingName = 15220, FittingWeight = 15221, FittingCost = 15223,
+              FittingPieces = 15224, FittingFragile = 15225, FittingFitted = 15226, FittingItem = 15227,
+              FittingSpare = 15228;
 // Check Power's chains: Power On (Equal To "Yes", next Book Engineer), then Power Off (the default, "No", next
 // Describe Fault); its retired chain is on the Obsolete page.
 constexpr int CheckPower = 206;
@@ -721,6 +722,13 @@ const GridColumn kColumns[] = {
       {G::F2, 0, QStringLiteral("0,5"), "0.5"},
       {G::AfterRefused, 1, QStringLiteral("6,25"), "6.25"}},
      -1, nullptr, "Fitting", "tabData", "de_DE"},
+    // Money shows two places.
+    {"Class Tool, Data Cost", ClassTool, ClassTool, FittingClass, "grdObjectGrid", FittingCost, QStringLiteral("£5"),
+     QStringLiteral("a number, for example \"2.5\""),
+     {{G::Click, 0, QStringLiteral("9.5"), "9.5", {}, QStringLiteral("9.50")},
+      {G::F2, 1, QStringLiteral("12.75"), "12.75"},
+      {G::AfterRefused, 0, QStringLiteral("5"), "5", {}, QStringLiteral("5.00")}},
+     -1, nullptr, "Fitting", "tabData"},
     {"Class Tool, Data Pieces", ClassTool, ClassTool, FittingClass, "grdObjectGrid", FittingPieces,
      QStringLiteral("4o"), QStringLiteral("whole number"),
      {{G::Click, 0, QStringLiteral("12"), "12"},
@@ -729,7 +737,8 @@ const GridColumn kColumns[] = {
      -1, nullptr, "Fitting", "tabData"},
     // Fitted shows a date and a time of day, the year in full.
     {"Class Tool, Data Fitted", ClassTool, ClassTool, FittingClass, "grdObjectGrid", FittingFitted,
-     QStringLiteral("32/12/2026"), QStringLiteral("day, month and year, a time of day may follow, for example \"31/12/2026 14:30\""),
+     QStringLiteral("32/12/2026"),
+     QStringLiteral("day, month and year, a time of day may follow, for example \"31/12/2026 14:30\""),
      {{G::Click, 0, QStringLiteral("31/12/2026 18:00"), "46387.75"},
       {G::F2, 1, QStringLiteral("1/2/2026 06:00"), "46054.25", {}, QStringLiteral("01/02/2026 06:00")},
       {G::AfterRefused, 0, QStringLiteral("30/12/2026"), "46386", {}, QStringLiteral("30/12/2026 00:00")}},
