@@ -71,9 +71,9 @@ constexpr int TriggerClass = 25;
 constexpr int EscalationTrigger = 102, WatchTrigger = 101;
 constexpr int ClassTool = 1, InterfaceTool = TfrmConfig::ToolClass;
 // The class Fitting of the Data page and its facts.
-constexpr int FittingClass = 1522, FittingName = 15220, FittingWeight = 15221, FittingCost = 15223,
-              FittingPieces = 15224, FittingFragile = 15225, FittingFitted = 15226, FittingItem = 15227,
-              FittingSpare = 15228;
+constexpr int FittingClass = 1522, FittingName = 15220, FittingWeight = 15221, FittingMarkup = 15222,
+              FittingCost = 15223, FittingPieces = 15224, FittingFragile = 15225, FittingFitted = 15226,
+              FittingItem = 15227, FittingSpare = 15228;
 // Check Power's chains: Power On (Equal To "Yes", next Book Engineer), then Power Off (the default, "No", next
 // Describe Fault); its retired chain is on the Obsolete page.
 constexpr int CheckPower = 206;
@@ -722,6 +722,12 @@ const GridColumn kColumns[] = {
       {G::F2, 0, QStringLiteral("0,5"), "0.5"},
       {G::AfterRefused, 1, QStringLiteral("6,25"), "6.25"}},
      -1, nullptr, "Fitting", "tabData", "de_DE"},
+    {"Class Tool, Data Markup", ClassTool, ClassTool, FittingClass, "grdObjectGrid", FittingMarkup,
+     QStringLiteral("5%"), QStringLiteral("a number, for example \"2.5\""),
+     {{G::Click, 0, QStringLiteral("17.5"), "17.5"},
+      {G::F2, 1, QStringLiteral("0.25"), "0.25"},
+      {G::AfterRefused, 0, QStringLiteral("5"), "5"}},
+     -1, nullptr, "Fitting", "tabData"},
     // Money shows two places.
     {"Class Tool, Data Cost", ClassTool, ClassTool, FittingClass, "grdObjectGrid", FittingCost, QStringLiteral("£5"),
      QStringLiteral("a number, for example \"2.5\""),
@@ -755,6 +761,10 @@ const GridColumn kColumns[] = {
      {{G::Click, 0, QStringLiteral("Chain"), "3"},
       {G::F2, 1, QStringLiteral("Drill"), "4"},
       {G::AfterRefused, 0, QStringLiteral("Easel"), "5"}},
+     -1, nullptr, "Fitting", "tabData"},
+    // A stock item that every fitting must have: its list offers no empty item.
+    {"Class Tool, Data Spare", ClassTool, ClassTool, FittingClass, "grdObjectGrid", FittingSpare, QString(), QString(),
+     {{G::Click, 0, QStringLiteral("Gauge"), "7"}, {G::F2, 1, QStringLiteral("Hammer"), "8"}},
      -1, nullptr, "Fitting", "tabData"},
 };
 
