@@ -68,9 +68,19 @@ void TField::SetText(const QString& value) {
 
 void TField::SetValue(const QVariant& value) { SetData(value.isNull() ? QVariant() : Convert(value)); }
 
-void TField::ConvertError(const QString& text, const char* what) const {
-  throw EConvertError(QStringLiteral("'%1' is not a valid %2 value for field '%3'")
-                          .arg(text, QLatin1String(what), DisplayLabel()));
+void TField::ConvertError(const QString& text, const char* what, const QString& form) const {
+  // The form named so that the user can mend the text.
+  QString expected = form;
+  if (expected.isEmpty() && qstrcmp(what, "integer") == 0)
+    expected = QStringLiteral("a whole number, for example \"12\"");
+  else if (expected.isEmpty() && qstrcmp(what, "floating point") == 0)
+    expected = QStringLiteral("a number, for example \"%1\"").arg(rtl::NumberExampleText(QStringLiteral("2.5")));
+  else if (expected.isEmpty() && qstrcmp(what, "boolean") == 0)
+    expected = QStringLiteral("True or False");
+  QString message =
+      QStringLiteral("'%1' is not a valid %2 value for field '%3'").arg(text, QLatin1String(what), DisplayLabel());
+  if (!expected.isEmpty()) message += QStringLiteral(": ") + expected;
+  throw EConvertError(message + QLatin1Char('.'));
 }
 
 void TField::AssignTo(QImage& picture) const {
@@ -217,8 +227,10 @@ QVariant TBooleanField::Convert(const QVariant& value) const {
   return i != 0;
 }
 
-QString TDateTimeField::GetAsString() const {
-  return IsNull() ? QString() : QLocale().toString(Data().toDateTime(), QLocale::ShortFormat);
+QString TDateTimeField::GetAsString() const { return IsNull() ? QString() : ShownText(Data().toDateTime()); }
+
+QString TDateTimeField::ShownText(const QDateTime& value) const {
+  return QLocale().toString(value, QLocale::ShortFormat);
 }
 
 QString TDateTimeField::GetText(bool displayText) const {
@@ -244,7 +256,9 @@ QVariant TDateTimeField::Convert(const QVariant& value) const {
   if (rtl::ReadDateTimeText(text, read)) return read;
   read = QDateTime::fromString(text, Qt::ISODate);
   if (read.isValid()) return QDateTime(read.date(), read.time(), Qt::UTC);
-  ConvertError(text, "date and time");
+  ConvertError(text, "date and time",
+               QStringLiteral("a date is day, month and year, a time of day may follow, for example \"%1\"")
+                   .arg(ShownText(QDateTime(QDate(2026, 12, 31), QTime(14, 30), Qt::UTC))));
 }
 
 QString TCurrencyField::GetText(bool displayText) const {

@@ -2,6 +2,7 @@
 // Fields: one column of a dataset, read and written at the active record.
 // A null value is an invalid QVariant. Text that does not convert raises
 // EConvertError and leaves the value as it was.
+#include <QDateTime>
 #include <QString>
 #include <QVariant>
 #include <functional>
@@ -79,7 +80,8 @@ class TField : public TObject {
 
   QVariant Data() const;
   void SetData(const QVariant& value);
-  [[noreturn]] void ConvertError(const QString& text, const char* what) const;
+  // Refuses text as no value of the kind `what`, saying the form the field takes (form, or the kind's own).
+  [[noreturn]] void ConvertError(const QString& text, const char* what, const QString& form = QString()) const;
 
  private:
   friend class TDataSet;
@@ -164,6 +166,8 @@ class TDateTimeField : public TField {
 
  protected:
   QString GetAsString() const override;
+  // A value as GetAsString shows it (so a refusal's example is in the form the cell shows).
+  virtual QString ShownText(const QDateTime& value) const;
   QString GetText(bool displayText) const override;
   void SetAsStringImpl(const QString& value) override;  // empty text clears; also ISO text
   double GetAsFloat() const override;                   // TDateTime

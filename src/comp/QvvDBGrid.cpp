@@ -55,6 +55,8 @@ void TQvvDBGridDelegate::setEditorData(QWidget* editor, const QModelIndex& index
   // editor writes nothing.
   if (auto* line = qobject_cast<QLineEdit*>(editor)) return SetWholeText(line, index.data(Qt::EditRole).toString());
   QStyledItemDelegate::setEditorData(editor, index);
+  // A list typed into takes the typing in place of the cell's text, as a line edit does.
+  if (auto* list = qobject_cast<QComboBox*>(editor); list && list->lineEdit()) list->lineEdit()->selectAll();
 }
 
 void TQvvDBGridDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
@@ -389,11 +391,12 @@ void TQvvDBGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint
       setCurrentIndex(FRefused);
     }
     editor->setFocus();
-    if (auto* line = qobject_cast<QLineEdit*>(editor)) {
+    auto* line = qobject_cast<QLineEdit*>(editor);
+    if (auto* list = qobject_cast<QComboBox*>(editor)) line = list->lineEdit();
+    if (line) {
       if (RefusedCellOpen() && line->text() != FRefusedText) line->setText(FRefusedText);  // the record shown again
       line->selectAll();
     }
-    else if (auto* list = qobject_cast<QComboBox*>(editor); list && list->lineEdit()) list->lineEdit()->selectAll();
     return;
   }
   FRefused = QPersistentModelIndex();
@@ -464,6 +467,15 @@ void TQvvDBGrid::SetEditorMode(bool value) {
 }
 
 bool TQvvDBGrid::event(QEvent* event) {
+  // F2 opens the current cell's editor and, in the editor, is the editor's: no shortcut of the window (a
+  // rename, which edits another cell) takes it from a grid that may edit the cell.
+  if (event->type() == QEvent::ShortcutOverride) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() == Qt::Key_F2 && key->modifiers() == Qt::NoModifier && (EditorMode() || CanEditShow())) {
+      event->accept();
+      return true;
+    }
+  }
   // Tab is a key of the grid, not a move of the form's focus.
   if (QKeyEvent* key = vcl::TabKeyPress(event)) {
     keyPressEvent(key);

@@ -106,11 +106,9 @@ QString TRPasswordField::GetText(bool displayText) const {
   return IsNull() ? QString() : QStringLiteral("********");
 }
 
-QString TRDateTimeField::GetAsString() const {
-  if (IsNull()) return QString();
+QString TRDateTimeField::ShownText(const QDateTime& value) const {
   const QLocale locale;
-  return locale.toString(Value().toDateTime(),
-                         ShortDateFormat(locale) + QLatin1Char(' ') + locale.timeFormat(QLocale::ShortFormat));
+  return locale.toString(value, ShortDateFormat(locale) + QLatin1Char(' ') + locale.timeFormat(QLocale::ShortFormat));
 }
 
 // What is typed is read as every date field reads it (rtl::ReadDateTimeText): the locale's order, one or

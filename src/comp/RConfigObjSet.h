@@ -43,7 +43,7 @@ class TRDateTimeField : public TDateTimeField {
   explicit TRDateTimeField(const QString& name) : TDateTimeField(name) {}
 
  protected:
-  QString GetAsString() const override;
+  QString ShownText(const QDateTime& value) const override;
   QVariant Convert(const QVariant& value) const override;
 };
 

@@ -434,7 +434,11 @@ void TRDataMan::SetFactData(int classKey, int objKey, int factKey, const QByteAr
     if (found < 0) {
       QString className;
       GetObjectName(ClassOfClasses, f->RefClass, className);
-      throw EQvgException(QStringLiteral("There is no %1 named \"%2\".").arg(className, name), MsgNoReadyText);
+      throw EQvgException(
+          QStringLiteral("There is no %1 named \"%2\": the value is the name of a current %1, one of those the list "
+                         "offers.")
+              .arg(className, name),
+          MsgNoReadyText);
     }
     SetObjVal(classKey, objKey, factKey, found, QString());
     return;

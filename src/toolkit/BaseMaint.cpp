@@ -103,6 +103,18 @@ TfrmBaseMaint::TfrmBaseMaint(QObject* owner) : TForm(owner) {
 bool TfrmBaseMaint::WriteTyping() {
   QWidget* active = ActiveControl();
   if (TQvvDateTimePicker* picker = PickerOf(active); picker && !picker->TakeTyped()) return false;
+  // A data grid's cell editor still open (Save clicked while typing) writes its text as leaving the cell
+  // does; a text its field refuses stays there to be mended, the refusal said. One refused already is
+  // left as it stands.
+  for (QWidget* w = active; w && w != this; w = w->parentWidget())
+    if (auto* grid = dynamic_cast<TQvvDBGrid*>(w)) {
+      if (grid->EditorMode() && grid->indexWidget(grid->currentIndex()) &&
+          !grid->HoldsRefusedText(grid->currentIndex())) {
+        grid->SetEditorMode(false);
+        if (grid->EditorMode()) return false;
+      }
+      break;
+    }
   return !active || ExitCarried(active);
 }
 

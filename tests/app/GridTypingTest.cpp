@@ -20,6 +20,8 @@
 #include "src/app/ConfigMenus.h"
 #include "src/comp/DunmoreStringGrid.h"
 #include "src/comp/GridColumnControls.h"
+#include "src/comp/RConfigObjGrid.h"
+#include "src/comp/RConfigObjSet.h"
 #include "src/tools/audit/AuditTool.h"
 #include "src/tools/calendar/CalendarTool.h"
 #include "src/tools/classdata/ClassData.h"
@@ -68,6 +70,10 @@ constexpr int TriggerClass = 25;
 // Escalation: time-outs 01/01/2024 09:00 for 1d and 02/01/2024 12:00 for 12h; UserNameWatch: two group facts.
 constexpr int EscalationTrigger = 102, WatchTrigger = 101;
 constexpr int ClassTool = 1, InterfaceTool = TfrmConfig::ToolClass;
+// The class Fitting of the Data page and its facts.
+constexpr int FittingClass = 1522, FittingName = 15220, FittingWeight = 15221, FittingMarkup = 15222,
+              FittingCost = 15223, FittingPieces = 15224, FittingFragile = 15225, FittingFitted = 15226,
+              FittingItem = 15227, FittingSpare = 15228;
 // Check Power's chains: Power On (Equal To "Yes", next Book Engineer), then Power Off (the default, "No", next
 // Describe Fault); its retired chain is on the Obsolete page.
 constexpr int CheckPower = 206;
@@ -110,7 +116,7 @@ struct GridColumn {
   int ObjClass;        // the class of the object shown (its node in the tool's tree)
   int Object;          // the object shown
   const char* Grid;    // the grid's object name
-  int Column;          // data column
+  int Column;          // data column; in an object grid (the Data page), the fact its column shows
   QString Refused{};   // a value the column refuses (empty: none)
   QString Form{};      // what the refusal says is expected
   std::vector<Try> Tries{};
@@ -123,9 +129,73 @@ struct GridColumn {
   const char* Path = nullptr;
   // The page that holds the grid, shown as a click on its tab does (none: the page the tool shows).
   const char* Page = nullptr;
+  // The session's locale where it is not the fixture's (en_GB), as QLocale names it.
+  const char* Locale = nullptr;
 };
 
 void PrintTo(const GridColumn& c, std::ostream* os) { *os << c.Name; }
+
+// The grid a column is typed into, as the table drives it: a string grid (its data columns behind its
+// offset, its first rows fixed, its rows' objects in column 0), or an object grid over a class's data set
+// (the Data page: a row per object, a column per fact).
+class TypedGrid {
+ public:
+  TypedGrid(QObject* tool, const char* name) {
+    // By the grid's own class: the string grid declares no meta-object of its own, so that a search by
+    // its type would take any table view of the name.
+    QObject* grid = tool->findChild<QObject*>(QString::fromLatin1(name));
+    S = dynamic_cast<TDunmoreStringGrid*>(grid);
+    O = dynamic_cast<TRConfigObjGrid*>(grid);
+  }
+  TypedGrid(TDunmoreStringGrid* grid) : S(grid) {}  // NOLINT: a string grid is driven as it is
+  explicit operator bool() const { return S || O; }
+  QAbstractItemView* Widget() const { return S ? static_cast<QAbstractItemView*>(S) : O; }
+  // The view's column of a data column (of a fact, in an object grid).
+  int View(int column) const {
+    if (S) return column + S->ColOffset();
+    for (int i = 0; i < O->ColumnCount(); ++i)
+      if (const TField* field = O->Columns(i)->Field(); field && field->Tag == column) return i;
+    return -1;
+  }
+  int FirstColumn() const { return S ? S->ColOffset() : 0; }
+  int FirstRow() const { return S ? S->FixedRows() : 0; }
+  int RowCount() const { return S ? S->RowCount() : O->RecordRows(); }
+  int Row() const { return S ? S->Row() : O->CurrentRow(); }
+  QString Text(int column, int row) const {
+    if (S) return S->GetCellText(column, row);
+    const QModelIndex index = O->model()->index(row, View(column));
+    return O->model()->data(index, Qt::DisplayRole).toString();
+  }
+  // The object a row shows.
+  int RowKey(int row) const {
+    if (S) return static_cast<int>(S->Objects(0, row));
+    const auto* set = dynamic_cast<TRConfigObjSet*>(O->DataSet());
+    return set && row >= 0 && row < set->RecordCount() ? set->RecordObjKey(row) : 0;
+  }
+  bool FocusCell(int column, int row) const {
+    if (S) return S->FocusCell(column, row);
+    const QModelIndex index = O->model()->index(row, column);
+    O->setCurrentIndex(index);
+    return O->currentIndex() == index;
+  }
+  QPoint CellCentre(int column, int row) const {
+    if (S) return S->viewport()->mapFrom(S, S->CellRect(column, row).center());
+    return O->visualRect(O->model()->index(row, column)).center();
+  }
+  // The cell's editor: the column's control, or the grid's own editor where the column has none.
+  QWidget* Editor() const {
+    if (O) return O->indexWidget(O->currentIndex());
+    return S->ShownControl() ? S->ShownControl() : static_cast<QWidget*>(S->InplaceEditor());
+  }
+  bool EditorMode() const { return S ? S->EditorMode() : O->EditorMode(); }
+
+ private:
+  TDunmoreStringGrid* S = nullptr;
+  TRConfigObjGrid* O = nullptr;
+};
+
+// A column of an object grid: its values are facts of the rows' objects.
+bool InObjectGrid(const GridColumn& c) { return std::string_view(c.Grid) == "grdObjectGrid"; }
 
 class GridTypingFixture : public MainWindowServerTest {
  protected:
@@ -164,6 +234,7 @@ class GridTypingFixture : public MainWindowServerTest {
 
   // A fresh main window with the tool open on the object, locked unless only read.
   TfrmMaint* Open(const GridColumn& c, bool lock = true) {
+    if (c.Locale) QLocale::setDefault(QLocale(QString::fromLatin1(c.Locale)));
     LogIn({QStringLiteral("-nss")});
     if (HasFatalFailure()) return nullptr;
     Window->show();
@@ -217,21 +288,18 @@ class GridTypingFixture : public MainWindowServerTest {
     QApplication::processEvents();
   }
   // A click on a cell (grid column, row): the mouse's press and release on the grid's viewport.
-  static void Click(TDunmoreStringGrid* g, int col, int row) {
-    const QPointF at = g->viewport()->mapFrom(g, g->CellRect(col, row).center());
-    const QPointF global = g->viewport()->mapToGlobal(at);
+  static void Click(const TypedGrid& g, int col, int row) {
+    const QPointF at = g.CellCentre(col, row);
+    QWidget* viewport = g.Widget()->viewport();
+    const QPointF global = viewport->mapToGlobal(at);
     for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
       QMouseEvent e(type, at, global, Qt::LeftButton,
                     type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
-      QApplication::sendEvent(g->viewport(), &e);
+      QApplication::sendEvent(viewport, &e);
     }
     QApplication::processEvents();
   }
   static QWidget* Focus() { return QApplication::focusWidget(); }
-  // The cell's editor: the column's control, or the grid's own editor where the column has none.
-  static QWidget* Editor(TDunmoreStringGrid* g) {
-    return g->ShownControl() ? g->ShownControl() : static_cast<QWidget*>(g->InplaceEditor());
-  }
   static void Key(int key, Qt::KeyboardModifiers modifiers = {}) {
     ASSERT_NE(Focus(), nullptr);
     QTest::keyClick(Focus(), Qt::Key(key), modifiers);
@@ -257,24 +325,30 @@ class GridTypingFixture : public MainWindowServerTest {
     return false;
   }
   // What another session reads of the column after Save: the period of an escalation record in days, a
-  // map field's fact, header or width; for other tools the cell as the tool shows it in a session of its
-  // own, on the row named by keyText in the key column.
+  // map field's fact, header or width, an object grid's fact of the row's object as the server keeps it;
+  // for other tools the cell as the tool shows it in a session of its own, on the row named by keyText in
+  // the key column.
   std::string StoredValue(const GridColumn& c, int rowKey, int row, const QString& keyText) {
+    if (InObjectGrid(c)) {
+      const auto facts = W::ReadFactsElsewhere(*FServer, "reader", c.Object, rowKey, {c.Column});
+      const auto it = facts.find(c.Column);
+      return it == facts.end() ? "(none)" : it->second;
+    }
     if (c.ToolClass != EscClass && c.ToolClass != MapClass) {
       ReleaseEdits();
       CloseMainWindow();
       PrepareLogin();
       TfrmMaint* tool = Open(c, false);
       if (!tool) return "(not shown again)";
-      auto* g = tool->findChild<TDunmoreStringGrid*>(QString::fromLatin1(c.Grid));
+      const TypedGrid g(tool, c.Grid);
       if (!g) return "(no grid)";
       if (c.KeyColumn >= 0) {
         row = -1;
-        for (int r = g->FixedRows(); r < g->RowCount(); ++r)
-          if (g->GetCellText(c.KeyColumn, r) == keyText) row = r;
+        for (int r = g.FirstRow(); r < g.RowCount(); ++r)
+          if (g.Text(c.KeyColumn, r) == keyText) row = r;
         if (row < 0) return "(no row " + keyText.toStdString() + ")";
       }
-      return row < g->RowCount() ? g->GetCellText(c.Column, row).toStdString() : "(no row)";
+      return row < g.RowCount() ? g.Text(c.Column, row).toStdString() : "(no row)";
     }
     if (c.ToolClass == EscClass) {
       const int fact = c.Column == TfrmEscalation::colPeriod ? esc::PeriodFact : esc::PriorityFact;
@@ -307,7 +381,7 @@ class GridTypingTest : public GridTypingFixture, public ::testing::WithParamInte
  protected:
   // A cell of the column in the tool opened and locked, as it is before anything is typed.
   struct Cell {
-    TDunmoreStringGrid* Grid = nullptr;
+    TypedGrid Grid{nullptr};
     int Col = 0, Row = 0, RowKey = 0;
     QString Before, KeyText;
     std::string Stored;  // what another session reads of it
@@ -315,20 +389,21 @@ class GridTypingTest : public GridTypingFixture, public ::testing::WithParamInte
   void OpenCell(const GridColumn& c, int row, Cell& cell) {
     TfrmMaint* tool = Open(c);
     ASSERT_NE(tool, nullptr);
-    cell.Grid = tool->findChild<TDunmoreStringGrid*>(QString::fromLatin1(c.Grid));
-    ASSERT_NE(cell.Grid, nullptr);
-    cell.Col = c.Column + cell.Grid->ColOffset();
+    cell.Grid = TypedGrid(tool, c.Grid);
+    ASSERT_TRUE(cell.Grid);
+    cell.Col = cell.Grid.View(c.Column);
+    ASSERT_GE(cell.Col, 0);
     cell.Row = row;
-    cell.Before = cell.Grid->GetCellText(c.Column, row);
-    cell.RowKey = static_cast<int>(cell.Grid->Objects(0, row));
-    cell.KeyText = c.KeyColumn >= 0 ? cell.Grid->GetCellText(c.KeyColumn, row) : QString();
-    const bool readOnWire = c.ToolClass == EscClass || c.ToolClass == MapClass;
+    cell.Before = cell.Grid.Text(c.Column, row);
+    cell.RowKey = cell.Grid.RowKey(row);
+    cell.KeyText = c.KeyColumn >= 0 ? cell.Grid.Text(c.KeyColumn, row) : QString();
+    const bool readOnWire = c.ToolClass == EscClass || c.ToolClass == MapClass || InObjectGrid(c);
     cell.Stored = readOnWire ? StoredValue(c, cell.RowKey, row, cell.KeyText) : cell.Before.toStdString();
-    cell.Grid->setFocus();
+    cell.Grid.Widget()->setFocus();
   }
   // The cell shows its value again, and after Save another session reads it as it was.
   void ExpectUnchanged(const GridColumn& c, const Cell& cell) {
-    EXPECT_EQ(cell.Grid->GetCellText(c.Column, cell.Row), cell.Before);
+    EXPECT_EQ(cell.Grid.Text(c.Column, cell.Row), cell.Before);
     Window->btnCommit->click();
     QApplication::processEvents();
     EXPECT_EQ(StoredValue(c, cell.RowKey, cell.Row, cell.KeyText), cell.Stored);
@@ -342,10 +417,10 @@ TEST_P(GridTypingTest, EscDropsWhatWasTyped) {
   StderrCapture log;
   Cell cell;
   ASSERT_NO_FATAL_FAILURE(OpenCell(c, c.Tries.front().Row, cell));
-  TDunmoreStringGrid* g = cell.Grid;
-  ASSERT_TRUE(g->FocusCell(cell.Col, cell.Row));
+  const TypedGrid& g = cell.Grid;
+  ASSERT_TRUE(g.FocusCell(cell.Col, cell.Row));
   ASSERT_NO_FATAL_FAILURE(Key(Qt::Key_F2));
-  QWidget* control = Editor(g);
+  QWidget* control = g.Editor();
   ASSERT_NE(control, nullptr);
   // A pick from a list without text of its own is a choice made, in many tools written at once: there
   // Esc only leaves the list, nothing picked.
@@ -356,8 +431,8 @@ TEST_P(GridTypingTest, EscDropsWhatWasTyped) {
     ASSERT_NO_FATAL_FAILURE(Type(c.Tries.front().Typed));
   }
   ASSERT_NO_FATAL_FAILURE(Key(Qt::Key_Escape));
-  EXPECT_EQ(Focus(), g);
-  EXPECT_EQ(g->GetCellText(c.Column, cell.Row), cell.Before);
+  EXPECT_EQ(Focus(), g.Widget());
+  EXPECT_EQ(g.Text(c.Column, cell.Row), cell.Before);
   // Moving on leaves nothing typed behind.
   ASSERT_NO_FATAL_FAILURE(Key(Qt::Key_Up));
   ExpectUnchanged(c, cell);
@@ -373,12 +448,12 @@ TEST_P(GridRefusalTest, ARefusedValueLeftByAClickIsNotShown) {
   StderrCapture log;
   Cell cell;
   ASSERT_NO_FATAL_FAILURE(OpenCell(c, c.Tries.front().Row, cell));
-  TDunmoreStringGrid* g = cell.Grid;
+  const TypedGrid& g = cell.Grid;
   Shown.clear();
   Click(g, cell.Col, cell.Row);
   Click(g, cell.Col, cell.Row);
   ASSERT_NO_FATAL_FAILURE(Type(c.Refused));
-  Click(g, cell.Col == g->ColOffset() ? cell.Col + 1 : g->ColOffset(), cell.Row);  // the row's first cell
+  Click(g, cell.Col == g.FirstColumn() ? cell.Col + 1 : g.FirstColumn(), cell.Row);  // the row's first cell
   EXPECT_EQ(Shown.size(), 1) << Shown.join(QStringLiteral(" | ")).toStdString();
   ExpectUnchanged(c, cell);
   EXPECT_FALSE(log.Text().contains(QStringLiteral("does not belong to this view"))) << log.Text().toStdString();
@@ -391,11 +466,12 @@ TEST_P(GridTypingTest, SaveStoresWhatTheCellShows) {
     StderrCapture log;
     TfrmMaint* tool = Open(c);
     ASSERT_NE(tool, nullptr);
-    auto* g = tool->findChild<TDunmoreStringGrid*>(QString::fromLatin1(c.Grid));
-    ASSERT_NE(g, nullptr);
-    const int col = c.Column + g->ColOffset();
+    const TypedGrid g(tool, c.Grid);
+    ASSERT_TRUE(g);
+    const int col = g.View(c.Column);
+    ASSERT_GE(col, 0);
     int row = t.Row;
-    g->setFocus();
+    g.Widget()->setFocus();
     QApplication::processEvents();
     Shown.clear();
     switch (t.How) {
@@ -405,32 +481,32 @@ TEST_P(GridTypingTest, SaveStoresWhatTheCellShows) {
         ASSERT_NO_FATAL_FAILURE(Type(t.Typed));
         break;
       case Gesture::F2:
-        ASSERT_TRUE(g->FocusCell(col, row));
+        ASSERT_TRUE(g.FocusCell(col, row));
         ASSERT_NO_FATAL_FAILURE(Key(Qt::Key_F2));
-        ASSERT_NE(Editor(g), nullptr);
-        EXPECT_TRUE(gridctl::IsInside(Focus(), Editor(g)));
+        ASSERT_NE(g.Editor(), nullptr);
+        EXPECT_TRUE(gridctl::IsInside(Focus(), g.Editor()));
         // F2 again, in the cell's editor, renames nothing: the editor keeps the keyboard.
         ASSERT_NO_FATAL_FAILURE(Key(Qt::Key_F2));
-        EXPECT_TRUE(gridctl::IsInside(Focus(), Editor(g)));
+        EXPECT_TRUE(gridctl::IsInside(Focus(), g.Editor()));
         // A text is typed over (a list is searched by what is typed).
-        if (auto* list = qobject_cast<QComboBox*>(Editor(g)); !list || list->isEditable()) {
+        if (auto* list = qobject_cast<QComboBox*>(g.Editor()); !list || list->isEditable()) {
           ASSERT_NO_FATAL_FAILURE(Key(Qt::Key_A, Qt::ControlModifier));
         }
         ASSERT_NO_FATAL_FAILURE(Type(t.Typed));
         break;
       case Gesture::NewRow: {
-        ASSERT_TRUE(g->FocusCell(col, g->RowCount() - 1));
-        const int rows = g->RowCount();
+        ASSERT_TRUE(g.FocusCell(col, g.RowCount() - 1));
+        const int rows = g.RowCount();
         ASSERT_NO_FATAL_FAILURE(Key(Qt::Key_N, Qt::ControlModifier));
-        ASSERT_EQ(g->RowCount(), rows + 1);
-        row = g->Row();
+        ASSERT_EQ(g.RowCount(), rows + 1);
+        row = g.Row();
         Click(g, col, row);
         ASSERT_NO_FATAL_FAILURE(Type(t.Typed));
         break;
       }
       case Gesture::BlankRow:
-        row = g->RowCount() - 1;
-        ASSERT_TRUE(g->GetCellText(c.Column, row).isEmpty());
+        row = g.RowCount() - 1;
+        ASSERT_TRUE(g.Text(c.Column, row).isEmpty());
         Click(g, col, row);
         Click(g, col, row);
         ASSERT_NO_FATAL_FAILURE(Type(t.Typed));
@@ -443,7 +519,7 @@ TEST_P(GridTypingTest, SaveStoresWhatTheCellShows) {
         EXPECT_EQ(Shown.size(), 1) << Shown.join(QStringLiteral(" | ")).toStdString();
         EXPECT_TRUE(Shown.join(QString()).contains(c.Form)) << Shown.join(QStringLiteral(" | ")).toStdString();
         // The refused text stays where it was typed, for mending.
-        QWidget* control = Editor(g);
+        QWidget* control = g.Editor();
         ASSERT_NE(control, nullptr);
         EXPECT_TRUE(control->isVisible());
         auto* list = qobject_cast<QComboBox*>(control);
@@ -459,17 +535,17 @@ TEST_P(GridTypingTest, SaveStoresWhatTheCellShows) {
       }
     }
     ASSERT_NO_FATAL_FAILURE(Key(Qt::Key_Return));
-    EXPECT_FALSE(g->EditorMode()) << "the grid's own editor opened under the column's";
+    EXPECT_FALSE(g.EditorMode()) << "the grid's own editor opened under the column's";
     const QString shows = t.Shows.isEmpty() ? t.Typed : t.Shows;
-    EXPECT_EQ(g->GetCellText(c.Column, row), shows);
+    EXPECT_EQ(g.Text(c.Column, row), shows);
     for (const auto& [column, text] : t.Also) {
-      Click(g, column + g->ColOffset(), row);
-      Click(g, column + g->ColOffset(), row);
+      Click(g, g.View(column), row);
+      Click(g, g.View(column), row);
       ASSERT_NO_FATAL_FAILURE(Type(text));
       ASSERT_NO_FATAL_FAILURE(Key(Qt::Key_Return));
     }
-    const int rowKey = static_cast<int>(g->Objects(0, row));
-    const QString keyText = c.KeyColumn >= 0 ? g->GetCellText(c.KeyColumn, row) : QString();
+    const int rowKey = g.RowKey(row);
+    const QString keyText = c.KeyColumn >= 0 ? g.Text(c.KeyColumn, row) : QString();
     Window->btnCommit->click();
     QApplication::processEvents();
     EXPECT_TRUE(Saved()) << Shown.join(QStringLiteral(" | ")).toStdString() << " / " << CommitRows().join(QStringLiteral(" | ")).toStdString();
@@ -626,6 +702,70 @@ const GridColumn kColumns[] = {
      QString(),
      {{G::Click, 1, QStringLiteral("Desc"), {}, {}, QStringLiteral("Describe Fault")},
       {G::F2, 2, QStringLiteral("Book"), {}, {}, QStringLiteral("Book Engineer")}}},
+    // The Class and Data Tool's Data page: the objects of the class Fitting, Hinge (row 0) and Latch (row 1),
+    // a column per fact, read back as the server keeps the fact. A new row needs its Spare, a stock item.
+    {"Class Tool, Data Name", ClassTool, ClassTool, FittingClass, "grdObjectGrid", FittingName, QString(), QString(),
+     {{G::Click, 0, QStringLiteral("Hinge Pin"), "Hinge Pin"},
+      {G::F2, 1, QStringLiteral("Latch Bolt"), "Latch Bolt"},
+      {G::NewRow, 0, QStringLiteral("Catch"), "Catch", {{FittingSpare, QStringLiteral("Bolt")}}}},
+     -1, nullptr, "Fitting", "tabData"},
+    {"Class Tool, Data Weight", ClassTool, ClassTool, FittingClass, "grdObjectGrid", FittingWeight,
+     QStringLiteral("1,5"), QStringLiteral("a number, for example \"2.5\""),
+     {{G::Click, 0, QStringLiteral("3.5"), "3.5"},
+      {G::F2, 1, QStringLiteral("0.75"), "0.75"},
+      {G::AfterRefused, 0, QStringLiteral("12.25"), "12.25"},
+      {G::NewRow, 0, QStringLiteral("7.5"), "7.5", {{FittingSpare, QStringLiteral("Anchor")}}}},
+     -1, nullptr, "Fitting", "tabData"},
+    {"Class Tool, Data Weight in German", ClassTool, ClassTool, FittingClass, "grdObjectGrid", FittingWeight,
+     QStringLiteral("1.5"), QStringLiteral("a number, for example \"2,5\""),
+     {{G::Click, 1, QStringLiteral("2,125"), "2.125"},
+      {G::F2, 0, QStringLiteral("0,5"), "0.5"},
+      {G::AfterRefused, 1, QStringLiteral("6,25"), "6.25"}},
+     -1, nullptr, "Fitting", "tabData", "de_DE"},
+    {"Class Tool, Data Markup", ClassTool, ClassTool, FittingClass, "grdObjectGrid", FittingMarkup,
+     QStringLiteral("5%"), QStringLiteral("a number, for example \"2.5\""),
+     {{G::Click, 0, QStringLiteral("17.5"), "17.5"},
+      {G::F2, 1, QStringLiteral("0.25"), "0.25"},
+      {G::AfterRefused, 0, QStringLiteral("5"), "5"}},
+     -1, nullptr, "Fitting", "tabData"},
+    // Money shows two places.
+    {"Class Tool, Data Cost", ClassTool, ClassTool, FittingClass, "grdObjectGrid", FittingCost, QStringLiteral("£5"),
+     QStringLiteral("a number, for example \"2.5\""),
+     {{G::Click, 0, QStringLiteral("9.5"), "9.5", {}, QStringLiteral("9.50")},
+      {G::F2, 1, QStringLiteral("12.75"), "12.75"},
+      {G::AfterRefused, 0, QStringLiteral("5"), "5", {}, QStringLiteral("5.00")}},
+     -1, nullptr, "Fitting", "tabData"},
+    {"Class Tool, Data Pieces", ClassTool, ClassTool, FittingClass, "grdObjectGrid", FittingPieces,
+     QStringLiteral("4o"), QStringLiteral("whole number"),
+     {{G::Click, 0, QStringLiteral("12"), "12"},
+      {G::F2, 1, QStringLiteral("-3"), "-3"},
+      {G::AfterRefused, 0, QStringLiteral("40"), "40"}},
+     -1, nullptr, "Fitting", "tabData"},
+    // Fitted shows a date and a time of day, the year in full.
+    {"Class Tool, Data Fitted", ClassTool, ClassTool, FittingClass, "grdObjectGrid", FittingFitted,
+     QStringLiteral("32/12/2026"),
+     QStringLiteral("day, month and year, a time of day may follow, for example \"31/12/2026 14:30\""),
+     {{G::Click, 0, QStringLiteral("31/12/2026 18:00"), "46387.75"},
+      {G::F2, 1, QStringLiteral("1/2/2026 06:00"), "46054.25", {}, QStringLiteral("01/02/2026 06:00")},
+      {G::AfterRefused, 0, QStringLiteral("30/12/2026"), "46386", {}, QStringLiteral("30/12/2026 00:00")}},
+     -1, nullptr, "Fitting", "tabData"},
+    // A True/False list: a letter picks its item.
+    {"Class Tool, Data Fragile", ClassTool, ClassTool, FittingClass, "grdObjectGrid", FittingFragile, QString(),
+     QString(),
+     {{G::Click, 0, QStringLiteral("T"), "1", {}, QStringLiteral("True")},
+      {G::F2, 1, QStringLiteral("T"), "1", {}, QStringLiteral("True")}},
+     -1, nullptr, "Fitting", "tabData"},
+    // A stock item, typed by its name into the list of names.
+    {"Class Tool, Data Item", ClassTool, ClassTool, FittingClass, "grdObjectGrid", FittingItem,
+     QStringLiteral("Nonesuch"), QStringLiteral("the name of a current StockItem"),
+     {{G::Click, 0, QStringLiteral("Chain"), "3"},
+      {G::F2, 1, QStringLiteral("Drill"), "4"},
+      {G::AfterRefused, 0, QStringLiteral("Easel"), "5"}},
+     -1, nullptr, "Fitting", "tabData"},
+    // A stock item that every fitting must have: its list offers no empty item.
+    {"Class Tool, Data Spare", ClassTool, ClassTool, FittingClass, "grdObjectGrid", FittingSpare, QString(), QString(),
+     {{G::Click, 0, QStringLiteral("Gauge"), "7"}, {G::F2, 1, QStringLiteral("Hammer"), "8"}},
+     -1, nullptr, "Fitting", "tabData"},
 };
 
 std::string ColumnTestName(const ::testing::TestParamInfo<GridColumn>& info) {

@@ -240,3 +240,72 @@ TEST_F(ClassDataTypedTest, InfinityAndNaNAreRefusedLikeAnyTextThatIsNoNumber) {
     ASSERT_NO_FATAL_FAILURE(NextLocale());
   }
 }
+
+// Save clicked while the cell's editor still holds the typing stores what the editor shows: the Save
+// button takes no keyboard, so nothing else ends the edit first. Read back by another session.
+TEST_F(ClassDataTypedTest, SaveWithTheCellsEditorOpenStoresWhatItShows) {
+  TfrmClassData* tool = OpenIn(QLocale(QLocale::English, QLocale::UnitedKingdom));
+  ASSERT_NE(tool, nullptr);
+  QLineEdit* editor = OpenEditor(tool, Row(tool, Hinge), "Weight");
+  ASSERT_NE(editor, nullptr);
+  editor->selectAll();
+  QTest::keyClicks(editor, QStringLiteral("8.5"));
+  Shown.clear();
+  Window->btnCommit->click();
+  QApplication::processEvents();
+  EXPECT_FALSE(GetDataMan()->IsClassLocked(FittingClass)) << Shown.join(" | ").toStdString();
+  const auto stored = Stored(Hinge, {FittingWeight});
+  EXPECT_EQ(stored.count(FittingWeight) ? stored.at(FittingWeight) : "none", "8.5");
+}
+
+// A decimal saved in a German session keeps its value when a session in another locale saves the same
+// object again without touching it (slip: the number kept as the text the first locale typed, read by
+// the second as 2125).
+TEST_F(ClassDataTypedTest, ADecimalSavedInOneLocaleSurvivesASaveOfItsObjectInAnother) {
+  TfrmClassData* tool = OpenIn(QLocale(QLocale::German, QLocale::Germany));
+  ASSERT_NE(tool, nullptr);
+  ASSERT_TRUE(TypeIntoEditor(tool, Row(tool, Hinge), "Weight", QStringLiteral("2,125")));
+  ASSERT_NO_FATAL_FAILURE(Save(tool));
+  ASSERT_NO_FATAL_FAILURE(NextLocale());
+  tool = OpenIn(QLocale(QLocale::English, QLocale::UnitedKingdom));
+  ASSERT_NE(tool, nullptr);
+  EXPECT_EQ(Cell(tool, Row(tool, Hinge), "Weight"), QStringLiteral("2.125"));
+  ASSERT_TRUE(TypeIntoEditor(tool, Row(tool, Hinge), "Pieces", QStringLiteral("9")));
+  ASSERT_NO_FATAL_FAILURE(Save(tool));
+  const auto stored = Stored(Hinge, {FittingWeight, FittingPieces});
+  EXPECT_EQ(stored.count(FittingWeight) ? stored.at(FittingWeight) : "none", "2.125");
+  EXPECT_EQ(stored.count(FittingPieces) ? stored.at(FittingPieces) : "none", "9");
+}
+
+// A refused value taken back with Esc leaves nothing behind: Save then stores nothing of the row and
+// ends with the class unlocked, and another user's session edits and saves the same object.
+TEST_F(ClassDataTypedTest, ARefusedValueTakenBackLeavesNothingForSaveOrAnotherSession) {
+  TfrmClassData* tool = OpenIn(QLocale(QLocale::English, QLocale::UnitedKingdom));
+  ASSERT_NE(tool, nullptr);
+  const int row = Row(tool, Hinge);
+  const auto before = Stored(Hinge, {FittingPieces, FittingWeight});
+  ASSERT_TRUE(TypeIntoEditor(tool, row, "Pieces", QStringLiteral("abc")));
+  EXPECT_TRUE(ShownContains(QStringLiteral("a whole number"))) << Shown.join(" | ").toStdString();
+  auto* editor = qobject_cast<QLineEdit*>(tool->grdObjectGrid->indexWidget(tool->grdObjectGrid->currentIndex()));
+  ASSERT_NE(editor, nullptr);
+  QTest::keyClick(editor, Qt::Key_Escape);
+  QApplication::processEvents();
+  Mark();
+  ASSERT_NO_FATAL_FAILURE(Save(tool));
+  EXPECT_TRUE(Calls("KVO_DefineFBEx").isEmpty()) << Calls("KVO_DefineFBEx").join('\n').toStdString();
+  EXPECT_EQ(Stored(Hinge, {FittingPieces, FittingWeight}), before);
+
+  ReleaseEdits();
+  CloseMainWindow();
+  ASSERT_NO_FATAL_FAILURE(PrepareLogin());
+  tool = Open(QStringLiteral("editor"));
+  ASSERT_NE(tool, nullptr);
+  ASSERT_NO_FATAL_FAILURE(OpenData(tool, QStringLiteral("Fitting")));
+  Shown.clear();
+  ASSERT_TRUE(TypeIntoEditor(tool, Row(tool, Hinge), "Pieces", QStringLiteral("6")));
+  ASSERT_NO_FATAL_FAILURE(Save(tool));
+  EXPECT_TRUE(Shown.isEmpty()) << Shown.join(" | ").toStdString();
+  // Read by the first user now, as the second is the window's.
+  const auto after = WireSession::ReadFactsElsewhere(*FServer, "admin", FittingClass, Hinge, {FittingPieces});
+  EXPECT_EQ(after.count(FittingPieces) ? after.at(FittingPieces) : "none", "6");
+}
