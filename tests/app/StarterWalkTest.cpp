@@ -664,6 +664,15 @@ TEST_F(StarterWalkTest, ASaveRefusedForOneObjectNamesItAndUndoOnItLetsTheRestBeS
     EXPECT_TRUE(Save(Trigger)) << Shown.join(QStringLiteral(" | ")).toStdString();
     EXPECT_EQ(ReadBack(Trigger, 101, 250002), kept.toStdString());
     EXPECT_EQ(ReadBack(Rule, 101, 210002), ruleBefore);
+    // Nothing of the refusal is left behind: another session locks both.
+    WireSession other;
+    std::string error;
+    ASSERT_TRUE(other.Login(*FServer, "reader", error)) << error;
+    for (const int cls : {Trigger, Rule})
+      EXPECT_EQ(other.Call("KVO_LockObject", {WireSession::Int(other.OperatorId), WireSession::Int(cls),
+                                              WireSession::Int(101)}, nullptr), 0)
+          << cls << ' ' << other.ErrorText();
+    other.Logout();
     ReleaseEdits();
     CloseMainWindow();
     ASSERT_NO_FATAL_FAILURE(PrepareLogin());
