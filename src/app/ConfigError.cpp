@@ -92,8 +92,15 @@ void TfrmConfigError::LoadServerMessages(bool errorMode, double transId) {
     error->ClassKey = rpc.ClassKeys[i];
     error->ObjectKey = rpc.ObjectKeys[i];
     error->Text = rpc.Texts[i];
+    // The object as the tools show it. A refused define names its object only
+    // in the server's text: it is taken from there when this session holds it.
     QString className, objectName;
-    if (error->ClassKey > 0) {
+    int classKey = 0, objectKey = 0;
+    if (error->ClassKey <= 0 && TRDataMan::ObjectNamedIn(error->Text, classKey, objectKey) &&
+        dm->HeldObjectNames(classKey, objectKey, className, objectName)) {
+      error->ClassKey = classKey;
+      error->ObjectKey = objectKey;
+    } else if (error->ClassKey > 0 && !dm->HeldObjectNames(error->ClassKey, error->ObjectKey, className, objectName)) {
       dm->GetObjectName(1, error->ClassKey, className);
       dm->GetObjectName(error->ClassKey, error->ObjectKey, objectName);
     }

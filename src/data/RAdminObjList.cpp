@@ -379,17 +379,28 @@ QString TRAdminObjList::ShownName(int key) {
   return name.isEmpty() ? o->DisplayName : name;
 }
 
-QString TRAdminObjList::Subject(int key) {
-  const QString name = ShownName(key);
-  if (name.isEmpty()) return {};
-  // The kind is the class as the system shows it: its display name, else its name.
+QString TRAdminObjList::KindName() {
   QString kind;
   if (TRAdminObjList* classes = GetDataMan()->GetObjList(ClassOfClasses)) {
     if (classes != this) classes->GetObjStrVal(FClassKey, ClassDisplayNameFact, kind);
     if (kind.isEmpty()) kind = classes->ShownName(FClassKey);
   }
-  const QString quoted = QStringLiteral("\"%1\"").arg(name);
-  return kind.isEmpty() ? quoted : kind + u' ' + quoted;
+  return kind;
+}
+
+QString TRAdminObjList::NamedAs(int key) {
+  const TRAdminObject* o = FindObject(key);
+  if (!o) return {};
+  if (const QString name = ShownName(key); !name.isEmpty()) return QStringLiteral("\"%1\"").arg(name);
+  // A new object the user has not named yet is known by its kind alone.
+  return o->Created ? QStringLiteral("(new, no name yet)") : QString();
+}
+
+QString TRAdminObjList::Subject(int key) {
+  const QString name = NamedAs(key);
+  if (name.isEmpty()) return {};
+  const QString kind = KindName();
+  return kind.isEmpty() ? name : kind + u' ' + name;
 }
 
 bool TRAdminObjList::LockObjectRPC(int key, double& remoteLastUpdate) {

@@ -115,9 +115,13 @@ class TRAdminObjList : public TObject {
   virtual void GetObjectName(int key, QString& name);
   // The object's name as the tools' trees show it (its name, else its display name).
   virtual QString ShownName(int key);
-  // <kind> "<shown name>" (Menu Item "Reload"), the kind being the class's
-  // display name: what a refusal of a request about the object names it;
-  // empty for an object the list does not hold or has no name of.
+  // The class as the system shows it: its display name, else its name.
+  QString KindName();
+  // "<shown name>" in quotes, or (new, no name yet) for a new object the user
+  // has not named; empty for an object the list does not hold.
+  QString NamedAs(int key);
+  // <kind> <NamedAs> (Menu Item "Reload"): what a refusal of a request about
+  // the object names it; empty for an object the list does not hold.
   QString Subject(int key);
   virtual double GetObjectLastUpdate(int key);
   virtual bool SetObjVal(int key, int factKey, int intValue, const QString& strValue);

@@ -1,5 +1,6 @@
 #include "src/data/RDataMan.h"
 
+#include <QRegularExpression>
 #include <algorithm>
 #include <mutex>
 
@@ -107,6 +108,34 @@ TRAdminObjList* TRDataMan::GetResClass(int classKey) {
     }
   }
   return list;
+}
+
+// ---- Objects a server's refusal is about
+
+bool TRDataMan::ObjectNamedIn(const QString& serverText, int& classKey, int& objKey) {
+  static const QRegularExpression named(QStringLiteral("\\bobject (\\d{1,9}) of class (\\d{1,9})\\b"),
+                                        QRegularExpression::CaseInsensitiveOption);
+  const QRegularExpressionMatch m = named.match(serverText);
+  if (!m.hasMatch()) return false;
+  objKey = m.captured(1).toInt();
+  classKey = m.captured(2).toInt();
+  return objKey > 0 && classKey > 0;
+}
+
+bool TRDataMan::HeldObjectNames(int classKey, int objKey, QString& kind, QString& name) {
+  TRAdminObjList* list = classKey == 1 ? FClassList : Registered(classKey);
+  if (!list || objKey <= 0 || !list->FindObject(objKey)) return false;
+  kind = list->KindName();
+  name = list->ShownName(objKey);
+  if (name.isEmpty()) name = list->NamedAs(objKey);
+  return true;
+}
+
+QString TRDataMan::RefusalSubject(const QString& serverText) {
+  int classKey = 0, objKey = 0;
+  if (!ObjectNamedIn(serverText, classKey, objKey)) return {};
+  TRAdminObjList* list = classKey == 1 ? FClassList : Registered(classKey);
+  return list ? list->Subject(objKey) : QString();
 }
 
 // ---- Error record

@@ -89,6 +89,17 @@ class TRDataMan : public TObject {
   TRAdminObjList* GetResClass(int classKey);
   TRAdminObjList* GetObjList(int classKey) { return GetResClass(classKey); }
 
+  // ---- Objects a server's refusal is about, named as users know them. Only
+  // objects a list of this session holds are named; nothing is loaded.
+  // The peer names an object in its texts as "object <key> of class <class>"
+  // ("The object 129 of class 25 is not locked by this session."): false when
+  // the text names none.
+  static bool ObjectNamedIn(const QString& serverText, int& classKey, int& objKey);
+  // The kind (the class's display name) and the name the tools' trees show.
+  bool HeldObjectNames(int classKey, int objKey, QString& kind, QString& name);
+  // <kind> "<name>" of the object the text names; empty when no list holds it.
+  QString RefusalSubject(const QString& serverText);
+
   // ---- Error record
   void BeginOp(int opCode);
   void SetError(int objKey, int factKey, int index, TRAdminObjList* list);

@@ -4,6 +4,7 @@
 
 #include "platform/rtl/Exception.h"
 #include "src/comm/QvcRemoteProc.h"
+#include "src/data/RDataMan.h"
 #include "src/shared/appforms/QvaMsgHandler.h"
 #include "src/shared/global/QvgException.h"
 #include "src/shared/global/QvgFuncs.h"
@@ -149,10 +150,13 @@ void TQvaFrmAppMain::QvConnectionMessage(TQvcConnection* sender, TQvcAsyncMessag
   QString data;
   auto* request = dynamic_cast<TQvcRemoteProc*>(origin);
   // A refusal about an object the client knows names it as users know it, on
-  // a line of its own under the server's text.
-  if (request && request->ErrorSubject && (messageType == amtError || messageType == amtWarning))
-    if (const QString subject = request->ErrorSubject(); !subject.isEmpty() && !text.contains(subject))
-      text += QLatin1Char('\n') + subject;
+  // a line of its own under the server's text: the object the request is
+  // about, else the one the server's text names (a commit carries many).
+  if (messageType == amtError || messageType == amtWarning) {
+    QString subject = request && request->ErrorSubject ? request->ErrorSubject() : QString();
+    if (subject.isEmpty()) subject = GetDataMan()->RefusalSubject(text);
+    if (!subject.isEmpty() && !text.contains(subject)) text += QLatin1Char('\n') + subject;
+  }
   if (request) {
     if (!request->ServiceName.isEmpty()) unit += QStringLiteral(" => ") + request->ServiceName;
     data = request->StatusText;

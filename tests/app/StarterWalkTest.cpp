@@ -5,6 +5,7 @@
 // validations, functions, views, tabs, layouts) saved in one commit per kind.
 #include <QApplication>
 #include <QTest>
+#include <QTreeWidget>
 #include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include "src/app/ConfigError.h"
 #include "src/app/ConfigLoomstead.h"
 #include "src/app/ConfigMenus.h"
+#include "src/comm/QvcLockRPCs.h"
 #include "src/comp/RConfigObjSet.h"
 #include "src/data/RDataMan.h"
 #include "src/data/RInterfaceDesign.h"
@@ -571,6 +573,153 @@ TEST_F(StarterWalkTest, SaveStoresChangesLeftByClosedToolsAndAfterARefusedSave) 
   QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_TRUE(Save(Rule)) << Shown.join(QStringLiteral(" | ")).toStdString();
   EXPECT_EQ(ReadBack(Rule, 101, 210002), "Refused once");
+}
+
+// A Save the server refuses for one object of many names that object as its
+// tool shows it, with its kind, under the server's text as it stands, in the
+// message and in the commit's messages; a double click on that message brings
+// the object up in its tool (opened again when it was closed), Undo there takes
+// back its change alone, and the next Save stores the other tool's change
+// (slip: the refusal named only "The object 101 of class 21", and only Cancel,
+// dropping every tool's changes, got the user out).
+TEST_F(StarterWalkTest, ASaveRefusedForOneObjectNamesItAndUndoOnItLetsTheRestBeSaved) {
+  constexpr int Trigger = TfrmTriggeredOp::TriggerClass, Rule = TfrmBusRule::RuleClass;
+  const std::string ruleBefore = ReadBack(Rule, 101, 210002);
+  const struct {
+    const char* Case;
+    bool NewRule, CloseTool;
+  } cases[] = {
+      {"a rule of the open tool", false, false},
+      {"a rule of a closed tool", false, true},
+      {"a new rule (a copy)", true, false},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Case);
+    const QString kept = QStringLiteral("Kept %1").arg(++n);
+    TfrmBaseMaint* trigger = Open(Trigger);
+    ASSERT_NE(trigger, nullptr);
+    TRDataMan* dm = GetDataMan();
+    Lock(trigger);
+    ASSERT_NO_FATAL_FAILURE(Select(As<TfrmTriggeredOp>(trigger)->FindNode(Trigger, 101)));
+    ASSERT_NO_FATAL_FAILURE(Type(As<TfrmTriggeredOp>(trigger)->edtDisplayName, kept));
+    Window->CreateConfigTool(Rule, 0, 0);
+    auto* rules = As<TfrmBusRule>(Window->ActiveConfigTool());
+    ASSERT_NE(rules, nullptr);
+    Activate(rules);
+    Lock(rules);
+    int key = 101;
+    ASSERT_NO_FATAL_FAILURE(Select(rules->FindNode(Rule, key)));
+    if (c.NewRule) {
+      Window->btnCopy->click();
+      QApplication::processEvents();
+      if (rules->tvCurrent->IsEditing()) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+      QApplication::processEvents();
+      key = rules->GetObjectKey();
+      ASSERT_TRUE(dm->IsCreated(Rule, key)) << key;
+    } else {
+      ASSERT_NO_FATAL_FAILURE(Type(rules->edtDisplayName, QStringLiteral("Lock lost")));
+    }
+    const QString shownName = rules->FindNode(Rule, key)->Text();
+    ASSERT_FALSE(shownName.isEmpty());
+    // The rule's lock goes on the server behind the tool's back.
+    TQvcRPC_ReleaseObject release(Window->QvConnection.get(), Rule, key, false);
+    release.Call();
+    ASSERT_TRUE(release.Succeeded());
+    if (c.CloseTool) {
+      rules->close();
+      QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    EXPECT_FALSE(Save(Rule));
+    const QString server = QStringLiteral("The object %1 of class %2 is not locked by this session.").arg(key).arg(Rule);
+    const QStringList refusals = Shown.filter(server);
+    ASSERT_EQ(refusals.size(), 1) << Shown.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_EQ(refusals[0].section(u'\n', 1).toStdString(), "Business Rule \"" + shownName.toStdString() + '"');
+    TfrmConfigError* messages = Window->ErrorForm();
+    ASSERT_NE(messages, nullptr);
+    int row = 0;
+    while (row < messages->RowCount() && !messages->RowText(row, 3).contains(server)) ++row;
+    ASSERT_LT(row, messages->RowCount());
+    EXPECT_EQ(messages->RowText(row, 1).toStdString(), "Business Rule");
+    EXPECT_EQ(messages->RowText(row, 2).toStdString(), shownName.toStdString());
+
+    // The user goes to the rule from its message and takes its change back.
+    QTreeWidgetItem* item = messages->lvErrors->topLevelItem(row);
+    const QPoint at = messages->lvErrors->visualItemRect(item).center();
+    QTest::mouseClick(messages->lvErrors->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(messages->lvErrors->viewport(), Qt::LeftButton, {}, at);
+    QApplication::processEvents();
+    rules = dynamic_cast<TfrmBusRule*>(Window->ActiveConfigTool());
+    ASSERT_NE(rules, nullptr) << "the rule's tool came up";
+    EXPECT_EQ(rules->GetObjectKey(), key);
+    Activate(rules);
+    Window->btnUndo->click();
+    QApplication::processEvents();
+    EXPECT_FALSE(dm->IsModified(Rule, key));
+    if (c.NewRule) {
+      EXPECT_TRUE(dm->ObjNotFound(Rule, key)) << "the copy is gone";
+    }
+    EXPECT_TRUE(dm->IsModified(Trigger, 101));
+    EXPECT_TRUE(Save(Trigger)) << Shown.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_EQ(ReadBack(Trigger, 101, 250002), kept.toStdString());
+    EXPECT_EQ(ReadBack(Rule, 101, 210002), ruleBefore);
+    // Nothing of the refusal is left behind: another session locks both.
+    WireSession other;
+    std::string error;
+    ASSERT_TRUE(other.Login(*FServer, "reader", error)) << error;
+    for (const int cls : {Trigger, Rule})
+      EXPECT_EQ(other.Call("KVO_LockObject", {WireSession::Int(other.OperatorId), WireSession::Int(cls),
+                                              WireSession::Int(101)}, nullptr), 0)
+          << cls << ' ' << other.ErrorText();
+    other.Logout();
+    ReleaseEdits();
+    CloseMainWindow();
+    ASSERT_NO_FATAL_FAILURE(PrepareLogin());
+  }
+}
+
+// A refusal whose text names an object this session does not hold (another
+// key, a class the client does not know, a key past any number) is shown as
+// the server sent it, alone, and its message leads nowhere; the change stays
+// and the next Save stores it.
+TEST_F(StarterWalkTest, ARefusalNamingAnObjectTheClientDoesNotHoldIsTheServersTextAlone) {
+  constexpr int Rule = TfrmBusRule::RuleClass;
+  auto* rules = As<TfrmBusRule>(Open(Rule));
+  ASSERT_NE(rules, nullptr);
+  Lock(rules);
+  ASSERT_NO_FATAL_FAILURE(Select(rules->FindNode(Rule, 101)));
+  ASSERT_NO_FATAL_FAILURE(Type(rules->edtDisplayName, QStringLiteral("Still mine")));
+  const QString define = ServerVersionAtLeast(QStringLiteral("7.00.05.00")) ? QStringLiteral("KVO_DefineBusinessRuleEx2")
+                                                                            : QStringLiteral("KVO_DefineBusinessRule");
+  for (const char* object : {"The object 4711 of class 21", "The object 101 of class 30000",
+                             "The object 99999999999 of class 21", "The object 101 of class 21x"}) {
+    SCOPED_TRACE(object);
+    const QString server = QStringLiteral("<RJ-43002>  %1 is not locked by this session.").arg(QLatin1String(object));
+    QString error;
+    ASSERT_EQ(DIAG_FailNext(define, 1, server, error), 0) << error.toStdString();
+    EXPECT_FALSE(Save(Rule));
+    const QStringList refusals = Shown.filter(QLatin1String(object));
+    ASSERT_EQ(refusals.size(), 1) << Shown.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_FALSE(refusals[0].contains(u'\n')) << refusals[0].toStdString();
+    TfrmConfigError* messages = Window->ErrorForm();
+    ASSERT_NE(messages, nullptr);
+    int row = 0;
+    while (row < messages->RowCount() && !messages->RowText(row, 3).contains(QLatin1String(object))) ++row;
+    ASSERT_LT(row, messages->RowCount());
+    EXPECT_EQ((messages->RowText(row, 1) + messages->RowText(row, 2)).toStdString(), "");
+    QTreeWidgetItem* item = messages->lvErrors->topLevelItem(row);
+    const QPoint at = messages->lvErrors->visualItemRect(item).center();
+    Shown.clear();
+    QTest::mouseClick(messages->lvErrors->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(messages->lvErrors->viewport(), Qt::LeftButton, {}, at);
+    QApplication::processEvents();
+    EXPECT_TRUE(Shown.isEmpty()) << Shown.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_EQ(Window->ActiveConfigTool(), rules);
+    EXPECT_TRUE(GetDataMan()->IsModified(Rule, 101));
+  }
+  EXPECT_TRUE(Save(Rule)) << Shown.join(QStringLiteral(" | ")).toStdString();
+  EXPECT_EQ(ReadBack(Rule, 101, 210002), "Still mine");
 }
 
 // A mark belongs to a class and a key together: rule 101 locked and changed

@@ -215,6 +215,10 @@ TEST_F(ListServerTest, ANewObjectTakesItsKeyFromTheServerAndGoesWithACancel) {
   EXPECT_EQ(Sent("KVO_LockObject", QStringLiteral(" 2=9 3=0")), 1);
   EXPECT_EQ(List->NewObjKey(), key);
   EXPECT_TRUE(List->IsCreated(key) && List->IsLocked(key) && List->IsFull(key));
+  // Refused before the user named it, it is still known as new (and by its kind where there is a class list).
+  const QString refusal = QStringLiteral("<RJ-43002>  The object %1 of class 9 is not locked by this session.");
+  const QString subject = DM()->RefusalSubject(refusal.arg(key));
+  EXPECT_TRUE(subject.endsWith(QStringLiteral("(new, no name yet)"))) << subject.toStdString();
   List->Cancel();
   EXPECT_TRUE(List->ObjNotFound(key));
 
