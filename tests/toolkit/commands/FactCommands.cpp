@@ -72,6 +72,23 @@ std::string StoredFactName(const CorvexServer& server, int fact) {
   return text + '\n';
 }
 
+// A fact's categories as another session reads them (output 43 of the full fact read).
+std::string StoredFactCategories(const CorvexServer& server, int fact) {
+  W reader;
+  std::string error;
+  if (!reader.Login(server, "reader", error)) return "login: " + error;
+  std::vector<nqw::wire::Value> out;
+  std::string text = "fact " + std::to_string(fact) + " categories ";
+  if (reader.Call("KVO_GetFullFctEx5",
+                  {W::Int(reader.SessionId), W::Int(fact), W::Int(0), W::Text("RES_NULL"), W::Text("RES_NULL")}, &out,
+                  &error) != 0)
+    text += "call: " + error;
+  else if (!out.at(43).At(0).Null())
+    text += out.at(43).At(0).Text();
+  reader.Logout();
+  return text + '\n';
+}
+
 // Selects a fact on the Current or Obsolete page.
 void SelectFactOn(TfrmBaseMaint* window, bool obsolete, int classKey, int fact) {
   auto* tool = dynamic_cast<TfrmFactDef*>(window);
@@ -169,6 +186,14 @@ const bool laterEditMade = [] {
     }
   return true;
 }();
+
+// Typed, the name adds the default category to the fact: Undo takes it back with the rename.
+const bool withADefaultCategory = (AddWithADefaultCategory("Fact_RenameAReferenceWithItsLinkFact",
+                                                           [](const CorvexServer& server) {
+                                                             return StoredFactCategories(server, OrderCustomer) +
+                                                                    StoredFactCategories(server, OrderCustomerLink);
+                                                           }),
+                                   true);
 
 // A fact's description as another session reads it (output 5 of the full fact read).
 std::string StoredFactDescription(const CorvexServer& server, int fact) {

@@ -23,6 +23,7 @@
 #include "src/shared/global/QvgPeriod.h"
 #include "src/stubs/DiagnosticStubs.h"
 #include "src/toolkit/BaseMaint.h"
+#include "src/toolkit/QvaCategories.h"
 #include "src/toolkit/TreeMarks.h"
 #include "src/tools/trigger/QvaFrmTriggeredOp.h"
 #include "stubs/StubTestSupport.h"
@@ -1117,6 +1118,108 @@ TEST_F(TriggerUndoKeepsLaterEditTest, UndoOfARenameKeepsTheExpressionTypedAfterI
   EXPECT_EQ(OtherReads("KVO_GetFullTriggerEx2", {W::Int(Watch), W::Text("RES_NULL")}).at(1).Text, "UserNameWatch");
   const auto condition = OtherReads("KVO_GetFullTriggerEx", {W::Int(Watch)});
   EXPECT_EQ(condition.at(6).Text, expression.toStdString());
+}
+
+// With a default category chosen: a rename from Edit > Rename (which adds no
+// category), then the condition's expression typed, which adds it to the
+// trigger. The category is the typing's, the user's own work: Undo of the
+// rename keeps it with the expression, and Save stores both. Slip: the edit
+// counted as a command for the category it wrote on a second object, and
+// went back with the rename.
+TEST_F(TriggerUndoKeepsLaterEditTest, UndoOfARenameKeepsTheDefaultCategoryALaterEditAdded) {
+  constexpr int CategoriesFact = 250013;
+  TfrmTriggeredOp* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  DefaultCategory = QStringLiteral("Marketing");  // as chosen in the main window
+  Lock(tool);
+  ASSERT_NO_FATAL_FAILURE(Select(tool, Watch));
+  Window->Rename();
+  QApplication::processEvents();
+  auto* label = tool->tvCurrent->viewport()->findChild<QLineEdit*>();
+  ASSERT_NE(label, nullptr);
+  label->setText(QStringLiteral("Offene Anfrage"));
+  QTest::keyClick(label, Qt::Key_Return);
+  QApplication::processEvents();
+  ASSERT_EQ(StripCategoryDelimiters(Str(Trig, Watch, CategoriesFact)), QString());
+  const QString expression = QStringLiteral("UserName <> \"typed later\"");
+  Focus(tool->mmoExpression);
+  tool->mmoExpression->selectAll();
+  for (const QChar c : expression) {
+    QTest::keyClicks(tool->mmoExpression, QString(c));
+    QApplication::processEvents();
+  }
+  Focus(tool->edtVersion);
+  ASSERT_EQ(Str(Cond, Watch, 260007), expression);
+  ASSERT_EQ(Str(Trig, Watch, CategoriesFact), QStringLiteral(",Marketing,"));
+  EXPECT_EQ(UndoQuestion(tool),
+            QStringLiteral("Undo the command that changed this object? The other changes made since the last commit stay."));
+  Focus(tool->tvCurrent);
+  tool->Undo();
+  EXPECT_EQ(Names(Watch), QStringList(3, QStringLiteral("UserNameWatch")));
+  EXPECT_EQ(Str(Cond, Watch, 260007), expression);
+  EXPECT_EQ(Str(Trig, Watch, CategoriesFact), QStringLiteral(",Marketing,"));
+  EXPECT_EQ(treetool::ItemsOf(tool->lbxCategories), QStringList{QStringLiteral("Marketing")});
+  Window->btnCommit->click();
+  ASSERT_TRUE(Saved()) << Shown.join(u'|').toStdString();
+  const auto trigger = OtherReads("KVO_GetFullTriggerEx2", {W::Int(Watch), W::Text("RES_NULL")});
+  EXPECT_EQ(trigger.at(1).Text, "UserNameWatch");
+  EXPECT_EQ(SplitCategories(QString::fromStdString(trigger.at(13).Text)), QStringList{QStringLiteral("Marketing")});
+  EXPECT_EQ(OtherReads("KVO_GetFullTriggerEx", {W::Int(Watch)}).at(6).Text, expression.toStdString());
+}
+
+// With a default category chosen: a rename from Edit > Rename (which adds no
+// category), then the display name typed on (which adds it), then Edit > Undo
+// of both. The category went in with the typing: it goes back with it, and
+// the trigger is stored as it was. Slip: the category written beside the
+// edit's own change stayed, shown and saved, on an object whose every change
+// went back.
+TEST_F(TriggerUndoKeepsLaterEditTest, UndoTakesBackTheDefaultCategoryItsCommandsAdded) {
+  constexpr int Unrelated = 123, CategoriesFact = 250013;
+  const auto before = OtherReads("KVO_GetFullTriggerEx2", {W::Int(Unrelated), W::Text("RES_NULL")});
+  TfrmTriggeredOp* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  DefaultCategory = QStringLiteral("Marketing");  // as chosen in the main window
+  Lock(tool);
+  ASSERT_NO_FATAL_FAILURE(Select(tool, Unrelated));
+  Window->Rename();
+  QApplication::processEvents();
+  auto* label = tool->tvCurrent->viewport()->findChild<QLineEdit*>();
+  ASSERT_NE(label, nullptr);
+  label->setText(QStringLiteral("Offene Anfrage"));
+  QTest::keyClick(label, Qt::Key_Return);
+  QApplication::processEvents();
+  ASSERT_EQ(Names(Unrelated), QStringList(3, QStringLiteral("Offene Anfrage")));
+  // The display name, equal to the name, followed it: the field shows it so.
+  ASSERT_EQ(Str(Trig, Unrelated, 250002), QStringLiteral("Offene Anfrage"));
+  EXPECT_EQ(tool->edtDisplayName->Text(), QStringLiteral("Offene Anfrage"));
+  EXPECT_EQ(tool->lbxCategories->Count(), 0);
+  Focus(tool->edtDisplayName);
+  tool->edtDisplayName->end(false);
+  for (const QChar c : QStringLiteral(" Ende")) {
+    QTest::keyClicks(tool->edtDisplayName, QString(c));
+    QApplication::processEvents();
+  }
+  Focus(tool->edtVersion);
+  ASSERT_EQ(Str(Trig, Unrelated, 250002), QStringLiteral("Offene Anfrage Ende"));
+  ASSERT_EQ(Str(Trig, Unrelated, CategoriesFact), QStringLiteral(",Marketing,"));
+  Shown.clear();
+  YesAnswer = mrYes;
+  Window->UnDo();
+  ASSERT_EQ(Shown.size(), 1);
+  EXPECT_TRUE(Shown.at(0).contains(QStringLiteral("This takes back 2 commands"))) << Shown.at(0).toStdString();
+  EXPECT_EQ(Names(Unrelated), QStringList(3, QStringLiteral("Unrelated Alarm")));
+  EXPECT_EQ(Str(Trig, Unrelated, 250002), QStringLiteral("Unrelated Alarm"));
+  EXPECT_EQ(StripCategoryDelimiters(Str(Trig, Unrelated, CategoriesFact)), QString());
+  EXPECT_EQ(tool->lbxCategories->Count(), 0);
+  EXPECT_FALSE(DM->IsModified(Trig, Unrelated)) << "every change went back";
+  Window->Refresh();
+  Activate(tool);
+  EXPECT_EQ(tool->lbxCategories->Count(), 0);
+  Window->btnCommit->click();
+  ASSERT_TRUE(Saved()) << Shown.join(u'|').toStdString();
+  const auto stored = OtherReads("KVO_GetFullTriggerEx2", {W::Int(Unrelated), W::Text("RES_NULL")});
+  for (size_t i : {1, 2, 13})  // name, display name, categories: as before
+    EXPECT_EQ(stored.at(i).Text, before.at(i).Text) << i;
 }
 
 }  // namespace
