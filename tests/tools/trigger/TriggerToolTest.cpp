@@ -69,6 +69,8 @@ class TriggerToolTest : public MainWindowServerTest {
     if (auto* editor = dynamic_cast<TQvafrmOTVScriptEditor*>(r.Dialog)) return OnEditor ? OnEditor(*editor) : int(mrCancel);
     if (auto* editor = dynamic_cast<TQvafrmExpressionEditor*>(r.Dialog))
       return OnExpression ? OnExpression(*editor) : int(mrCancel);
+    if (auto* categories = dynamic_cast<TQvafrmCategories*>(r.Dialog))
+      return OnCategories ? OnCategories(*categories) : int(mrCancel);
     Numbers << r.MsgNo;
     return MainWindowServerTest::Answer(r);
   }
@@ -169,6 +171,7 @@ class TriggerToolTest : public MainWindowServerTest {
   TRDataMan* DM = nullptr;
   std::function<int(TQvafrmOTVScriptEditor&)> OnEditor;
   std::function<int(TQvafrmExpressionEditor&)> OnExpression;
+  std::function<int(TQvafrmCategories&)> OnCategories;
   QList<int> Numbers;
 };
 
@@ -1118,6 +1121,40 @@ TEST_F(TriggerUndoKeepsLaterEditTest, UndoOfARenameKeepsTheExpressionTypedAfterI
   EXPECT_EQ(OtherReads("KVO_GetFullTriggerEx2", {W::Int(Watch), W::Text("RES_NULL")}).at(1).Text, "UserNameWatch");
   const auto condition = OtherReads("KVO_GetFullTriggerEx", {W::Int(Watch)});
   EXPECT_EQ(condition.at(6).Text, expression.toStdString());
+}
+
+// With a default category chosen: the display name typed (a command over the
+// three, which adds the category), then the categories confirmed by hand as
+// they stand. The list is the user's now: Undo of the command takes back the
+// display name and leaves the categories as the user set them; Save stores them.
+TEST_F(TriggerUndoKeepsLaterEditTest, UndoKeepsTheCategoriesTheUserSetByHandAfterTheCommand) {
+  constexpr int CategoriesFact = 250013;
+  TfrmTriggeredOp* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  DefaultCategory = QStringLiteral("Marketing");  // as chosen in the main window
+  Lock(tool);
+  ASSERT_NO_FATAL_FAILURE(Select(tool, ClientAsk));
+  const QString displayName = Str(Trig, ClientAsk, 250002);
+  TypeAndLeave(tool, tool->edtDisplayName, QStringLiteral("Watched by hand"));
+  ASSERT_EQ(Str(Trig, ClientAsk, CategoriesFact), QStringLiteral(",Marketing,"));
+  QStringList offered;
+  OnCategories = [&](TQvafrmCategories& dialog) {
+    for (int i = 0; i < dialog.lbxCateg->Count(); ++i) offered << dialog.lbxCateg->Strings(i);
+    return int(mrOk);  // the list as it stands, confirmed
+  };
+  tool->btnEditCateg->click();
+  QApplication::processEvents();
+  ASSERT_EQ(offered, QStringList{QStringLiteral("Marketing")});
+  Focus(tool->tvCurrent);
+  tool->Undo();
+  EXPECT_EQ(Str(Trig, ClientAsk, 250002), displayName);
+  EXPECT_EQ(Str(Trig, ClientAsk, CategoriesFact), QStringLiteral(",Marketing,"));
+  EXPECT_EQ(treetool::ItemsOf(tool->lbxCategories), QStringList{QStringLiteral("Marketing")});
+  Window->btnCommit->click();
+  ASSERT_TRUE(Saved()) << Shown.join(u'|').toStdString();
+  const auto trigger = OtherReads("KVO_GetFullTriggerEx2", {W::Int(ClientAsk), W::Text("RES_NULL")});
+  EXPECT_EQ(trigger.at(2).Text, displayName.toStdString());
+  EXPECT_EQ(SplitCategories(QString::fromStdString(trigger.at(13).Text)), QStringList{QStringLiteral("Marketing")});
 }
 
 // With a default category chosen: a rename from Edit > Rename (which adds no
