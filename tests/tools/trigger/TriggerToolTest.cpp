@@ -1079,7 +1079,50 @@ TEST_F(TriggerToolTest, UndoAfterARenameAndMakeObsoleteShowsTheStoredNameInTheCu
 namespace {
 
 // A server of its own: the test saves a starter trigger.
-class TriggerUndoKeepsLaterEditTest : public TriggerToolTest {};
+class TriggerUndoKeepsLaterEditTest : public TriggerToolTest {
+ protected:
+  static constexpr int CategoriesFact = 250013;
+  // The tool open and locked, Marketing chosen as the main window's default category.
+  TfrmTriggeredOp* OpenWithADefaultCategory() {
+    TfrmTriggeredOp* tool = Open();
+    if (!tool) return nullptr;
+    DefaultCategory = QStringLiteral("Marketing");
+    Lock(tool);
+    return tool;
+  }
+  // Edit > Rename on the selected trigger: the name typed into the tree's label, and Return.
+  void RenameFromTheTree(TfrmTriggeredOp* tool, const QString& name) {
+    Window->Rename();
+    QApplication::processEvents();
+    auto* label = tool->tvCurrent->viewport()->findChild<QLineEdit*>();
+    ASSERT_NE(label, nullptr);
+    label->setText(name);
+    QTest::keyClick(label, Qt::Key_Return);
+    QApplication::processEvents();
+  }
+  // The trigger holds the default category and its box shows it; Save, and a
+  // second session reads it too. Answers that session's read of the trigger.
+  std::vector<nqw::wire::Value> ExpectTheCategoryKeptAndStored(TfrmTriggeredOp* tool, int key) {
+    EXPECT_EQ(Str(Trig, key, CategoriesFact), QStringLiteral(",Marketing,"));
+    EXPECT_EQ(treetool::ItemsOf(tool->lbxCategories), QStringList{QStringLiteral("Marketing")});
+    Window->btnCommit->click();
+    EXPECT_TRUE(Saved()) << Shown.join(u'|').toStdString();
+    auto trigger = OtherReads("KVO_GetFullTriggerEx2", {W::Int(key), W::Text("RES_NULL")});
+    EXPECT_EQ(SplitCategories(QString::fromStdString(trigger.at(13).Text)), QStringList{QStringLiteral("Marketing")});
+    return trigger;
+  }
+  // Typed key by key at the end of what the field holds, each key its own event, and the field left.
+  void TypeOn(TfrmTriggeredOp* tool, QWidget* field, const QString& text) {
+    Focus(field);
+    if (auto* edit = dynamic_cast<TEdit*>(field)) edit->end(false);
+    if (auto* memo = dynamic_cast<TMemo*>(field)) memo->moveCursor(QTextCursor::End);
+    for (const QChar c : text) {
+      QTest::keyClicks(field, QString(c));
+      QApplication::processEvents();
+    }
+    Focus(tool->edtVersion);
+  }
+};
 
 // A rename (a command over the three), then the condition's expression typed
 // key by key as the user does, each keystroke its own event: Undo of the
@@ -1128,11 +1171,8 @@ TEST_F(TriggerUndoKeepsLaterEditTest, UndoOfARenameKeepsTheExpressionTypedAfterI
 // they stand. The list is the user's now: Undo of the command takes back the
 // display name and leaves the categories as the user set them; Save stores them.
 TEST_F(TriggerUndoKeepsLaterEditTest, UndoKeepsTheCategoriesTheUserSetByHandAfterTheCommand) {
-  constexpr int CategoriesFact = 250013;
-  TfrmTriggeredOp* tool = Open();
+  TfrmTriggeredOp* tool = OpenWithADefaultCategory();
   ASSERT_NE(tool, nullptr);
-  DefaultCategory = QStringLiteral("Marketing");  // as chosen in the main window
-  Lock(tool);
   ASSERT_NO_FATAL_FAILURE(Select(tool, ClientAsk));
   const QString displayName = Str(Trig, ClientAsk, 250002);
   TypeAndLeave(tool, tool->edtDisplayName, QStringLiteral("Watched by hand"));
@@ -1148,13 +1188,7 @@ TEST_F(TriggerUndoKeepsLaterEditTest, UndoKeepsTheCategoriesTheUserSetByHandAfte
   Focus(tool->tvCurrent);
   tool->Undo();
   EXPECT_EQ(Str(Trig, ClientAsk, 250002), displayName);
-  EXPECT_EQ(Str(Trig, ClientAsk, CategoriesFact), QStringLiteral(",Marketing,"));
-  EXPECT_EQ(treetool::ItemsOf(tool->lbxCategories), QStringList{QStringLiteral("Marketing")});
-  Window->btnCommit->click();
-  ASSERT_TRUE(Saved()) << Shown.join(u'|').toStdString();
-  const auto trigger = OtherReads("KVO_GetFullTriggerEx2", {W::Int(ClientAsk), W::Text("RES_NULL")});
-  EXPECT_EQ(trigger.at(2).Text, displayName.toStdString());
-  EXPECT_EQ(SplitCategories(QString::fromStdString(trigger.at(13).Text)), QStringList{QStringLiteral("Marketing")});
+  EXPECT_EQ(ExpectTheCategoryKeptAndStored(tool, ClientAsk).at(2).Text, displayName.toStdString());
 }
 
 // With a default category chosen: a rename from Edit > Rename (which adds no
@@ -1164,28 +1198,13 @@ TEST_F(TriggerUndoKeepsLaterEditTest, UndoKeepsTheCategoriesTheUserSetByHandAfte
 // counted as a command for the category it wrote on a second object, and
 // went back with the rename.
 TEST_F(TriggerUndoKeepsLaterEditTest, UndoOfARenameKeepsTheDefaultCategoryALaterEditAdded) {
-  constexpr int CategoriesFact = 250013;
-  TfrmTriggeredOp* tool = Open();
+  TfrmTriggeredOp* tool = OpenWithADefaultCategory();
   ASSERT_NE(tool, nullptr);
-  DefaultCategory = QStringLiteral("Marketing");  // as chosen in the main window
-  Lock(tool);
   ASSERT_NO_FATAL_FAILURE(Select(tool, Watch));
-  Window->Rename();
-  QApplication::processEvents();
-  auto* label = tool->tvCurrent->viewport()->findChild<QLineEdit*>();
-  ASSERT_NE(label, nullptr);
-  label->setText(QStringLiteral("Offene Anfrage"));
-  QTest::keyClick(label, Qt::Key_Return);
-  QApplication::processEvents();
+  ASSERT_NO_FATAL_FAILURE(RenameFromTheTree(tool, QStringLiteral("Offene Anfrage")));
   ASSERT_EQ(StripCategoryDelimiters(Str(Trig, Watch, CategoriesFact)), QString());
-  const QString expression = QStringLiteral("UserName <> \"typed later\"");
-  Focus(tool->mmoExpression);
-  tool->mmoExpression->selectAll();
-  for (const QChar c : expression) {
-    QTest::keyClicks(tool->mmoExpression, QString(c));
-    QApplication::processEvents();
-  }
-  Focus(tool->edtVersion);
+  const QString expression = Str(Cond, Watch, 260007) + QStringLiteral(" and typed later");
+  TypeOn(tool, tool->mmoExpression, QStringLiteral(" and typed later"));
   ASSERT_EQ(Str(Cond, Watch, 260007), expression);
   ASSERT_EQ(Str(Trig, Watch, CategoriesFact), QStringLiteral(",Marketing,"));
   EXPECT_EQ(UndoQuestion(tool),
@@ -1194,13 +1213,7 @@ TEST_F(TriggerUndoKeepsLaterEditTest, UndoOfARenameKeepsTheDefaultCategoryALater
   tool->Undo();
   EXPECT_EQ(Names(Watch), QStringList(3, QStringLiteral("UserNameWatch")));
   EXPECT_EQ(Str(Cond, Watch, 260007), expression);
-  EXPECT_EQ(Str(Trig, Watch, CategoriesFact), QStringLiteral(",Marketing,"));
-  EXPECT_EQ(treetool::ItemsOf(tool->lbxCategories), QStringList{QStringLiteral("Marketing")});
-  Window->btnCommit->click();
-  ASSERT_TRUE(Saved()) << Shown.join(u'|').toStdString();
-  const auto trigger = OtherReads("KVO_GetFullTriggerEx2", {W::Int(Watch), W::Text("RES_NULL")});
-  EXPECT_EQ(trigger.at(1).Text, "UserNameWatch");
-  EXPECT_EQ(SplitCategories(QString::fromStdString(trigger.at(13).Text)), QStringList{QStringLiteral("Marketing")});
+  EXPECT_EQ(ExpectTheCategoryKeptAndStored(tool, Watch).at(1).Text, "UserNameWatch");
   EXPECT_EQ(OtherReads("KVO_GetFullTriggerEx", {W::Int(Watch)}).at(6).Text, expression.toStdString());
 }
 
@@ -1211,32 +1224,18 @@ TEST_F(TriggerUndoKeepsLaterEditTest, UndoOfARenameKeepsTheDefaultCategoryALater
 // edit's own change stayed, shown and saved, on an object whose every change
 // went back.
 TEST_F(TriggerUndoKeepsLaterEditTest, UndoTakesBackTheDefaultCategoryItsCommandsAdded) {
-  constexpr int Unrelated = 123, CategoriesFact = 250013;
+  constexpr int Unrelated = 123;
   const auto before = OtherReads("KVO_GetFullTriggerEx2", {W::Int(Unrelated), W::Text("RES_NULL")});
-  TfrmTriggeredOp* tool = Open();
+  TfrmTriggeredOp* tool = OpenWithADefaultCategory();
   ASSERT_NE(tool, nullptr);
-  DefaultCategory = QStringLiteral("Marketing");  // as chosen in the main window
-  Lock(tool);
   ASSERT_NO_FATAL_FAILURE(Select(tool, Unrelated));
-  Window->Rename();
-  QApplication::processEvents();
-  auto* label = tool->tvCurrent->viewport()->findChild<QLineEdit*>();
-  ASSERT_NE(label, nullptr);
-  label->setText(QStringLiteral("Offene Anfrage"));
-  QTest::keyClick(label, Qt::Key_Return);
-  QApplication::processEvents();
+  ASSERT_NO_FATAL_FAILURE(RenameFromTheTree(tool, QStringLiteral("Offene Anfrage")));
   ASSERT_EQ(Names(Unrelated), QStringList(3, QStringLiteral("Offene Anfrage")));
   // The display name, equal to the name, followed it: the field shows it so.
   ASSERT_EQ(Str(Trig, Unrelated, 250002), QStringLiteral("Offene Anfrage"));
   EXPECT_EQ(tool->edtDisplayName->Text(), QStringLiteral("Offene Anfrage"));
   EXPECT_EQ(tool->lbxCategories->Count(), 0);
-  Focus(tool->edtDisplayName);
-  tool->edtDisplayName->end(false);
-  for (const QChar c : QStringLiteral(" Ende")) {
-    QTest::keyClicks(tool->edtDisplayName, QString(c));
-    QApplication::processEvents();
-  }
-  Focus(tool->edtVersion);
+  TypeOn(tool, tool->edtDisplayName, QStringLiteral(" Ende"));
   ASSERT_EQ(Str(Trig, Unrelated, 250002), QStringLiteral("Offene Anfrage Ende"));
   ASSERT_EQ(Str(Trig, Unrelated, CategoriesFact), QStringLiteral(",Marketing,"));
   Shown.clear();
