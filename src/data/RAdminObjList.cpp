@@ -664,6 +664,19 @@ int TRAdminObjList::SetModalObject(int key) {
   return key;
 }
 
+namespace {
+// The values of every object that Assign leaves (a copy made for a new
+// object starts without them): a copy kept aside carries them, and putting it
+// back restores them, so what a command wrote there (the default category a
+// tool adds to a changed object) goes back with the rest of its change.
+void CarryHeldValues(TRAdminObject& to, const TRAdminObject& from) {
+  to.Categories = from.Categories;
+  to.VersionStr = from.VersionStr;
+  to.LastModified = from.LastModified;
+  to.LastModUser = from.LastModUser;
+}
+}  // namespace
+
 std::shared_ptr<TRAdminObject> TRAdminObjList::CopyOf(const TRAdminObject& source) {
   TRDataMan* dm = GetDataMan();
   dm->MuteNotifications(true);
@@ -675,6 +688,7 @@ std::shared_ptr<TRAdminObject> TRAdminObjList::CopyOf(const TRAdminObject& sourc
   }
   if (copy) {
     copy->Assign(source);
+    CarryHeldValues(*copy, source);
     // A kind's Assign may stamp a copy as new; the copy keeps the stamp the
     // lock compares with the server's.
     copy->LastUpdate = source.LastUpdate;
@@ -709,6 +723,8 @@ bool TRAdminObjList::KeepLaterValues(TRAdminObject& result, const TRAdminObject&
   }
   differs |= KeepLater(result.DisplayName, now.DisplayName, after.DisplayName);
   differs |= KeepLater(result.Description, now.Description, after.Description);
+  differs |= KeepLater(result.Categories, now.Categories, after.Categories);
+  differs |= KeepLater(result.VersionStr, now.VersionStr, after.VersionStr);
   if (now.Obsolete() != after.Obsolete()) {
     differs |= now.Obsolete() != result.Obsolete();
     result.SetObsolete(now.Obsolete());
@@ -790,6 +806,7 @@ void TRAdminObjList::PutBackCopy(const TRAdminObject& copy) {
   // takes it along).
   const int node = o->Node;
   o->Assign(copy);
+  CarryHeldValues(*o, copy);
   o->LastUpdate = copy.LastUpdate;
   if (held) o->Node = node;
 }

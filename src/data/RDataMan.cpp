@@ -7,6 +7,7 @@
 #include "platform/rtl/RtlErrors.h"
 #include "platform/vcl/Dialogs.h"
 #include "src/comm/QvcLockRPCs.h"
+#include "src/data/RSetByHand.h"
 #include "src/data/kinds/RAdminListFactBased.h"
 
 RTL_CLASS_IMPL(TRDMNotification, TObject)
@@ -450,6 +451,22 @@ std::vector<TRObjRef> TRDataMan::TakeBackCommand(int classKey, int objKey, bool 
   std::vector<TRObjRef> back;
   if (steps.empty()) return back;
   std::vector<int> ids;
+  // Values the user set by hand on the steps' objects, put back once the steps are taken back.
+  struct TByHand {
+    TRObjRef Object;
+    int Fact;
+    QString Value;
+  };
+  std::vector<TByHand> byHand;
+  if (FactSetByHand)
+    for (const TRCommandJournal::TStep* step : steps)
+      for (const TRObjRef& object : step->Objects)
+        if (const int fact = FactSetByHand(object.first, object.second);
+            fact > 0 && !ObjNotFound(object.first, object.second) &&
+            std::none_of(byHand.begin(), byHand.end(), [&](const TByHand& h) { return h.Object == object; })) {
+          byHand.push_back({object, fact, {}});
+          GetObjStrVal(object.first, object.second, fact, byHand.back().Value);
+        }
   HoldNotifications();
   for (const TRCommandJournal::TStep* step : steps) {  // newest first
     ids.push_back(step->Id);
@@ -486,6 +503,14 @@ std::vector<TRObjRef> TRDataMan::TakeBackCommand(int classKey, int objKey, bool 
       // An object edited since the step keeps the lock that edit needs.
       if (release && before.LockedHere && IsLocked(c, o) && !IsModified(c, o)) UnlockObject(c, o);
     }
+  }
+  for (const auto& [object, fact, value] : byHand) {
+    const auto [c, o] = object;
+    QString now;
+    if (ObjNotFound(c, o)) continue;
+    GetObjStrVal(c, o, fact, now);
+    if (now == value || !SetObjVal(c, o, fact, 0, value)) continue;
+    SetModified(c, o);
   }
   FCommandJournal.ForgetSteps(ids);
   ReleaseNotifications();

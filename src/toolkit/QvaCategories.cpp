@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "src/data/RDataMan.h"
+#include "src/data/RSetByHand.h"
 #include "src/shared/global/QvgFuncs.h"
 #include "src/shared/global/QvgGlobals.h"
 #include "src/shared/global/QvgMsgFunctions.h"
@@ -115,6 +116,14 @@ bool ApplyWithUpdate(const std::function<int()>& beginUpdates, TListBox* listBox
   if (listBox) FillCategoryListBox(listBox, classKey, objKey);
   return written;
 }
+
+// Undo of a command leaves the categories the user confirmed by hand as they are.
+const bool categoriesKeptOnUndo = [] {
+  FactSetByHand = [](int classKey, int objKey) {
+    return TQvafrmCategories::IsCategoryEdited(classKey, objKey) ? GetCategoriesFactKey(classKey) : 0;
+  };
+  return true;
+}();
 
 }  // namespace
 

@@ -15,7 +15,9 @@
 #include "src/app/ConfigError.h"
 #include "src/app/ConfigLoomstead.h"
 #include "src/data/RDataMan.h"
+#include "src/shared/global/QvgGlobals.h"
 #include "src/toolkit/ObjectTreeMaint.h"
+#include "src/toolkit/QvaCategories.h"
 #include "src/tools/calendar/CalendarTool.h"
 #include "src/tools/escalation/EscalationTool.h"
 #include "src/tools/icon/IconTool.h"
@@ -568,6 +570,43 @@ TEST_P(FlatObjectsMaintTest, RestoreRefusesANameACurrentObjectHolds) {
 
 INSTANTIATE_TEST_SUITE_P(Tools, FlatObjectsMaintTest, ::testing::ValuesIn(Tools),
                          [](const ::testing::TestParamInfo<ToolCase>& info) { return std::string(info.param.Name); });
+// With a default category chosen, a display name typed adds it to the object
+// where the tool does; the tool's Undo drops the object's unsaved changes, the
+// category with them, and a second session reads the object as it was.
+TEST_P(FlatDisplayNameTest, UndoDropsTheDefaultCategoryTheTypingAdded) {
+  const ToolCase& t = GetParam();
+  const int displayFact = DisplayNameFact(t.ClassKey), categoriesFact = GetCategoriesFactKey(t.ClassKey);
+  TfrmObjectTreeMaint* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  DefaultCategory = QStringLiteral("Marketing");  // as chosen in the main window
+  Lock(tool);
+  ASSERT_NO_FATAL_FAILURE(Select(tool, t.Source));
+  const QString displayName = Str(t.Source, displayFact);
+  const QString categories = categoriesFact ? Str(t.Source, categoriesFact) : QString();
+  auto* field = tool->findChild<TEdit*>(QStringLiteral("edtDisplayName"));
+  ASSERT_NE(field, nullptr);
+  field->setFocus();
+  QApplication::processEvents();
+  field->selectAll();
+  QTest::keyClicks(field, QStringLiteral("Typed Then Undone"));
+  tool->tvCurrent->setFocus();
+  QApplication::processEvents();
+  ASSERT_EQ(Str(t.Source, displayFact), QStringLiteral("Typed Then Undone"));
+  RecordProperty("category_added", categoriesFact && Str(t.Source, categoriesFact) != categories ? "yes" : "no");
+  tool->Undo();
+  QApplication::processEvents();
+  EXPECT_EQ(Str(t.Source, displayFact), displayName);
+  if (categoriesFact) {
+    EXPECT_EQ(SplitCategories(Str(t.Source, categoriesFact)), SplitCategories(categories));
+  }
+  EXPECT_FALSE(DM->IsModified(Class(), t.Source));
+  ASSERT_NO_FATAL_FAILURE(Save(tool));
+  if (!categoriesFact) return;
+  const auto stored = WireSession::ReadFactsElsewhere(*FServer, "reader", Class(), t.Source, {categoriesFact});
+  const std::string read = stored.count(categoriesFact) ? stored.at(categoriesFact) : std::string();
+  EXPECT_EQ(SplitCategories(QString::fromStdString(read)), SplitCategories(categories));
+}
+
 INSTANTIATE_TEST_SUITE_P(Tools, FlatDisplayNameTest, ::testing::ValuesIn(ToolsWithADisplayName()),
                          [](const ::testing::TestParamInfo<ToolCase>& info) { return std::string(info.param.Name); });
 

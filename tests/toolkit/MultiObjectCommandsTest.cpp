@@ -26,7 +26,9 @@
 #include "src/data/FactKeys.h"
 #include "src/data/RDataMan.h"
 #include "src/data/kinds/RAdminListFactBased.h"
+#include "src/shared/global/QvgGlobals.h"
 #include "src/toolkit/BaseMaint.h"
+#include "src/toolkit/QvaCategories.h"
 #include "stubs/StubTestSupport.h"
 #include "support/MainWindowEnvironment.h"
 #include "support/Screenshots.h"
@@ -235,9 +237,13 @@ std::string Local(const TRObjRef& object) {
   text += std::string(dm->IsObsolete(c, o) ? " obsolete" : "") + (dm->IsModified(c, o) ? " modified" : "") +
           (dm->IsCreated(c, o) ? " created" : "") + (dm->IsLocked(c, o) ? " locked" : "");
   if (!dynamic_cast<TRAdminList_FactBased*>(dm->GetObjList(c))) {
-    QString name;
+    QString name, categories;
     dm->GetObjectName(c, o, name);
-    return text + ' ' + name.toStdString() + '\n';
+    // With a default category chosen, the categories too: the tools write it beside a change.
+    const int fact = DefaultCategory.isEmpty() ? 0 : GetCategoriesFactKey(c);
+    if (!fact) return text + ' ' + name.toStdString() + '\n';
+    dm->GetObjStrVal(c, o, fact, categories);
+    return text + ' ' + name.toStdString() + " categories " + categories.toStdString() + '\n';
   }
   for (const auto& [fact, value] : Values(object)) text += ' ' + std::to_string(fact) + '=' + value;
   return text + '\n';

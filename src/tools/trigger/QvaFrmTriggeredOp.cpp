@@ -358,6 +358,11 @@ TfrmTriggeredOp::TfrmTriggeredOp(QObject* owner) : TfrmObjectTreeMaint(owner) {
       FDisplaying = true;
       edtTriggerName->SetText(text);
       edtTriggerNameRO->SetText(text);
+      // A display name equal to the old name followed it: the field shows what is held, so typing on
+      // in it starts from there.
+      QString displayName;
+      dm->GetObjStrVal(TriggerClass, key, TrigDisplayName, displayName);
+      edtDisplayName->SetText(displayName);
       FDisplaying = false;
     } else {
       if (locked) ShowValidationError();

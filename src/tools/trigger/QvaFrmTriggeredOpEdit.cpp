@@ -71,6 +71,10 @@ bool TfrmTriggeredOp::DataChangeControl(QObject* control) {
   }
   const bool done = WriteControl(control);
   write.EndEdit();
+  // The default category goes on the trigger once the write is judged: it
+  // makes an edit of the condition or the operation no command of two
+  // objects. Within a command it is part of that command (still running).
+  if (done && !NoCurrentObject()) ApplyDefaultCategory(this, lbxCategories, TriggerClass, GetObjectKey());
   return done;
 }
 
@@ -115,7 +119,6 @@ bool TfrmTriggeredOp::WriteControl(QObject* control) {
   if (!done || NoCurrentObject()) return done;
   const int key = GetObjectKey();
   GetDataMan()->SetModified(TriggerClass, key);
-  ApplyDefaultCategory(this, lbxCategories, TriggerClass, key);
   FollowUp(tag);
   ShowDetails();
   return done;

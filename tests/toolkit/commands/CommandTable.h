@@ -72,9 +72,18 @@ struct TCommandRow {
   // Why, after the command, the user can edit none of its objects (the
   // "later work" case then checks only the rest); empty: they can.
   std::string NoLaterEdit = {};
+  // The default category chosen in the main window while the row runs (the
+  // tools add it to an object the user changes); empty: none.
+  std::string DefaultCategory = {};
 };
 
 std::vector<TCommandRow>& CommandRows();
+
+// A copy of the named row, named name + "WithADefaultCategory", run with the
+// default category Marketing chosen; what a second session reads of it is the
+// row's and, where that leaves the categories out, alsoStored's.
+void AddWithADefaultCategory(const std::string& name,
+                             const std::function<std::string(const CorvexServer&)>& alsoStored = {});
 
 // The Undo of a row's own Undo, once it has selected what Undo stands on: the
 // tool's Undo, or what a test sets in TableUndo (the question asked first, say).

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "src/app/ConfigLoomstead.h"
+#include "src/shared/global/QvgGlobals.h"
 #include "src/toolkit/BaseMaint.h"
 #include "stubs/StubTestSupport.h"
 #include "support/MainWindowEnvironment.h"
@@ -38,6 +39,7 @@ class TCommandTableTest : public MainWindowServerTest, public ::testing::WithPar
   TfrmBaseMaint* Open() {
     LogIn({QStringLiteral("-nss")});
     if (HasFatalFailure()) return nullptr;
+    if (!GetParam().DefaultCategory.empty()) DefaultCategory = QString::fromStdString(GetParam().DefaultCategory);
     Window->show();
     for (TSpeedButton* b : Window->pnlToolsToolBar->Buttons())
       if (b->Tag() == GetParam().ToolButton) b->click();

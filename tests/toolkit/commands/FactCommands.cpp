@@ -55,21 +55,25 @@ std::string StoredFact(const CorvexServer& server, int fact) {
   return text + '\n';
 }
 
-// A fact's name as another session reads it (output 3 of the full fact read).
-std::string StoredFactName(const CorvexServer& server, int fact) {
+// One text output of a fact's full read as another session reads it: its name (output 3), its categories (43).
+std::string StoredFactText(const CorvexServer& server, int fact, const char* what, size_t output) {
   W reader;
   std::string error;
   if (!reader.Login(server, "reader", error)) return "login: " + error;
   std::vector<nqw::wire::Value> out;
-  std::string text = "fact " + std::to_string(fact) + " name ";
+  std::string text = "fact " + std::to_string(fact) + ' ' + what + ' ';
   if (reader.Call("KVO_GetFullFctEx5",
                   {W::Int(reader.SessionId), W::Int(fact), W::Int(0), W::Text("RES_NULL"), W::Text("RES_NULL")}, &out,
                   &error) != 0)
     text += "call: " + error;
-  else
-    text += out.at(3).At(0).Text();
+  else if (!out.at(output).At(0).Null())
+    text += out.at(output).At(0).Text();
   reader.Logout();
   return text + '\n';
+}
+std::string StoredFactName(const CorvexServer& server, int fact) { return StoredFactText(server, fact, "name", 3); }
+std::string StoredFactCategories(const CorvexServer& server, int fact) {
+  return StoredFactText(server, fact, "categories", 43);
 }
 
 // Selects a fact on the Current or Obsolete page.
@@ -169,6 +173,14 @@ const bool laterEditMade = [] {
     }
   return true;
 }();
+
+// Typed, the name adds the default category to the fact: Undo takes it back with the rename.
+const bool withADefaultCategory = (AddWithADefaultCategory("Fact_RenameAReferenceWithItsLinkFact",
+                                                           [](const CorvexServer& server) {
+                                                             return StoredFactCategories(server, OrderCustomer) +
+                                                                    StoredFactCategories(server, OrderCustomerLink);
+                                                           }),
+                                   true);
 
 // A fact's description as another session reads it (output 5 of the full fact read).
 std::string StoredFactDescription(const CorvexServer& server, int fact) {

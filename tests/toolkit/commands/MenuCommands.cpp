@@ -195,4 +195,8 @@ const bool laterMade = [] {
   return true;
 }();
 
+// A move adds no category; with one chosen, the move and its Undo leave every
+// fact of the items as it was (the later-work case compares them all).
+const bool withADefaultCategory = (AddWithADefaultCategory("Menu_ItemMovedUp"), true);
+
 }  // namespace

@@ -160,4 +160,8 @@ const bool laterEditMade = [] {
   return true;
 }();
 
+// Typed, the name adds the default category to the trigger: Undo takes it back
+// with the rename (the trigger's read shows its categories).
+const bool withADefaultCategory = (AddWithADefaultCategory("Trigger_Rename"), true);
+
 }  // namespace

@@ -23,6 +23,7 @@
 #include "src/shared/global/QvgPeriod.h"
 #include "src/stubs/DiagnosticStubs.h"
 #include "src/toolkit/BaseMaint.h"
+#include "src/toolkit/QvaCategories.h"
 #include "src/toolkit/TreeMarks.h"
 #include "src/tools/trigger/QvaFrmTriggeredOp.h"
 #include "stubs/StubTestSupport.h"
@@ -68,6 +69,8 @@ class TriggerToolTest : public MainWindowServerTest {
     if (auto* editor = dynamic_cast<TQvafrmOTVScriptEditor*>(r.Dialog)) return OnEditor ? OnEditor(*editor) : int(mrCancel);
     if (auto* editor = dynamic_cast<TQvafrmExpressionEditor*>(r.Dialog))
       return OnExpression ? OnExpression(*editor) : int(mrCancel);
+    if (auto* categories = dynamic_cast<TQvafrmCategories*>(r.Dialog))
+      return OnCategories ? OnCategories(*categories) : int(mrCancel);
     Numbers << r.MsgNo;
     return MainWindowServerTest::Answer(r);
   }
@@ -168,6 +171,7 @@ class TriggerToolTest : public MainWindowServerTest {
   TRDataMan* DM = nullptr;
   std::function<int(TQvafrmOTVScriptEditor&)> OnEditor;
   std::function<int(TQvafrmExpressionEditor&)> OnExpression;
+  std::function<int(TQvafrmCategories&)> OnCategories;
   QList<int> Numbers;
 };
 
@@ -1075,7 +1079,50 @@ TEST_F(TriggerToolTest, UndoAfterARenameAndMakeObsoleteShowsTheStoredNameInTheCu
 namespace {
 
 // A server of its own: the test saves a starter trigger.
-class TriggerUndoKeepsLaterEditTest : public TriggerToolTest {};
+class TriggerUndoKeepsLaterEditTest : public TriggerToolTest {
+ protected:
+  static constexpr int CategoriesFact = 250013;
+  // The tool open and locked, Marketing chosen as the main window's default category.
+  TfrmTriggeredOp* OpenWithADefaultCategory() {
+    TfrmTriggeredOp* tool = Open();
+    if (!tool) return nullptr;
+    DefaultCategory = QStringLiteral("Marketing");
+    Lock(tool);
+    return tool;
+  }
+  // Edit > Rename on the selected trigger: the name typed into the tree's label, and Return.
+  void RenameFromTheTree(TfrmTriggeredOp* tool, const QString& name) {
+    Window->Rename();
+    QApplication::processEvents();
+    auto* label = tool->tvCurrent->viewport()->findChild<QLineEdit*>();
+    ASSERT_NE(label, nullptr);
+    label->setText(name);
+    QTest::keyClick(label, Qt::Key_Return);
+    QApplication::processEvents();
+  }
+  // The trigger holds the default category and its box shows it; Save, and a
+  // second session reads it too. Answers that session's read of the trigger.
+  std::vector<nqw::wire::Value> ExpectTheCategoryKeptAndStored(TfrmTriggeredOp* tool, int key) {
+    EXPECT_EQ(Str(Trig, key, CategoriesFact), QStringLiteral(",Marketing,"));
+    EXPECT_EQ(treetool::ItemsOf(tool->lbxCategories), QStringList{QStringLiteral("Marketing")});
+    Window->btnCommit->click();
+    EXPECT_TRUE(Saved()) << Shown.join(u'|').toStdString();
+    auto trigger = OtherReads("KVO_GetFullTriggerEx2", {W::Int(key), W::Text("RES_NULL")});
+    EXPECT_EQ(SplitCategories(QString::fromStdString(trigger.at(13).Text)), QStringList{QStringLiteral("Marketing")});
+    return trigger;
+  }
+  // Typed key by key at the end of what the field holds, each key its own event, and the field left.
+  void TypeOn(TfrmTriggeredOp* tool, QWidget* field, const QString& text) {
+    Focus(field);
+    if (auto* edit = dynamic_cast<TEdit*>(field)) edit->end(false);
+    if (auto* memo = dynamic_cast<TMemo*>(field)) memo->moveCursor(QTextCursor::End);
+    for (const QChar c : text) {
+      QTest::keyClicks(field, QString(c));
+      QApplication::processEvents();
+    }
+    Focus(tool->edtVersion);
+  }
+};
 
 // A rename (a command over the three), then the condition's expression typed
 // key by key as the user does, each keystroke its own event: Undo of the
@@ -1117,6 +1164,98 @@ TEST_F(TriggerUndoKeepsLaterEditTest, UndoOfARenameKeepsTheExpressionTypedAfterI
   EXPECT_EQ(OtherReads("KVO_GetFullTriggerEx2", {W::Int(Watch), W::Text("RES_NULL")}).at(1).Text, "UserNameWatch");
   const auto condition = OtherReads("KVO_GetFullTriggerEx", {W::Int(Watch)});
   EXPECT_EQ(condition.at(6).Text, expression.toStdString());
+}
+
+// With a default category chosen: the display name typed (a command over the
+// three, which adds the category), then the categories confirmed by hand as
+// they stand. The list is the user's now: Undo of the command takes back the
+// display name and leaves the categories as the user set them; Save stores them.
+TEST_F(TriggerUndoKeepsLaterEditTest, UndoKeepsTheCategoriesTheUserSetByHandAfterTheCommand) {
+  TfrmTriggeredOp* tool = OpenWithADefaultCategory();
+  ASSERT_NE(tool, nullptr);
+  ASSERT_NO_FATAL_FAILURE(Select(tool, ClientAsk));
+  const QString displayName = Str(Trig, ClientAsk, 250002);
+  TypeAndLeave(tool, tool->edtDisplayName, QStringLiteral("Watched by hand"));
+  ASSERT_EQ(Str(Trig, ClientAsk, CategoriesFact), QStringLiteral(",Marketing,"));
+  QStringList offered;
+  OnCategories = [&](TQvafrmCategories& dialog) {
+    for (int i = 0; i < dialog.lbxCateg->Count(); ++i) offered << dialog.lbxCateg->Strings(i);
+    return int(mrOk);  // the list as it stands, confirmed
+  };
+  tool->btnEditCateg->click();
+  QApplication::processEvents();
+  ASSERT_EQ(offered, QStringList{QStringLiteral("Marketing")});
+  Focus(tool->tvCurrent);
+  tool->Undo();
+  EXPECT_EQ(Str(Trig, ClientAsk, 250002), displayName);
+  EXPECT_EQ(ExpectTheCategoryKeptAndStored(tool, ClientAsk).at(2).Text, displayName.toStdString());
+}
+
+// With a default category chosen: a rename from Edit > Rename (which adds no
+// category), then the condition's expression typed, which adds it to the
+// trigger. The category is the typing's, the user's own work: Undo of the
+// rename keeps it with the expression, and Save stores both. Slip: the edit
+// counted as a command for the category it wrote on a second object, and
+// went back with the rename.
+TEST_F(TriggerUndoKeepsLaterEditTest, UndoOfARenameKeepsTheDefaultCategoryALaterEditAdded) {
+  TfrmTriggeredOp* tool = OpenWithADefaultCategory();
+  ASSERT_NE(tool, nullptr);
+  ASSERT_NO_FATAL_FAILURE(Select(tool, Watch));
+  ASSERT_NO_FATAL_FAILURE(RenameFromTheTree(tool, QStringLiteral("Offene Anfrage")));
+  ASSERT_EQ(StripCategoryDelimiters(Str(Trig, Watch, CategoriesFact)), QString());
+  const QString expression = Str(Cond, Watch, 260007) + QStringLiteral(" and typed later");
+  TypeOn(tool, tool->mmoExpression, QStringLiteral(" and typed later"));
+  ASSERT_EQ(Str(Cond, Watch, 260007), expression);
+  ASSERT_EQ(Str(Trig, Watch, CategoriesFact), QStringLiteral(",Marketing,"));
+  EXPECT_EQ(UndoQuestion(tool),
+            QStringLiteral("Undo the command that changed this object? The other changes made since the last commit stay."));
+  Focus(tool->tvCurrent);
+  tool->Undo();
+  EXPECT_EQ(Names(Watch), QStringList(3, QStringLiteral("UserNameWatch")));
+  EXPECT_EQ(Str(Cond, Watch, 260007), expression);
+  EXPECT_EQ(ExpectTheCategoryKeptAndStored(tool, Watch).at(1).Text, "UserNameWatch");
+  EXPECT_EQ(OtherReads("KVO_GetFullTriggerEx", {W::Int(Watch)}).at(6).Text, expression.toStdString());
+}
+
+// With a default category chosen: a rename from Edit > Rename (which adds no
+// category), then the display name typed on (which adds it), then Edit > Undo
+// of both. The category went in with the typing: it goes back with it, and
+// the trigger is stored as it was. Slip: the category written beside the
+// edit's own change stayed, shown and saved, on an object whose every change
+// went back.
+TEST_F(TriggerUndoKeepsLaterEditTest, UndoTakesBackTheDefaultCategoryItsCommandsAdded) {
+  constexpr int Unrelated = 123;
+  const auto before = OtherReads("KVO_GetFullTriggerEx2", {W::Int(Unrelated), W::Text("RES_NULL")});
+  TfrmTriggeredOp* tool = OpenWithADefaultCategory();
+  ASSERT_NE(tool, nullptr);
+  ASSERT_NO_FATAL_FAILURE(Select(tool, Unrelated));
+  ASSERT_NO_FATAL_FAILURE(RenameFromTheTree(tool, QStringLiteral("Offene Anfrage")));
+  ASSERT_EQ(Names(Unrelated), QStringList(3, QStringLiteral("Offene Anfrage")));
+  // The display name, equal to the name, followed it: the field shows it so.
+  ASSERT_EQ(Str(Trig, Unrelated, 250002), QStringLiteral("Offene Anfrage"));
+  EXPECT_EQ(tool->edtDisplayName->Text(), QStringLiteral("Offene Anfrage"));
+  EXPECT_EQ(tool->lbxCategories->Count(), 0);
+  TypeOn(tool, tool->edtDisplayName, QStringLiteral(" Ende"));
+  ASSERT_EQ(Str(Trig, Unrelated, 250002), QStringLiteral("Offene Anfrage Ende"));
+  ASSERT_EQ(Str(Trig, Unrelated, CategoriesFact), QStringLiteral(",Marketing,"));
+  Shown.clear();
+  YesAnswer = mrYes;
+  Window->UnDo();
+  ASSERT_EQ(Shown.size(), 1);
+  EXPECT_TRUE(Shown.at(0).contains(QStringLiteral("This takes back 2 commands"))) << Shown.at(0).toStdString();
+  EXPECT_EQ(Names(Unrelated), QStringList(3, QStringLiteral("Unrelated Alarm")));
+  EXPECT_EQ(Str(Trig, Unrelated, 250002), QStringLiteral("Unrelated Alarm"));
+  EXPECT_EQ(StripCategoryDelimiters(Str(Trig, Unrelated, CategoriesFact)), QString());
+  EXPECT_EQ(tool->lbxCategories->Count(), 0);
+  EXPECT_FALSE(DM->IsModified(Trig, Unrelated)) << "every change went back";
+  Window->Refresh();
+  Activate(tool);
+  EXPECT_EQ(tool->lbxCategories->Count(), 0);
+  Window->btnCommit->click();
+  ASSERT_TRUE(Saved()) << Shown.join(u'|').toStdString();
+  const auto stored = OtherReads("KVO_GetFullTriggerEx2", {W::Int(Unrelated), W::Text("RES_NULL")});
+  for (size_t i : {1, 2, 13})  // name, display name, categories: as before
+    EXPECT_EQ(stored.at(i).Text, before.at(i).Text) << i;
 }
 
 }  // namespace
