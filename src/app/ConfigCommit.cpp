@@ -83,8 +83,11 @@ void TfrmConfigLoomstead::DoCommit(bool overrideWarnings) {
     // The caption may still name changes that are gone (made obsolete when new, say): it follows, and says so.
     const bool pendingShown = !FPendingText.isEmpty();
     ShowPendingChanges();
-    if (pendingShown)
-      qvMessageDlgText(QStringLiteral("There are no changes to save."), mtInformation, {mbOK}, 0, nullptr);
+    if (pendingShown) {
+      const QString text = QStringLiteral("There are no changes to save.");
+      if (FErrorForm) FErrorForm->Refresh(text, false, 0);  // not an earlier Save's outcome
+      qvMessageDlgText(text, mtInformation, {mbOK}, 0, nullptr);
+    }
     return;
   }
 
@@ -116,17 +119,18 @@ void TfrmConfigLoomstead::DoCommit(bool overrideWarnings) {
 void TfrmConfigLoomstead::RefusedCommit(TfrmBaseMaint* tool, int messagesBefore) {
   Trace(this, QStringLiteral("Commit refused by a tool"));
   if (!tool) return;
+  const QString name = tool->windowTitle().section(QStringLiteral(" - "), 0, 0);
+  const QString text = QStringLiteral("Nothing was saved: the %1 holds a change that is not complete. Complete or "
+                                      "undo it, then save again.")
+                           .arg(name);
+  // An open report says this Save's outcome, never an earlier Save's success beside the refusal.
+  if (FErrorForm) FErrorForm->Refresh(text, false, 0);
   // The tool that holds the change it cannot save comes to the front; when it
   // said nothing itself, the user still learns why nothing was saved.
   tool->show();
   tool->raise();
   tool->activateWindow();
-  if (vcl::MessageBoxesShown() != messagesBefore) return;
-  const QString name = tool->windowTitle().section(QStringLiteral(" - "), 0, 0);
-  qvMessageDlgText(QStringLiteral("Nothing was saved: the %1 holds a change that is not complete. Complete or undo "
-                                  "it, then save again.")
-                       .arg(name),
-                   mtWarning, {mbOK}, 0, nullptr);
+  if (vcl::MessageBoxesShown() == messagesBefore) qvMessageDlgText(text, mtWarning, {mbOK}, 0, nullptr);
 }
 
 void TfrmConfigLoomstead::CommitInTransaction(const std::vector<TRAdminObjList*>& lists, bool overrideWarnings,
