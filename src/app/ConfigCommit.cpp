@@ -3,6 +3,8 @@
 #include <QGuiApplication>
 #include <QMenuBar>
 
+#include "platform/vcl/Dialogs.h"
+#include "platform/vcl/FieldCaption.h"
 #include "platform/vcl/MessageBoxCount.h"
 #include "src/app/CommitRPCs.h"
 #include "src/app/ConfigError.h"
@@ -44,6 +46,18 @@ void DropCreatedObsolete(TRAdminObjList* list) {
     GetDataMan()->UnlockObject(list->ClassKey(), key);
     list->DeleteObject(key);
   }
+}
+
+// Why a Save stored nothing when a tool refused its change: the tool, the field and the tool's reason
+// where they are known.
+QString SaveRefusalText(const QString& tool, const QString& field, QString reason) {
+  reason = vcl::WithLineFeeds(reason).simplified();
+  while (reason.endsWith(QLatin1Char('.'))) reason.chop(1);
+  const bool fieldNamed = !field.isEmpty() && !reason.contains(field, Qt::CaseInsensitive);
+  QString text = QStringLiteral("Nothing was saved: the %1 holds a change%2 that is not complete")
+                     .arg(tool, fieldNamed ? QStringLiteral(" to ") + field : QString());
+  if (!reason.isEmpty()) text += QStringLiteral(": ") + reason;
+  return text + QStringLiteral(". Complete or undo it, then save again.");
 }
 
 const QString kBeginFailed = QStringLiteral("The transaction could not be started. Nothing was saved.");
@@ -119,10 +133,11 @@ void TfrmConfigLoomstead::DoCommit(bool overrideWarnings) {
 void TfrmConfigLoomstead::RefusedCommit(TfrmBaseMaint* tool, int messagesBefore) {
   Trace(this, QStringLiteral("Commit refused by a tool"));
   if (!tool) return;
-  const QString name = tool->windowTitle().section(QStringLiteral(" - "), 0, 0);
-  const QString text = QStringLiteral("Nothing was saved: the %1 holds a change that is not complete. Complete or "
-                                      "undo it, then save again.")
-                           .arg(name);
+  // The tool's own reason (the box it showed just now, else its status line) and the field it refused.
+  const QString reason =
+      vcl::MessageBoxesShown() != messagesBefore ? vcl::LastMessageBoxText() : tool->RefusalReason();
+  const QString text = SaveRefusalText(tool->windowTitle().section(QStringLiteral(" - "), 0, 0),
+                                       FieldCaption(tool->ActiveControl()), reason);
   // An open report says this Save's outcome, never an earlier Save's success beside the refusal.
   if (FErrorForm) FErrorForm->Refresh(text, false, 0);
   // The tool that holds the change it cannot save comes to the front; when it

@@ -306,9 +306,11 @@ class FactSaveReportTest : public FactEditTest {  // a server of its own: the ed
 };
 
 // A Save refused by a length still being typed, after a Save that succeeded: the report window says this
-// Save's refusal, not the success before it, whether the tool said its refusal on its status line (letters)
-// or in a box of its own (nothing typed); the refused text stays in its field, which keeps the keyboard, and
-// the mended Save stores it. Slip: "The commit process was successful" left in the report beside the refusal.
+// Save's refusal, not the success before it, with the tool's reason, whether the tool said it on its status
+// line (letters: and the Save's box says it too) or in a box of its own (nothing typed, also after letters
+// refused as the field was left: this Save's reason, not the one before it); the refused text
+// stays in its field, which keeps the keyboard, and the mended Save stores it. Slips: "The commit process was
+// successful" left in the report beside the refusal; a refusal that names neither the field nor the form.
 TEST_F(FactSaveReportTest, ARefusedSaveIsReportedInPlaceOfTheSuccessBeforeIt) {
   const QString success = QStringLiteral("The commit process was successful");
   TfrmFactDef* tool = Start();
@@ -317,7 +319,11 @@ TEST_F(FactSaveReportTest, ARefusedSaveIsReportedInPlaceOfTheSuccessBeforeIt) {
     const char* Refused;
     int Mended;
     bool ToolsOwnBox;
-  } cases[] = {{"4x", 45, false}, {"", 46, true}};
+    const char* Reason;  // the tool's, said again by Save
+    const char* LeftBefore = nullptr;  // refused as the field was left, before the text Save refuses
+  } cases[] = {{"4x", 45, false, "Length takes a whole number"},
+               {"", 46, true, "Length is mandatory for text fact"},
+               {"", 47, true, "Length is mandatory for text fact", "5y"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Refused);
     SelectFact(tool, CustomerClass, Surname);
@@ -329,13 +335,21 @@ TEST_F(FactSaveReportTest, ARefusedSaveIsReportedInPlaceOfTheSuccessBeforeIt) {
 
     Window->Lock();
     SelectFact(tool, CustomerClass, Surname);
+    if (c.LeftBefore) {
+      TypeAndStay(tool->edtFactLength, QString::fromLatin1(c.LeftBefore));
+      QTest::keyClick(tool->edtFactLength, Qt::Key_Tab);
+      ASSERT_EQ(tool->sbMaintForm->currentMessage(), QStringLiteral("Length takes a whole number"));
+    }
     TypeAndStay(tool->edtFactLength, QString::fromLatin1(c.Refused));
     Shown.clear();
     Window->btnCommit->click();
     const QStringList rows = ReportRows();
     EXPECT_FALSE(rows.contains(success)) << rows.join(u'|').toStdString();
     ASSERT_EQ(rows.size(), 1) << rows.join(u'|').toStdString();
-    EXPECT_TRUE(rows[0].startsWith(QStringLiteral("Nothing was saved: the Fact Tool"))) << rows[0].toStdString();
+    EXPECT_EQ(rows[0], QStringLiteral("Nothing was saved: the Fact Tool holds a change that is not complete: %1. "
+                                      "Complete or undo it, then save again.")
+                           .arg(QLatin1String(c.Reason)))
+        << rows[0].toStdString();
     ASSERT_EQ(Shown.size(), 1) << Shown.join(u'|').toStdString();
     EXPECT_EQ(Shown[0] == rows[0], !c.ToolsOwnBox) << Shown[0].toStdString();
     EXPECT_EQ(tool->edtFactLength->Text(), QString::fromLatin1(c.Refused));
