@@ -478,6 +478,47 @@ TEST_F(WorkflowCaptionTest, TheCaptionSaysChangesArePendingOnlyWhileThereIsOne) 
             "Wait for the letter");
 }
 
+// A Save refused by a duration still being typed, after a Save that succeeded: the report window says this
+// Save's refusal with the tool's reason and the field it concerns (the tool's own box names no field), not
+// the success before it; the mended duration is stored. Slips: the earlier success left beside the refusal; a
+// refusal that does not say which field holds the change.
+TEST_F(WorkflowCaptionTest, ASaveRefusedByADurationNamesTheFieldInTheReport) {
+  F* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Lock(tool);
+  ASSERT_NO_FATAL_FAILURE(Select(tool, SendLetter));
+  TypeAndLeave(tool, tool->edtActionDesc, QStringLiteral("Letters wait"));
+  Window->btnCommit->click();
+  ASSERT_TRUE(Saved()) << Shown.join(u'|').toStdString();
+
+  Lock(tool);
+  ASSERT_NO_FATAL_FAILURE(Select(tool, SendLetter));
+  Focus(tool->edtActionDuration);
+  tool->edtActionDuration->selectAll();
+  QTest::keyClicks(tool->edtActionDuration, QStringLiteral("1.5d"));
+  Shown.clear();
+  Window->btnCommit->click();
+  EXPECT_FALSE(Saved());
+  ASSERT_EQ(Shown.size(), 1) << Shown.join(u'|').toStdString();
+  TfrmConfigError* report = Window->ErrorForm();
+  ASSERT_NE(report, nullptr);
+  ASSERT_EQ(report->RowCount(), 1);
+  const QString row = report->RowText(0, 3);
+  EXPECT_TRUE(row.startsWith(QStringLiteral("Nothing was saved: the Workflow Tool holds a change to Duration that is "
+                                            "not complete: ")))
+      << row.toStdString();
+  EXPECT_EQ(tool->edtActionDuration->Text(), QStringLiteral("1.5d"));
+
+  Focus(tool->edtActionDuration);
+  tool->edtActionDuration->selectAll();
+  QTest::keyClicks(tool->edtActionDuration, QStringLiteral("2d"));
+  Window->btnCommit->click();
+  ASSERT_TRUE(Saved()) << Shown.join(u'|').toStdString();
+  const auto stored = W::ReadFactsElsewhere(*FServer, "reader", Types, SendLetter, {F::DurationFact, F::DescriptionFact});
+  EXPECT_DOUBLE_EQ(std::stod(stored.at(F::DurationFact)), 2.0);
+  EXPECT_EQ(stored.at(F::DescriptionFact), "Letters wait");
+}
+
 // Make Obsolete of an action type made since the last commit takes it back,
 // as Undo does: it leaves both trees and Save stores nothing of it. Slip: the
 // new type made obsolete, moved to the Obsolete tree and stored so.
