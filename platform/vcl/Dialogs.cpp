@@ -60,10 +60,12 @@ void WriteLine(const QString& text) {
 }
 
 int gMessageBoxes = 0;
+QString gLastMessageBoxText;
 int gMessageBoxesUp = 0;
 
 void LogMessageBox(const DialogRequest& req) {
   ++gMessageBoxes;
+  gLastMessageBoxText = req.Text;
   const QString kind = req.DlgType == mtCustom ? QStringLiteral("Message") : QString::fromLatin1(CaptionOf(req.DlgType));
   // A text that names its kind itself ("Error: Invalid Name.") is not named twice.
   if (req.MsgNo <= 0 && req.Text.startsWith(kind + QLatin1Char(':'), Qt::CaseInsensitive))
@@ -117,6 +119,7 @@ bool HasDialogAnswerer() { return static_cast<bool>(Answerer()); }
 int AnswerRequest(const DialogRequest& req) { return Answerer()(req); }
 
 int MessageBoxesShown() { return gMessageBoxes; }
+QString LastMessageBoxText() { return gLastMessageBoxText; }
 bool MessageBoxShowing() { return gMessageBoxesUp > 0; }
 
 bool DisplayUnseen() { return qEnvironmentVariableIntValue("LOOMSTEAD_UNSEEN_DISPLAY") == 1; }

@@ -3,6 +3,8 @@
 #include <QGuiApplication>
 #include <QMenuBar>
 
+#include "platform/vcl/Dialogs.h"
+#include "platform/vcl/FieldCaption.h"
 #include "platform/vcl/MessageBoxCount.h"
 #include "src/app/CommitRPCs.h"
 #include "src/app/ConfigError.h"
@@ -46,6 +48,18 @@ void DropCreatedObsolete(TRAdminObjList* list) {
   }
 }
 
+// Why a Save stored nothing when a tool refused its change: the tool, the field and the tool's reason
+// where they are known.
+QString SaveRefusalText(const QString& tool, const QString& field, QString reason) {
+  reason = vcl::WithLineFeeds(reason).simplified();
+  while (reason.endsWith(QLatin1Char('.'))) reason.chop(1);
+  const bool fieldNamed = !field.isEmpty() && !reason.contains(field, Qt::CaseInsensitive);
+  QString text = QStringLiteral("Nothing was saved: the %1 holds a change%2 that is not complete")
+                     .arg(tool, fieldNamed ? QStringLiteral(" to ") + field : QString());
+  if (!reason.isEmpty()) text += QStringLiteral(": ") + reason;
+  return text + QStringLiteral(". Complete or undo it, then save again.");
+}
+
 const QString kBeginFailed = QStringLiteral("The transaction could not be started. Nothing was saved.");
 const QString kCommitFailed = QStringLiteral("The server did not commit the transaction. Nothing was saved.");
 
@@ -83,8 +97,11 @@ void TfrmConfigLoomstead::DoCommit(bool overrideWarnings) {
     // The caption may still name changes that are gone (made obsolete when new, say): it follows, and says so.
     const bool pendingShown = !FPendingText.isEmpty();
     ShowPendingChanges();
-    if (pendingShown)
-      qvMessageDlgText(QStringLiteral("There are no changes to save."), mtInformation, {mbOK}, 0, nullptr);
+    if (pendingShown) {
+      const QString text = QStringLiteral("There are no changes to save.");
+      if (FErrorForm) FErrorForm->Refresh(text, false, 0);  // not an earlier Save's outcome
+      qvMessageDlgText(text, mtInformation, {mbOK}, 0, nullptr);
+    }
     return;
   }
 
@@ -116,17 +133,19 @@ void TfrmConfigLoomstead::DoCommit(bool overrideWarnings) {
 void TfrmConfigLoomstead::RefusedCommit(TfrmBaseMaint* tool, int messagesBefore) {
   Trace(this, QStringLiteral("Commit refused by a tool"));
   if (!tool) return;
+  // The tool's own reason (the box it showed just now, else its status line) and the field it refused.
+  const QString reason =
+      vcl::MessageBoxesShown() != messagesBefore ? vcl::LastMessageBoxText() : tool->RefusalReason();
+  const QString text = SaveRefusalText(tool->windowTitle().section(QStringLiteral(" - "), 0, 0),
+                                       FieldCaption(tool->ActiveControl()), reason);
+  // An open report says this Save's outcome, never an earlier Save's success beside the refusal.
+  if (FErrorForm) FErrorForm->Refresh(text, false, 0);
   // The tool that holds the change it cannot save comes to the front; when it
   // said nothing itself, the user still learns why nothing was saved.
   tool->show();
   tool->raise();
   tool->activateWindow();
-  if (vcl::MessageBoxesShown() != messagesBefore) return;
-  const QString name = tool->windowTitle().section(QStringLiteral(" - "), 0, 0);
-  qvMessageDlgText(QStringLiteral("Nothing was saved: the %1 holds a change that is not complete. Complete or undo "
-                                  "it, then save again.")
-                       .arg(name),
-                   mtWarning, {mbOK}, 0, nullptr);
+  if (vcl::MessageBoxesShown() == messagesBefore) qvMessageDlgText(text, mtWarning, {mbOK}, 0, nullptr);
 }
 
 void TfrmConfigLoomstead::CommitInTransaction(const std::vector<TRAdminObjList*>& lists, bool overrideWarnings,

@@ -561,18 +561,18 @@ std::vector<TRAdminObjList*> TfrmConfigLoomstead::LockedLists() const {
 }
 
 void TfrmConfigLoomstead::ShowPendingChanges() {
-  const QStringList tools = PendingTools();
+  const QStringList tools = PendingTools(true);
   FPendingText = tools.isEmpty() ? QString() : QStringLiteral("changes pending in ") + tools.join(QStringLiteral(", "));
   UpdateCaption();
   // Cancel gives back the changes and the locks of this session: with none there is nothing to give back.
-  const bool pending = !tools.isEmpty();
-  SetButtonEnabled(btnCancel, pending);
-  if (FMenus) FMenus->SetCancelMenuItem(pending);
+  const bool held = !LockedLists().empty();
+  SetButtonEnabled(btnCancel, held);
+  if (FMenus) FMenus->SetCancelMenuItem(held);
 }
 
-QStringList TfrmConfigLoomstead::PendingTools() {
+QStringList TfrmConfigLoomstead::PendingTools(bool changedOnly) {
   QStringList tools;
-  for (const TRAdminObjList* list : LockedLists()) {
+  for (TRAdminObjList* list : LockedLists()) {
     const int classKey = list->ClassKey();
     QString tool = FChangesBy.count(classKey) ? FChangesBy.at(classKey) : QString();
     if (tool.isEmpty()) {
@@ -588,6 +588,7 @@ QStringList TfrmConfigLoomstead::PendingTools() {
       if (tool.isEmpty()) tool = QStringLiteral("class %1").arg(classKey);
       FChangesBy[classKey] = tool;
     }
+    if (changedOnly && !list->HasChanges()) continue;
     if (!tools.contains(tool)) tools << tool;
   }
   return tools;

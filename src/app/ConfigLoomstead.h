@@ -125,12 +125,14 @@ class TfrmConfigLoomstead : public TQvaFrmAppMain, public IRMainWindowLink, publ
   void AnnotateCaption(int state);
   // The object lists of the classes, by class key (the class list itself not among them).
   std::vector<TRAdminObjList*> ClassAdminLists() const;
-  // The lists holding changes not yet saved (locked as a whole), the class list first, then by class key.
+  // The lists holding this session's locks, the class list first, then by class key.
   std::vector<TRAdminObjList*> LockedLists() const;
-  // The caption names the tools whose changes wait for Save, also after their windows closed.
+  // The caption names the tools whose changes wait for Save, also after their windows closed; Cancel
+  // follows the locks.
   void ShowPendingChanges();
-  // The tools whose changes wait for Save, by the tool that locked each class.
-  QStringList PendingTools();
+  // The tools holding locks, by the tool that locked each class; with changedOnly only those whose lists
+  // hold a change Save would send (a lock alone changes nothing).
+  QStringList PendingTools(bool changedOnly = false);
   QString PendingChangesText() const { return FPendingText; }
   void CompileNotificationDialog();
   void ShowAllForms(bool mainVisible, bool toolsVisible);

@@ -62,6 +62,9 @@ class TfrmBaseMaint : public TForm, public IRToolCommands {
   // take this step first, whichever key, button or menu asks for them: a key
   // leaves the window active, so no leaving of the field writes it.
   virtual bool WriteTyping();
+  // Why the window refused the change being typed, while its status line still says so ("Length takes a
+  // whole number"): Save's refusal repeats it. Empty when no refusal stands there.
+  virtual QString RefusalReason() const { return QString(); }
   // Selects and shows the object; options are not read by the windows of this program.
   virtual void FocusOnError(int classKey, int tabClass, int& objKey, const std::vector<quint8>& options) = 0;
 

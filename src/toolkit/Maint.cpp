@@ -306,15 +306,19 @@ void TfrmMaint::ChangeRefused() {
   DisplayDetails();
 }
 
-void TfrmMaint::SayWholeNumberWanted(const QString& field) {
-  FWholeNumberSaid = WholeNumberWantedText(field);
-  sbMaintForm->showMessage(FWholeNumberSaid);
+void TfrmMaint::SayRefusal(const QString& reason) {
+  FRefusalSaid = reason;
+  sbMaintForm->showMessage(FRefusalSaid);
 }
 
 void TfrmMaint::ValueWritten() {
-  if (FWholeNumberSaid.isEmpty()) return;
-  if (sbMaintForm->currentMessage() == FWholeNumberSaid) sbMaintForm->clearMessage();
-  FWholeNumberSaid.clear();
+  if (FRefusalSaid.isEmpty()) return;
+  if (sbMaintForm->currentMessage() == FRefusalSaid) sbMaintForm->clearMessage();
+  FRefusalSaid.clear();
+}
+
+QString TfrmMaint::RefusalReason() const {
+  return !FRefusalSaid.isEmpty() && sbMaintForm->currentMessage() == FRefusalSaid ? FRefusalSaid : QString();
 }
 
 void TfrmMaint::AllControlOnChange(QObject* sender) {

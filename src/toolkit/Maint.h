@@ -25,6 +25,9 @@ constexpr int NewObjectKey = static_cast<int>(0xE363C803u);
 
 enum TMaintMode : quint8 { mmTool = 0, mmModal = 1, mmDetails = 2 };
 
+// What it says when a number field is left holding letters.
+inline QString WholeNumberWantedText(const QString& field) { return field + QStringLiteral(" takes a whole number"); }
+
 // Also a TObject, so that the window itself can be its trace context.
 class TfrmMaint : public TfrmBaseMaint, public TObject {
   RTL_CLASS(TfrmMaint)
@@ -61,6 +64,7 @@ class TfrmMaint : public TfrmBaseMaint, public TObject {
   bool ValidateChanges() override;
   // A date or time being typed read, then the pending field written.
   bool WriteTyping() override;
+  QString RefusalReason() const override;
 
   // ---- Names of new and copied objects, for the tool windows and their frames
   // The first name of pattern ("%1" empty, then numberFormat of 2, 3, ...;
@@ -202,21 +206,22 @@ class TfrmMaint : public TfrmBaseMaint, public TObject {
   // A change the window could not start: the stored values shown again, and a
   // word on the status line when the object is not locked.
   void ChangeRefused();
+  // A refused value's reason, naming the field and the form it takes, on the status line until a value
+  // is written.
+  void SayRefusal(const QString& reason);
   // A number field left holding something else: the status line says which
   // field wanted a whole number (the field keeps its stored value).
-  void SayWholeNumberWanted(const QString& field);
-  // A value written: the word about a refused number no longer holds.
+  void SayWholeNumberWanted(const QString& field) { SayRefusal(WholeNumberWantedText(field)); }
+  // A value written: the word about a refused value no longer holds.
   void ValueWritten();
 
  private:
   void WireTree(TTreeViewDrag* tree);
-  QString FWholeNumberSaid;  // what SayWholeNumberWanted put on the status line
+  QString FRefusalSaid;  // what SayRefusal put on the status line
 };
 
 // What the status line says when a value is typed into an object not locked.
 inline const QString LockToEditText = QStringLiteral("Lock the object to edit it (Ctrl+L)");
-// What it says when a number field is left holding letters.
-inline QString WholeNumberWantedText(const QString& field) { return field + QStringLiteral(" takes a whole number"); }
 
 // A date and time field made wide enough for the stamp the server sends.
 void FitDateTimeField(QWidget* field);

@@ -286,6 +286,7 @@ TEST_F(MainWindowTest, ASaveAToolRefusesSilentlyNamesTheToolAndKeepsTheChanges) 
   ASSERT_NE(Open(TriggerTool), nullptr);
   ASSERT_NE(Open(FactTool), nullptr);
   ASSERT_TRUE(GetDataMan()->LockObject(1, 3));
+  ASSERT_TRUE(GetDataMan()->SetModified(1, 3));
   Window->ShowPendingChanges();
   Shown.clear();
   Window->Menus()->Item(QStringLiteral("mnuSave"))->trigger();

@@ -323,9 +323,14 @@ TEST_P(SaveAfterRefusalTest, AMendedRefusalIsSavedByKey) {
         ASSERT_NO_FATAL_FAILURE(SaveByKey());
         EXPECT_FALSE(Saved()) << Said();
       }
-      // Said in a box, or beside the field on the tool's status bar (a whole number wanted).
+      // Said in a box, or beside the field on the tool's status bar (a whole number wanted); a reason said
+      // there only is said again by the Save it refused.
       auto* maint = dynamic_cast<TfrmMaint*>(tool);
-      EXPECT_TRUE(!Shown.isEmpty() || (maint && !maint->sbMaintForm->currentMessage().isEmpty())) << Said();
+      const QString status = maint ? maint->sbMaintForm->currentMessage() : QString();
+      EXPECT_TRUE(!Shown.isEmpty() || !status.isEmpty()) << Said();
+      if (!byLeaving && !status.isEmpty()) {
+        EXPECT_TRUE(Shown.join(u'|').contains(status)) << status.toStdString() << ": " << Said();
+      }
       EXPECT_EQ(TextOf(field), byLeaving && !f.KeptOnLeaving ? shownBefore : QString::fromUtf8(f.Refused));
       EXPECT_EQ(QApplication::focusWidget(), field);
       field = TypeInto(tool, f.Field, QString::fromUtf8(f.Mended));

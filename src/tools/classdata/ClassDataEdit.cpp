@@ -621,7 +621,9 @@ void TfrmClassData::ToggleObsolete() {
   ObsoleteClassFacts(cls, !wasObsolete);
   ObsoleteThisParam(cls, !wasObsolete);
   UpdateAllSearch(wasObsolete, cls);
-  if (TTreeNode* node = ClassNode(cls)) SelectNode(node, true);
+  // The class left the tree shown, which selects the class beside it: the details show that class.
+  TTreeView* shown = GetActiveTree();
+  if (shown->Selected() != FCurrentNode) tvCurrentChange(shown, shown->Selected());
   ShowDetails();
   UpdateOpButtons();
 }

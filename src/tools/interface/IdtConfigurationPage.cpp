@@ -337,7 +337,7 @@ bool TfrmConfig::ConfigTab_UpdateScreenDetails(QObject*) {
       SetPendingError(0);
       return true;
     }
-    sbMaintForm->showMessage(message);
+    SayRefusal(message);
     QApplication::beep();
     return false;
   } catch (const std::exception&) {

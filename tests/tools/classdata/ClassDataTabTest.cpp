@@ -645,8 +645,8 @@ TEST_F(ClassDataTabTest, CopiesAreNamedInTurnAndGetTheirOwnLevelNodes) {
 
 // Copy of a row through the main window's Copy, an edit of another row pending: the title names the Class and
 // Data Tool alone, the tool the user works in; after Undo of the copy the title, Cancel and the exit question
-// follow what is still held. Slips: the lock of the facts the copy takes named after the Fact Tool, which
-// the user never opened, and kept in the title after Undo.
+// follow what is still changed and held. Slips: the lock of the facts the copy takes named after the Fact Tool,
+// which the user never opened, and kept in the title after Undo.
 TEST_F(ClassDataTabTest, ACopiedRowIsPendingInTheClassAndDataToolAloneAndUndoLeavesNoOtherToolNamed) {
   TfrmClassData* tool = Open();
   ASSERT_NE(tool, nullptr);
@@ -668,8 +668,10 @@ TEST_F(ClassDataTabTest, ACopiedRowIsPendingInTheClassAndDataToolAloneAndUndoLea
   EXPECT_TRUE(GetDataMan()->ObjNotFound(StockClass, copy));
   const QString title = Window->windowTitle();
   EXPECT_FALSE(title.contains(QStringLiteral("Fact Tool"))) << title.toStdString();
+  // Undo took the edits back: the title says nothing is pending; Cancel follows the locks still held.
+  EXPECT_FALSE(GetDataMan()->IsModified(StockClass, Bolt));
+  EXPECT_FALSE(title.contains(QStringLiteral("pending"))) << title.toStdString();
   const bool held = GetDataMan()->IsClassLocked(StockClass) || GetDataMan()->IsClassLocked(ClassClass);
-  EXPECT_EQ(title.endsWith(QStringLiteral(" - changes pending in ") + toolName), held) << title.toStdString();
   EXPECT_EQ(Window->btnCancel->isEnabled(), held);
 }
 

@@ -302,8 +302,7 @@ TEST_F(ClassEditTest, ObsoleteThenRestoreIsSavedAndASystemClassRefuses) {
   EXPECT_TRUE(dm->IsObsolete(FactClass, SharedDraftName));
   for (TTreeNode* n = tool->tvCurrent->Items().GetFirstNode(); n; n = n->GetNextSibling())
     EXPECT_NE(n->Text(), QStringLiteral("SharedDraft"));  // the node moved to the obsolete tree
-  ASSERT_NE(tool->tvObsolete->Selected(), nullptr);
-  EXPECT_EQ(tool->tvObsolete->Selected()->Text(), QStringLiteral("SharedDraft"));
+  EXPECT_NE(Node(tool->tvObsolete, QStringLiteral("SharedDraft")), nullptr);
   Shown.clear();
   Window->Commit();
   ASSERT_FALSE(dm->IsClassLocked(ClassClass)) << Shown.join('|').toStdString();
@@ -336,6 +335,69 @@ TEST_F(ClassEditTest, ObsoleteThenRestoreIsSavedAndASystemClassRefuses) {
   dm->GetFullObject(FactClass, SharedDraftName, true, false);
   EXPECT_FALSE(dm->IsObsolete(ClassClass, SharedClass));
   EXPECT_FALSE(dm->IsObsolete(FactClass, SharedDraftName));
+}
+
+class ClassObsoleteKeyTest : public ClassEditTest {};  // a server of its own: the edits are saved
+
+// Ctrl+D on a class in the Current tree: the class moves to the Obsolete tree, the Current tree selects the
+// class beside it, and the details show that class; a description typed next is stored on it, not on the
+// class made obsolete, and another session reads both so. Slip: the details kept showing the class made
+// obsolete while the tree selected its neighbour.
+TEST_F(ClassObsoleteKeyTest, AfterCtrlDTheDetailsShowTheClassTheTreeSelects) {
+  Start();
+  TfrmClassData* tool = OpenTool();
+  ASSERT_NE(tool, nullptr);
+  TRDataMan* dm = GetDataMan();
+  ASSERT_NO_FATAL_FAILURE(Select(tool, QStringLiteral("SharedDraft")));
+  TTreeNode* node = tool->tvCurrent->Selected();
+  ASSERT_NE(node, nullptr);
+  TTreeNode* beside = node->GetNextSibling() ? node->GetNextSibling() : node->GetPrevSibling();
+  ASSERT_NE(beside, nullptr);
+  const int besideKey = static_cast<int>(beside->Data());
+  const QString besideName = beside->Text(), before = Str(ClassClass, SharedClass, 10007);
+  Window->Lock();
+  Focus(tool->tvCurrent);
+  QTest::keyClick(tool->tvCurrent, Qt::Key_D, Qt::ControlModifier);
+  QApplication::processEvents();
+  ASSERT_TRUE(dm->IsObsolete(ClassClass, SharedClass));
+  EXPECT_NE(Node(tool->tvObsolete, QStringLiteral("SharedDraft")), nullptr);
+  EXPECT_EQ(tool->pgcListView->ActivePage(), tool->tsCurrent);
+  ASSERT_NE(tool->tvCurrent->Selected(), nullptr);
+  EXPECT_EQ(tool->tvCurrent->Selected()->Text(), besideName);
+  EXPECT_EQ(tool->GetObjectKey(), besideKey);
+  EXPECT_EQ(tool->edtClassName->Text(), besideName);
+  EXPECT_EQ(tool->edtClassDesc->Text(), Str(ClassClass, besideKey, 10007));
+
+  const QString typed = QStringLiteral("Typed after Ctrl+D");
+  Type(tool->edtClassDesc, typed);
+  EXPECT_EQ(Str(ClassClass, besideKey, 10007), typed);
+  EXPECT_EQ(Str(ClassClass, SharedClass, 10007), before);
+  Shown.clear();
+  Window->Commit();
+  ASSERT_FALSE(dm->IsClassLocked(ClassClass)) << Shown.join(QStringLiteral(" | ")).toStdString();
+
+  ASSERT_NO_FATAL_FAILURE(NewSession());
+  dm = GetDataMan();
+  dm->GetFullObject(ClassClass, besideKey, true, false);
+  dm->GetFullObject(ClassClass, SharedClass, true, false);
+  EXPECT_EQ(Str(ClassClass, besideKey, 10007), typed);
+  EXPECT_TRUE(dm->IsObsolete(ClassClass, SharedClass));
+  EXPECT_EQ(Str(ClassClass, SharedClass, 10007), before);
+
+  // Restored from the Obsolete tree: that tree selects what is left in it, and the details follow.
+  tool = OpenTool();
+  ASSERT_NE(tool, nullptr);
+  tool->pgcListView->SetActivePage(tool->tsObsolete);
+  TTreeNode* obsolete = Node(tool->tvObsolete, QStringLiteral("SharedDraft"));
+  ASSERT_NE(obsolete, nullptr);
+  tool->SelectNode(obsolete, true);
+  Window->Lock();
+  Shown.clear();
+  tool->ControlRecycling();
+  ASSERT_FALSE(dm->IsObsolete(ClassClass, SharedClass)) << Shown.join(QStringLiteral(" | ")).toStdString();
+  TTreeNode* left = tool->tvObsolete->Selected();
+  EXPECT_EQ(tool->GetObjectKey(), left ? static_cast<int>(left->Data()) : 0);
+  EXPECT_EQ(tool->edtClassName->Text(), left ? left->Text() : QString());
 }
 
 // A class made obsolete and saved whose name a current class has taken
@@ -1007,7 +1069,14 @@ TEST_F(ClassEditTest, UndoTakesTheAllSearchBackWithTheClass) {
     std::function<void()> Change;
   } changes[] = {
       {"a rename", [&] { Type(tool->edtClassName, QStringLiteral("Journey")); }},
-      {"an obsolete toggle", [&] { tool->ControlRecycling(); }},
+      {"an obsolete toggle",
+       [&] {
+         tool->ControlRecycling();
+         // The Current tree selects the class beside it: Undo is asked of Voyage where it now is.
+         tool->pgcListView->SetActivePage(tool->tsObsolete);
+         tool->SelectNode(Node(tool->tvObsolete, QStringLiteral("Voyage")), true);
+         QApplication::processEvents();
+       }},
   };
   for (const auto& c : changes) {
     SCOPED_TRACE(c.What);
@@ -1045,6 +1114,12 @@ TEST_F(ClassEditTest, UndoOfALoadedClassPutsBackItsNameAndItsState) {
   tool->ControlRecycling();
   ASSERT_TRUE(dm->IsObsolete(ClassClass, ShiftClass));
   ASSERT_TRUE(dm->IsObsolete(52, 15300));
+  // The Current tree selects the class beside it: Undo is asked of Shift where it now is.
+  EXPECT_NE(tool->GetObjectKey(), ShiftClass);
+  tool->pgcListView->SetActivePage(tool->tsObsolete);
+  tool->SelectNode(Node(tool->tvObsolete, QStringLiteral("Shift")), true);
+  QApplication::processEvents();
+  ASSERT_EQ(tool->GetObjectKey(), ShiftClass);
   EXPECT_TRUE(tool->Undo());
   EXPECT_FALSE(dm->IsObsolete(ClassClass, ShiftClass));
   EXPECT_FALSE(dm->IsObsolete(FactClass, ShiftName));

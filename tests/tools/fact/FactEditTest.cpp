@@ -9,6 +9,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "src/app/ConfigError.h"
 #include "src/app/ConfigLoomstead.h"
 #include "src/data/FactKeys.h"
 #include "src/data/RDataMan.h"
@@ -283,6 +284,90 @@ TEST_F(FactGermanTest, WholeNumbersTypedInAGermanSessionAreStoredAsTypedOrRefuse
   ASSERT_GT(described.size(), 5u);
   EXPECT_EQ(described.at(5).At(0).Text(), "Kundennummer");
   other.Logout();
+}
+
+class FactSaveReportTest : public FactEditTest {  // a server of its own: the edits are saved
+ protected:
+  QStringList ReportRows() const {
+    QStringList rows;
+    if (TfrmConfigError* form = Window->ErrorForm())
+      for (int i = 0; i < form->RowCount(); ++i) rows << form->RowText(i, 3);
+    return rows;
+  }
+  // Types over the field's text by keys and stays in it, as a user who clicks Save next.
+  static void TypeAndStay(QLineEdit* edit, const QString& text) {
+    edit->setFocus();
+    QApplication::processEvents();
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Delete);
+    QTest::keyClicks(edit, text);
+    QApplication::processEvents();
+  }
+};
+
+// A Save refused by a length still being typed, after a Save that succeeded: the report window says this
+// Save's refusal, not the success before it, with the tool's reason, whether the tool said it on its status
+// line (letters: and the Save's box says it too) or in a box of its own (nothing typed, also after letters
+// refused as the field was left: this Save's reason, not the one before it); the refused text
+// stays in its field, which keeps the keyboard, and the mended Save stores it. Slips: "The commit process was
+// successful" left in the report beside the refusal; a refusal that names neither the field nor the form.
+TEST_F(FactSaveReportTest, ARefusedSaveIsReportedInPlaceOfTheSuccessBeforeIt) {
+  const QString success = QStringLiteral("The commit process was successful");
+  TfrmFactDef* tool = Start();
+  ASSERT_NE(tool, nullptr);
+  const struct {
+    const char* Refused;
+    int Mended;
+    bool ToolsOwnBox;
+    const char* Reason;  // the tool's, said again by Save
+    const char* LeftBefore = nullptr;  // refused as the field was left, before the text Save refuses
+  } cases[] = {{"4x", 45, false, "Length takes a whole number"},
+               {"", 46, true, "Length is mandatory for text fact"},
+               {"", 47, true, "Length is mandatory for text fact", "5y"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Refused);
+    SelectFact(tool, CustomerClass, Surname);
+    Window->Lock();
+    const QString description = QStringLiteral("Family name %1").arg(c.Mended);
+    Enter(tool, tool->edtFactDesc, description);
+    Window->btnCommit->click();
+    ASSERT_TRUE(ReportRows().contains(success)) << ReportRows().join(u'|').toStdString();
+
+    Window->Lock();
+    SelectFact(tool, CustomerClass, Surname);
+    if (c.LeftBefore) {
+      TypeAndStay(tool->edtFactLength, QString::fromLatin1(c.LeftBefore));
+      QTest::keyClick(tool->edtFactLength, Qt::Key_Tab);
+      ASSERT_EQ(tool->sbMaintForm->currentMessage(), QStringLiteral("Length takes a whole number"));
+    }
+    TypeAndStay(tool->edtFactLength, QString::fromLatin1(c.Refused));
+    Shown.clear();
+    Window->btnCommit->click();
+    const QStringList rows = ReportRows();
+    EXPECT_FALSE(rows.contains(success)) << rows.join(u'|').toStdString();
+    ASSERT_EQ(rows.size(), 1) << rows.join(u'|').toStdString();
+    EXPECT_EQ(rows[0], QStringLiteral("Nothing was saved: the Fact Tool holds a change that is not complete: %1. "
+                                      "Complete or undo it, then save again.")
+                           .arg(QLatin1String(c.Reason)))
+        << rows[0].toStdString();
+    ASSERT_EQ(Shown.size(), 1) << Shown.join(u'|').toStdString();
+    EXPECT_EQ(Shown[0] == rows[0], !c.ToolsOwnBox) << Shown[0].toStdString();
+    EXPECT_EQ(tool->edtFactLength->Text(), QString::fromLatin1(c.Refused));
+    EXPECT_EQ(QApplication::focusWidget(), tool->edtFactLength);
+    EXPECT_TRUE(DM->IsClassLocked(FactClass));
+
+    TypeAndStay(tool->edtFactLength, QString::number(c.Mended));
+    Window->btnCommit->click();
+    EXPECT_TRUE(ReportRows().contains(success)) << ReportRows().join(u'|').toStdString();
+    W other;
+    std::string error;
+    ASSERT_TRUE(other.Login(*FServer, "factlocker", error)) << error;
+    const auto read = ReadFact(other, Surname);
+    ASSERT_GT(read.size(), 13u);
+    EXPECT_EQ(QString::fromUtf8(read.at(5).At(0).Text()), description);
+    EXPECT_EQ(read.at(13).At(0).Int(), c.Mended);
+    other.Logout();
+  }
 }
 
 TEST_F(FactEditTest, EveryRefusedOrCorrectedValueByItsCodeAndMessage) {

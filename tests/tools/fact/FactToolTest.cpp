@@ -180,7 +180,7 @@ TEST_F(FactToolTest, TheCommandKeysWorkFromTheToolWindow) {
 }
 
 // Changes left by a closed tool wait for the main window's Save: its caption names the tool until Save or
-// Cancel ends them.
+// Cancel ends them. The lock alone changes nothing, and the caption says nothing of it.
 TEST_F(FactToolTest, TheMainWindowsCaptionNamesTheToolsWhoseChangesArePending) {
   Start();
   TfrmFactDef* tool = OpenTool();
@@ -189,6 +189,12 @@ TEST_F(FactToolTest, TheMainWindowsCaptionNamesTheToolsWhoseChangesArePending) {
   const QString plain = Window->windowTitle();
   EXPECT_FALSE(plain.contains(QStringLiteral("pending")));
   Window->Lock();
+  EXPECT_EQ(Window->windowTitle(), plain);
+  tool->edtFactDesc->setFocus();
+  QApplication::processEvents();
+  QTest::keyClicks(tool->edtFactDesc, QStringLiteral(" pending"));
+  tool->edtFactName->setFocus();
+  QApplication::processEvents();
   EXPECT_EQ(Window->windowTitle(), plain + QStringLiteral(" - changes pending in Fact Tool"));
   tool->close();
   QApplication::processEvents();

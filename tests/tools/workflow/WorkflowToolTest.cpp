@@ -434,6 +434,91 @@ TEST_F(WorkflowToolTest, CancelTakesBackTheEditsAndEndsTheUpdate) {
   EXPECT_TRUE(tool->edtActionDesc->ReadOnly());
 }
 
+// The main window's caption says changes are pending only while there is one: Lock alone takes both
+// classes and changes nothing (Cancel stays offered, to give the locks back, and Save sends no define); an
+// edit is pending in the Workflow Tool; Undo of it leaves the lock and no change; an edit saved is read back
+// by another session and the caption is plain again. Slip: "changes pending in Workflow Tool" after Lock
+// alone, though Save then writes nothing.
+class WorkflowCaptionTest : public WorkflowToolTest {};  // a server of its own: the edit is saved
+
+TEST_F(WorkflowCaptionTest, TheCaptionSaysChangesArePendingOnlyWhileThereIsOne) {
+  F* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  const QString plain = Window->windowTitle(), pending = plain + QStringLiteral(" - changes pending in Workflow Tool");
+  ASSERT_FALSE(plain.contains(QStringLiteral("pending"))) << plain.toStdString();
+  Lock(tool);
+  ASSERT_TRUE(DM->IsClassLocked(Types));
+  EXPECT_EQ(Window->windowTitle(), plain);
+  EXPECT_TRUE(Window->btnCancel->isEnabled());
+  qsizetype mark = FServer->CallLog().size();
+  Window->btnCommit->click();
+  EXPECT_TRUE(Calls(mark, QRegularExpression(QStringLiteral("^(KVO_Define\\w+)"))).isEmpty());
+  EXPECT_FALSE(DM->IsClassLocked(Types));
+  EXPECT_EQ(Window->windowTitle(), plain);
+
+  Lock(tool);
+  ASSERT_NO_FATAL_FAILURE(Select(tool, Wait));
+  TypeAndLeave(tool, tool->edtActionDesc, QStringLiteral("Wait for the reply"));
+  ASSERT_TRUE(DM->IsModified(Types, Wait));
+  EXPECT_EQ(Window->windowTitle(), pending);
+  YesAnswer = mrYes;  // the question before Undo
+  Window->UnDo();
+  YesAnswer = mrNone;
+  ASSERT_FALSE(DM->IsModified(Types, Wait));
+  EXPECT_TRUE(DM->IsClassLocked(Types));
+  EXPECT_EQ(Window->windowTitle(), plain);
+  EXPECT_TRUE(Window->btnCancel->isEnabled());
+
+  TypeAndLeave(tool, tool->edtActionDesc, QStringLiteral("Wait for the letter"));
+  EXPECT_EQ(Window->windowTitle(), pending);
+  Window->btnCommit->click();
+  ASSERT_TRUE(Saved()) << Shown.join(u'|').toStdString();
+  EXPECT_EQ(Window->windowTitle(), plain);
+  EXPECT_EQ(W::ReadFactsElsewhere(*FServer, "reader", Types, Wait, {F::DescriptionFact}).at(F::DescriptionFact),
+            "Wait for the letter");
+}
+
+// A Save refused by a duration still being typed, after a Save that succeeded: the report window says this
+// Save's refusal with the tool's reason and the field it concerns (the tool's own box names no field), not
+// the success before it; the mended duration is stored. Slips: the earlier success left beside the refusal; a
+// refusal that does not say which field holds the change.
+TEST_F(WorkflowCaptionTest, ASaveRefusedByADurationNamesTheFieldInTheReport) {
+  F* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Lock(tool);
+  ASSERT_NO_FATAL_FAILURE(Select(tool, SendLetter));
+  TypeAndLeave(tool, tool->edtActionDesc, QStringLiteral("Letters wait"));
+  Window->btnCommit->click();
+  ASSERT_TRUE(Saved()) << Shown.join(u'|').toStdString();
+
+  Lock(tool);
+  ASSERT_NO_FATAL_FAILURE(Select(tool, SendLetter));
+  Focus(tool->edtActionDuration);
+  tool->edtActionDuration->selectAll();
+  QTest::keyClicks(tool->edtActionDuration, QStringLiteral("1.5d"));
+  Shown.clear();
+  Window->btnCommit->click();
+  EXPECT_FALSE(Saved());
+  ASSERT_EQ(Shown.size(), 1) << Shown.join(u'|').toStdString();
+  TfrmConfigError* report = Window->ErrorForm();
+  ASSERT_NE(report, nullptr);
+  ASSERT_EQ(report->RowCount(), 1);
+  const QString row = report->RowText(0, 3);
+  EXPECT_TRUE(row.startsWith(QStringLiteral("Nothing was saved: the Workflow Tool holds a change to Duration that is "
+                                            "not complete: ")))
+      << row.toStdString();
+  EXPECT_EQ(tool->edtActionDuration->Text(), QStringLiteral("1.5d"));
+
+  Focus(tool->edtActionDuration);
+  tool->edtActionDuration->selectAll();
+  QTest::keyClicks(tool->edtActionDuration, QStringLiteral("2d"));
+  Window->btnCommit->click();
+  ASSERT_TRUE(Saved()) << Shown.join(u'|').toStdString();
+  const auto stored = W::ReadFactsElsewhere(*FServer, "reader", Types, SendLetter, {F::DurationFact, F::DescriptionFact});
+  EXPECT_DOUBLE_EQ(std::stod(stored.at(F::DurationFact)), 2.0);
+  EXPECT_EQ(stored.at(F::DescriptionFact), "Letters wait");
+}
+
 // Make Obsolete of an action type made since the last commit takes it back,
 // as Undo does: it leaves both trees and Save stores nothing of it. Slip: the
 // new type made obsolete, moved to the Obsolete tree and stored so.
@@ -713,8 +798,9 @@ TEST_F(WorkflowNotifyCancelTest, EscInANewNotificationWithTypedTextAsksAndACance
   EXPECT_TRUE(DM->ObjNotFound(Notify, made) || !DM->IsCreated(Notify, made));
   EXPECT_FALSE(DM->IsClassLocked(Notify));
   Window->ShowPendingChanges();
-  EXPECT_FALSE(Window->windowTitle().contains(QStringLiteral("Notification Tool"))) << Window->windowTitle().toStdString();
-  EXPECT_TRUE(Window->windowTitle().contains(QStringLiteral("Workflow Tool"))) << Window->windowTitle().toStdString();
+  // Nothing changed: the title names no tool, the Workflow Tool's lock alone included; Cancel gives the lock back.
+  EXPECT_FALSE(Window->windowTitle().contains(QStringLiteral("pending"))) << Window->windowTitle().toStdString();
+  EXPECT_TRUE(Window->btnCancel->isEnabled());
 
   // Esc with nothing typed closes without a question.
   OnNotifyShown = [&](TfrmNotify& n) {
