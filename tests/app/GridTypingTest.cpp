@@ -244,6 +244,20 @@ class GridTypingFixture : public MainWindowServerTest {
     }
     QApplication::processEvents();
   }
+  // Forgets what was said: the boxes shown and the tool's status line.
+  void ClearSaid(const QWidget* inTool) {
+    Shown.clear();
+    if (const auto* tool = dynamic_cast<const TfrmMaint*>(inTool->window()); tool && tool->sbMaintForm)
+      tool->sbMaintForm->clearMessage();
+  }
+  // What was said since: the boxes shown or, where none was, the tool's status line (a tool that says a
+  // refusal there).
+  QStringList Said(const QWidget* inTool) const {
+    if (!Shown.isEmpty()) return Shown;
+    const auto* tool = dynamic_cast<const TfrmMaint*>(inTool->window());
+    const QString line = tool && tool->sbMaintForm ? tool->sbMaintForm->currentMessage() : QString();
+    return line.isEmpty() ? QStringList() : QStringList{line};
+  }
   QStringList CommitRows() const {
     QStringList rows;
     if (TfrmConfigError* form = Window->ErrorForm())
@@ -374,12 +388,13 @@ TEST_P(GridRefusalTest, ARefusedValueLeftByAClickIsNotShown) {
   Cell cell;
   ASSERT_NO_FATAL_FAILURE(OpenCell(c, c.Tries.front().Row, cell));
   TDunmoreStringGrid* g = cell.Grid;
-  Shown.clear();
+  ClearSaid(g);
   Click(g, cell.Col, cell.Row);
   Click(g, cell.Col, cell.Row);
   ASSERT_NO_FATAL_FAILURE(Type(c.Refused));
-  Click(g, cell.Col == g->ColOffset() ? cell.Col + 1 : g->ColOffset(), cell.Row);  // the row's first cell
-  EXPECT_EQ(Shown.size(), 1) << Shown.join(QStringLiteral(" | ")).toStdString();
+  // The row's first cell that is not fixed.
+  Click(g, cell.Col == g->FixedCols() ? cell.Col + 1 : g->FixedCols(), cell.Row);
+  EXPECT_EQ(Said(g).size(), 1) << Said(g).join(QStringLiteral(" | ")).toStdString();
   ExpectUnchanged(c, cell);
   EXPECT_FALSE(log.Text().contains(QStringLiteral("does not belong to this view"))) << log.Text().toStdString();
 }
@@ -397,7 +412,7 @@ TEST_P(GridTypingTest, SaveStoresWhatTheCellShows) {
     int row = t.Row;
     g->setFocus();
     QApplication::processEvents();
-    Shown.clear();
+    ClearSaid(g);
     switch (t.How) {
       case Gesture::Click:
         Click(g, col, row);  // the cell becomes current
@@ -440,8 +455,8 @@ TEST_P(GridTypingTest, SaveStoresWhatTheCellShows) {
         Click(g, col, row);
         ASSERT_NO_FATAL_FAILURE(Type(c.Refused));
         ASSERT_NO_FATAL_FAILURE(Key(Qt::Key_Return));
-        EXPECT_EQ(Shown.size(), 1) << Shown.join(QStringLiteral(" | ")).toStdString();
-        EXPECT_TRUE(Shown.join(QString()).contains(c.Form)) << Shown.join(QStringLiteral(" | ")).toStdString();
+        EXPECT_EQ(Said(g).size(), 1) << Said(g).join(QStringLiteral(" | ")).toStdString();
+        EXPECT_TRUE(Said(g).join(QString()).contains(c.Form)) << Said(g).join(QStringLiteral(" | ")).toStdString();
         // The refused text stays where it was typed, for mending.
         QWidget* control = Editor(g);
         ASSERT_NE(control, nullptr);
@@ -581,17 +596,6 @@ const GridColumn kColumns[] = {
      QStringLiteral("whole number"),
      {{G::Click, 1, QStringLiteral("72")}, {G::F2, 1, QStringLiteral("64")}, {G::AfterRefused, 1, QStringLiteral("80")}},
      0, nullptr, "Contact", "tabRemoteFacts"},
-    // The System configuration's items, a value typed over the item's list of values.
-    {"Interface Design Tool, Configuration Value", InterfaceTool, InterfaceTool, 0, "grdConfig", 1, QString(), QString(),
-     {{G::Click, 1, QStringLiteral("14")}, {G::F2, 1, QStringLiteral("16")}}, 0, nullptr, "System"},
-    // The List Section's grid stands turned: each list column of the view is a grid column, its width and
-    // caption are rows. Here the second, Groups (width 120).
-    {"Interface Design Tool, List Width", InterfaceTool, InterfaceTool, 0, "grdListTab", 2, QString(), QString(),
-     {{G::Click, 1, QStringLiteral("125")}, {G::F2, 1, QStringLiteral("135")}}, -1, nullptr,
-     "Views/AuditProfileView/List Section"},
-    {"Interface Design Tool, List Caption", InterfaceTool, InterfaceTool, 0, "grdListTab", 2, QString(), QString(),
-     {{G::Click, 2, QStringLiteral("Members")}, {G::F2, 2, QStringLiteral("Audited Groups")}}, -1, nullptr,
-     "Views/AuditProfileView/List Section"},
     // A node's chains: a click on a check box's current cell ticks it, as Space does after F2; a list's item is found by its first letters, Equal To is text.
     {"Scripting Tool, Default", script::ScriptClass, script::NodeClass, CheckPower, "grdNodeChain", 0, QString(),
      QString(),
@@ -626,6 +630,21 @@ const GridColumn kColumns[] = {
      QString(),
      {{G::Click, 1, QStringLiteral("Desc"), {}, {}, QStringLiteral("Describe Fault")},
       {G::F2, 2, QStringLiteral("Book"), {}, {}, QStringLiteral("Book Engineer")}}},
+    // The Interface Design Tool. The System configuration's items, a value typed over the item's list of values;
+    // a refused one is said on the status line.
+    {"Interface Design Tool, Configuration Value", InterfaceTool, InterfaceTool, 0, "grdConfig", 1, QStringLiteral("abc"),
+     QStringLiteral("must be  Int."),
+     {{G::Click, 1, QStringLiteral("14")}, {G::F2, 1, QStringLiteral("16")}, {G::AfterRefused, 1, QStringLiteral("18")}},
+     0, nullptr, "System"},
+    // The List Section's grid stands turned: each list column of the view is a grid column, its width and
+    // caption are rows. Here the second, Groups (width 120).
+    {"Interface Design Tool, List Width", InterfaceTool, InterfaceTool, 0, "grdListTab", 2, QStringLiteral("abc"),
+     QStringLiteral("Width takes a whole number"),
+     {{G::Click, 1, QStringLiteral("125")}, {G::F2, 1, QStringLiteral("135")}, {G::AfterRefused, 1, QStringLiteral("145")}},
+     -1, nullptr, "Views/AuditProfileView/List Section"},
+    {"Interface Design Tool, List Caption", InterfaceTool, InterfaceTool, 0, "grdListTab", 2, QString(), QString(),
+     {{G::Click, 2, QStringLiteral("Members")}, {G::F2, 2, QStringLiteral("Audited Groups")}}, -1, nullptr,
+     "Views/AuditProfileView/List Section"},
 };
 
 std::string ColumnTestName(const ::testing::TestParamInfo<GridColumn>& info) {

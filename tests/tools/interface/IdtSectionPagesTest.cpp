@@ -520,7 +520,8 @@ TEST_F(IdtSectionPagesTest, TheListPageEditsAndMovesTheViewsColumns) {
     const char* Message;  // an information box, or empty
   } cases[] = {
       {"the same width writes nothing", 2, 1, "120", 48001, 120, "Groups", "120", ""},
-      {"a negative width is not numeric", 2, 1, "-5", 48001, 120, "Groups", "120", "Cell value not numeric."},
+      {"a negative width is not numeric", 2, 1, "-5", 48001, 120, "Groups", "120",
+       "Width takes a whole number of pixels, for example 120"},
       {"width 0", 2, 1, "0", 48001, 0, "Groups", "0", ""},
       {"a caption", 2, 2, "Members", 48001, 0, "Members", "Members", ""},
       {"a description edit returns", 1, 3, "Changed", 48000, 110, "Profile", "The profile's name", ""},
