@@ -18,6 +18,7 @@
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/FieldCaption.h"
 #include "platform/vcl/Grids.h"
+#include "src/comp/DunmoreStringGrid.h"
 #include "src/comp/QvvDBGrid.h"
 #include "src/comp/QvvDateTimePicker.h"
 #include "src/data/RDataMan.h"
@@ -103,6 +104,10 @@ TfrmBaseMaint::TfrmBaseMaint(QObject* owner) : TForm(owner) {
 bool TfrmBaseMaint::WriteTyping() {
   QWidget* active = ActiveControl();
   if (TQvvDateTimePicker* picker = PickerOf(active); picker && !picker->TakeTyped()) return false;
+  // A grid's own cell editor still open: the window takes its text as Return gives it.
+  TDunmoreStringGrid* grid = nullptr;
+  for (QWidget* w = active; w && !grid; w = w->parentWidget()) grid = dynamic_cast<TDunmoreStringGrid*>(w);
+  if (grid && grid->InplaceEditor() && !grid->EndEdit()) return false;
   return !active || ExitCarried(active);
 }
 

@@ -10,6 +10,8 @@
 #include "src/comp/MoreStdCtrls.h"
 #include "src/comp/QvStdCtrls.h"
 #include "src/data/RDataMan.h"
+#include "src/shared/global/QvgMsgFunctions.h"
+#include "src/shared/global/QvgNQW.h"
 #include "src/shared/global/QvgTrace.h"
 #include "src/tools/interface/IdtConfigTool.h"
 #include "src/tools/interface/IdtPageSupport.h"
@@ -186,6 +188,11 @@ bool TfrmConfig::grdListTabExitCell(int column, int row, const QString& value) {
     }
     if (number == oldWidth) return true;
     tag = fact::ColWidth;
+  } else if (const QString why = TQvgNQW::UncarriedRefusal(value, QStringLiteral("Caption"), false); !why.isEmpty()) {
+    // A letter the server cannot store: said now, not by a Save that fails.
+    qvMessageDlgText(why, mtError, {mbOK}, 0, nullptr);
+    grdListTab->SetCellText(column, rowCaption, Str(ClsColumn, int(grdListTab->Objects(column, rowAttribute)), fact::ColCaption));
+    return false;
   }
   try {
     const int listColumn = ChildAt(ClsColumn, fact::ColView, r->ViewKey, fact::ColPosition, column);

@@ -729,3 +729,75 @@ TEST_F(IdtSectionPagesTest, ANewListColumnLocksItsViewOnlyWhenAFactIsChosen) {
   EXPECT_EQ(tool->lstListTabObjName->Count(), columns + 1);
   EXPECT_TRUE(DM->IsLocked(ClsView, ProfileView));
 }
+
+namespace {
+
+// The List Section's grid typed into with its own cell editor, as a user types.
+class IdtListTypingTest : public IdtSectionPagesTest {
+ protected:
+  // The tool locked on the List Section of AuditProfileView, the grid with the keyboard, the cell's editor open on
+  // Groups' width (col 2, row 1) or caption (row 2) and its text selected.
+  TDunmoreStringGrid* OpenCell(int row) {
+    TfrmConfig* tool = Open();
+    if (!tool) return nullptr;
+    Select(Child(tool->FindNode(ClsView, ProfileView), QStringLiteral("List Section")));
+    Lock(tool);
+    Select(Child(tool->FindNode(ClsView, ProfileView), QStringLiteral("List Section")));
+    TDunmoreStringGrid* grid = tool->grdListTab;
+    Focus(grid);
+    if (!grid->FocusCell(2, row)) return nullptr;
+    Key(Qt::Key_F2);
+    Key(Qt::Key_A, Qt::ControlModifier);
+    return grid->InplaceEditor() ? grid : nullptr;
+  }
+  static void Key(int key, Qt::KeyboardModifiers m = {}) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), m);
+    QApplication::processEvents();
+  }
+  // Text as the keyboard gives it (one event: letters beyond Latin-1 too).
+  static void Type(const QString& text) {
+    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, text);
+    QApplication::sendEvent(QApplication::focusWidget(), &press);
+    QApplication::processEvents();
+  }
+  bool Saved() {
+    if (auto* form = Window->ErrorForm())
+      for (int i = 0; i < form->RowCount(); ++i)
+        if (form->RowText(i, 3) == QStringLiteral("The commit process was successful")) return true;
+    return false;
+  }
+};
+
+// Save with a width still in the cell's editor stores it, as the cell shows it.
+TEST_F(IdtListTypingTest, SaveStoresAWidthStillBeingTyped) {
+  TDunmoreStringGrid* grid = OpenCell(1);
+  ASSERT_NE(grid, nullptr);
+  Type(QStringLiteral("150"));
+  Window->btnCommit->click();
+  QApplication::processEvents();
+  EXPECT_TRUE(Saved()) << Shown.join(u'|').toStdString();
+  EXPECT_EQ(ServerFacts(ClsColumn, 48001, {711})[711], "150");
+  EXPECT_EQ(grid->GetCellText(2, 1), QStringLiteral("150"));
+}
+
+// A caption holding a letter the server cannot store is refused as it is typed, naming the letter, and stays in
+// the editor for mending; Save then stores the mended caption, not a failure of the whole commit.
+TEST_F(IdtListTypingTest, ACaptionTheServerCannotStoreIsRefusedWhereItIsTyped) {
+  TDunmoreStringGrid* grid = OpenCell(2);
+  ASSERT_NE(grid, nullptr);
+  Type(QStringLiteral("Größe 👍🏽"));
+  Key(Qt::Key_Return);
+  ASSERT_EQ(Shown.size(), 1) << Shown.join(u'|').toStdString();
+  EXPECT_TRUE(Shown.front().contains(QStringLiteral("👍"))) << Shown.front().toStdString();
+  ASSERT_NE(grid->InplaceEditor(), nullptr);
+  EXPECT_EQ(grid->InplaceEditor()->text(), QStringLiteral("Größe 👍🏽"));
+  EXPECT_EQ(grid->GetCellText(2, 2), QStringLiteral("Groups"));
+  Type(QStringLiteral("Size"));
+  Key(Qt::Key_Return);
+  Window->btnCommit->click();
+  QApplication::processEvents();
+  EXPECT_TRUE(Saved()) << Shown.join(u'|').toStdString();
+  EXPECT_EQ(ServerFacts(ClsColumn, 48001, {706})[706], "Size");
+}
+
+}  // namespace
