@@ -8,6 +8,8 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMouseEvent>
+#include <QScopedValueRollback>
 #include <QRegularExpression>
 #include <QStatusBar>
 #include <QTest>
@@ -750,6 +752,21 @@ class IdtListTypingTest : public IdtSectionPagesTest {
     Key(Qt::Key_A, Qt::ControlModifier);
     return grid->InplaceEditor() ? grid : nullptr;
   }
+  // A click on a cell: the mouse's press and release on the grid's viewport (a second one, after the double-click
+  // time, is a click on the current cell).
+  static void Click(TDunmoreStringGrid* g, int col, int row) {
+    const QScopedValueRollback noDoubleClick(FDoubleClickTime, QApplication::doubleClickInterval());
+    QApplication::setDoubleClickInterval(0);
+    const QPointF at = g->viewport()->mapFrom(g, g->CellRect(col, row).center());
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+      QMouseEvent e(type, at, g->viewport()->mapToGlobal(at), Qt::LeftButton,
+                    type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+      QApplication::sendEvent(g->viewport(), &e);
+    }
+    QApplication::processEvents();
+    QApplication::setDoubleClickInterval(FDoubleClickTime);
+  }
+  static inline int FDoubleClickTime = 0;
   static void Key(int key, Qt::KeyboardModifiers m = {}) {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), m);
     QApplication::processEvents();
@@ -778,6 +795,40 @@ TEST_F(IdtListTypingTest, SaveStoresAWidthStillBeingTyped) {
   EXPECT_TRUE(Saved()) << Shown.join(u'|').toStdString();
   EXPECT_EQ(ServerFacts(ClsColumn, 48001, {711})[711], "150");
   EXPECT_EQ(grid->GetCellText(2, 1), QStringLiteral("150"));
+}
+
+// A new list column (New on the List page, its fact picked) takes a width and a caption typed after a click on
+// each cell; another session reads both after Save.
+TEST_F(IdtListTypingTest, ANewListColumnTakesTheWidthAndCaptionTyped) {
+  TDunmoreStringGrid* grid = OpenCell(1);
+  ASSERT_NE(grid, nullptr);
+  Key(Qt::Key_Escape);
+  const int columns = grid->ColCount();
+  Window->btnNew->click();
+  QApplication::processEvents();
+  ASSERT_EQ(grid->ColCount(), columns + 1) << Shown.join(u'|').toStdString();
+  const int col = columns;
+  EXPECT_EQ(grid->GetCellText(col, 0), PickedFact);
+  Activate(grid->window());
+  Focus(grid);
+  for (const auto& [row, text] : {std::pair{1, QStringLiteral("90")}, std::pair{2, QStringLiteral("Extra")}}) {
+    Click(grid, col, row);  // the cell becomes current
+    Click(grid, col, row);  // a click on the current cell
+    QTest::keyClicks(QApplication::focusWidget(), text);
+    Key(Qt::Key_Return);
+    EXPECT_EQ(grid->GetCellText(col, row), text);
+  }
+  Window->btnCommit->click();
+  QApplication::processEvents();
+  EXPECT_TRUE(Saved()) << Shown.join(u'|').toStdString();
+  auto* tool = dynamic_cast<TfrmConfig*>(grid->window());
+  ASSERT_NE(tool, nullptr);
+  Select(Child(tool->FindNode(ClsView, ProfileView), QStringLiteral("List Section")));
+  const int column = int(grid->Objects(col, 0));
+  ASSERT_GT(column, 0);
+  auto stored = ServerFacts(ClsColumn, column, {711, 706});
+  EXPECT_EQ(stored[711], "90");
+  EXPECT_EQ(stored[706], "Extra");
 }
 
 // A caption holding a letter the server cannot store is refused as it is typed, naming the letter, and stays in
