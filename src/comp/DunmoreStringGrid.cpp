@@ -314,6 +314,9 @@ bool TDunmoreStringGrid::SelectCell(int ACol, int ARow) {
     if (!allow) return false;
   }
   if ((ACol != oldCol || ARow != oldRow) && OnExitCell) {
+    // The grid's own editor gives the cell what was typed and goes first: left open, it would write that
+    // text again over whatever the window puts back in the cell it leaves.
+    if (EditorMode()) SetEditorMode(false);
     bool allow = true;
     OnExitCell(oldCol, oldRow, Cells(oldCol, oldRow), CurrentNewValue(), allow);
   }
@@ -347,6 +350,7 @@ void TDunmoreStringGrid::TopLeftChanged() {
 
 void TDunmoreStringGrid::DoExit() {
   if (OnExitCell) {
+    if (EditorMode()) SetEditorMode(false);  // the cell has what was typed, and the window may refill the grid
     bool allow = true;
     OnExitCell(Col(), Row(), Cells(Col(), Row()), CurrentNewValue(), allow);
   }
@@ -474,11 +478,31 @@ void TDunmoreStringGrid::mouseDoubleClickEvent(QMouseEvent* event) {
 
 void TDunmoreStringGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
   const bool ended = hint == QAbstractItemDelegate::SubmitModelCache && editor && editor == InplaceEditor();
+  const QString typed = ended ? InplaceEditor()->text() : QString();
   TStringGrid::closeEditor(editor, hint);
+  FEditRefused = false;
   if (!ended || !OnExitCell) return;
   bool allow = true;
   const QString value = Cells(Col(), Row());
   OnExitCell(Col(), Row(), value, value, allow);
+  if (allow || !CanEditShow()) return;
+  // Refused: the cell shows what the window holds, the editor what was typed, selected so that what is typed
+  // next replaces it (Esc puts the cell's value back).
+  FEditRefused = true;
+  SetEditorMode(true);
+  if (QLineEdit* again = InplaceEditor()) {
+    again->setText(typed);
+    again->selectAll();
+    again->setFocus(Qt::OtherFocusReason);
+  }
+}
+
+bool TDunmoreStringGrid::EndEdit() {
+  QLineEdit* editor = InplaceEditor();
+  if (!editor) return true;
+  commitData(editor);
+  closeEditor(editor, QAbstractItemDelegate::SubmitModelCache);
+  return !std::exchange(FEditRefused, false);
 }
 
 // Drawing -------------------------------------------------------------------------

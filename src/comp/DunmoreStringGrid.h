@@ -108,6 +108,9 @@ class TDunmoreStringGrid : public TStringGrid {
   void ShowColumnControl(int ACol);
   void HideColumnControl();
   bool DoSelectCell(int ACol, int ARow) { return SelectCell(ACol, ARow); }
+  // The grid's own editor ended as Return ends it: the window takes the value. False when the window refused it
+  // (and said why): the editor is open again holding the text, selected for mending. Without the editor: true.
+  bool EndEdit();
   // The clipboard copy: the shown control's, the editor's or the cell text.
   void CopyToClipboard() { gridctl::CopyToClipboard(this, ShownControl()); }
 
@@ -148,7 +151,8 @@ class TDunmoreStringGrid : public TStringGrid {
   // A double click on a cell that shows a control opens it, as a click on the current cell does.
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   // Return in the grid's own editor ends the cell's edit as leaving the cell does: the window takes the
-  // value now (a Save before the cell is left stores it).
+  // value now (a Save before the cell is left stores it). The window refuses it by clearing the exit's
+  // AllowChange: the editor opens again on the text typed.
   void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
 
  private:
@@ -177,6 +181,7 @@ class TDunmoreStringGrid : public TStringGrid {
   TCellOptions FCellOptions;
   EditTrigger FLastTrigger = NoEditTriggers;
   bool FPressedOnCurrent = false;  // the last mouse press was on the current cell
+  bool FEditRefused = false;       // the window refused what the grid's own editor ended with
   QString FKeptText;               // a text Return could not write, kept in the control for mending
   int FShownCount = 0;             // column controls shown so far
   int FShownWhenLeft = 0;          // that count when the focus last left a column control

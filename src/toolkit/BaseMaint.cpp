@@ -18,6 +18,7 @@
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/FieldCaption.h"
 #include "platform/vcl/Grids.h"
+#include "src/comp/DunmoreStringGrid.h"
 #include "src/comp/QvvDBGrid.h"
 #include "src/comp/QvvDateTimePicker.h"
 #include "src/data/RDataMan.h"
@@ -103,10 +104,10 @@ TfrmBaseMaint::TfrmBaseMaint(QObject* owner) : TForm(owner) {
 bool TfrmBaseMaint::WriteTyping() {
   QWidget* active = ActiveControl();
   if (TQvvDateTimePicker* picker = PickerOf(active); picker && !picker->TakeTyped()) return false;
-  // A data grid's cell editor still open (Save clicked while typing) writes its text as leaving the cell
-  // does; a text its field refuses stays there to be mended, the refusal said. One refused already is
-  // left as it stands.
-  for (QWidget* w = active; w && w != this; w = w->parentWidget())
+  // A grid's cell editor still open (Save clicked while typing) writes its text as leaving the cell or
+  // Return does; a text its field refuses stays there to be mended, the refusal said. A data grid's text
+  // refused already is left as it stands.
+  for (QWidget* w = active; w && w != this; w = w->parentWidget()) {
     if (auto* grid = dynamic_cast<TQvvDBGrid*>(w)) {
       if (grid->EditorMode() && grid->indexWidget(grid->currentIndex()) &&
           !grid->HoldsRefusedText(grid->currentIndex())) {
@@ -115,6 +116,11 @@ bool TfrmBaseMaint::WriteTyping() {
       }
       break;
     }
+    if (auto* grid = dynamic_cast<TDunmoreStringGrid*>(w)) {
+      if (grid->InplaceEditor() && !grid->EndEdit()) return false;
+      break;
+    }
+  }
   return !active || ExitCarried(active);
 }
 

@@ -158,6 +158,8 @@ class TypedGrid {
     return -1;
   }
   int FirstColumn() const { return S ? S->ColOffset() : 0; }
+  // The first column that is not fixed (a grid may show a fixed title column before its data).
+  int FirstFreeColumn() const { return S ? S->FixedCols() : 0; }
   int FirstRow() const { return S ? S->FixedRows() : 0; }
   int RowCount() const { return S ? S->RowCount() : O->RecordRows(); }
   int Row() const { return S ? S->Row() : O->CurrentRow(); }
@@ -312,6 +314,20 @@ class GridTypingFixture : public MainWindowServerTest {
     }
     QApplication::processEvents();
   }
+  // Forgets what was said: the boxes shown and the tool's status line.
+  void ClearSaid(const QWidget* inTool) {
+    Shown.clear();
+    if (const auto* tool = dynamic_cast<const TfrmMaint*>(inTool->window()); tool && tool->sbMaintForm)
+      tool->sbMaintForm->clearMessage();
+  }
+  // What was said since: the boxes shown or, where none was, the tool's status line (a tool that says a
+  // refusal there).
+  QStringList Said(const QWidget* inTool) const {
+    if (!Shown.isEmpty()) return Shown;
+    const auto* tool = dynamic_cast<const TfrmMaint*>(inTool->window());
+    const QString line = tool && tool->sbMaintForm ? tool->sbMaintForm->currentMessage() : QString();
+    return line.isEmpty() ? QStringList() : QStringList{line};
+  }
   QStringList CommitRows() const {
     QStringList rows;
     if (TfrmConfigError* form = Window->ErrorForm())
@@ -449,12 +465,13 @@ TEST_P(GridRefusalTest, ARefusedValueLeftByAClickIsNotShown) {
   Cell cell;
   ASSERT_NO_FATAL_FAILURE(OpenCell(c, c.Tries.front().Row, cell));
   const TypedGrid& g = cell.Grid;
-  Shown.clear();
+  ClearSaid(g.Widget());
   Click(g, cell.Col, cell.Row);
   Click(g, cell.Col, cell.Row);
   ASSERT_NO_FATAL_FAILURE(Type(c.Refused));
-  Click(g, cell.Col == g.FirstColumn() ? cell.Col + 1 : g.FirstColumn(), cell.Row);  // the row's first cell
-  EXPECT_EQ(Shown.size(), 1) << Shown.join(QStringLiteral(" | ")).toStdString();
+  // The row's first cell that is not fixed.
+  Click(g, cell.Col == g.FirstFreeColumn() ? cell.Col + 1 : g.FirstFreeColumn(), cell.Row);
+  EXPECT_EQ(Said(g.Widget()).size(), 1) << Said(g.Widget()).join(QStringLiteral(" | ")).toStdString();
   ExpectUnchanged(c, cell);
   EXPECT_FALSE(log.Text().contains(QStringLiteral("does not belong to this view"))) << log.Text().toStdString();
 }
@@ -473,7 +490,7 @@ TEST_P(GridTypingTest, SaveStoresWhatTheCellShows) {
     int row = t.Row;
     g.Widget()->setFocus();
     QApplication::processEvents();
-    Shown.clear();
+    ClearSaid(g.Widget());
     switch (t.How) {
       case Gesture::Click:
         Click(g, col, row);  // the cell becomes current
@@ -516,8 +533,9 @@ TEST_P(GridTypingTest, SaveStoresWhatTheCellShows) {
         Click(g, col, row);
         ASSERT_NO_FATAL_FAILURE(Type(c.Refused));
         ASSERT_NO_FATAL_FAILURE(Key(Qt::Key_Return));
-        EXPECT_EQ(Shown.size(), 1) << Shown.join(QStringLiteral(" | ")).toStdString();
-        EXPECT_TRUE(Shown.join(QString()).contains(c.Form)) << Shown.join(QStringLiteral(" | ")).toStdString();
+        EXPECT_EQ(Said(g.Widget()).size(), 1) << Said(g.Widget()).join(QStringLiteral(" | ")).toStdString();
+        EXPECT_TRUE(Said(g.Widget()).join(QString()).contains(c.Form))
+            << Said(g.Widget()).join(QStringLiteral(" | ")).toStdString();
         // The refused text stays where it was typed, for mending.
         QWidget* control = g.Editor();
         ASSERT_NE(control, nullptr);
@@ -657,17 +675,6 @@ const GridColumn kColumns[] = {
      QStringLiteral("whole number"),
      {{G::Click, 1, QStringLiteral("72")}, {G::F2, 1, QStringLiteral("64")}, {G::AfterRefused, 1, QStringLiteral("80")}},
      0, nullptr, "Contact", "tabRemoteFacts"},
-    // The System configuration's items, a value typed over the item's list of values.
-    {"Interface Design Tool, Configuration Value", InterfaceTool, InterfaceTool, 0, "grdConfig", 1, QString(), QString(),
-     {{G::Click, 1, QStringLiteral("14")}, {G::F2, 1, QStringLiteral("16")}}, 0, nullptr, "System"},
-    // The List Section's grid stands turned: each list column of the view is a grid column, its width and
-    // caption are rows. Here the second, Groups (width 120).
-    {"Interface Design Tool, List Width", InterfaceTool, InterfaceTool, 0, "grdListTab", 2, QString(), QString(),
-     {{G::Click, 1, QStringLiteral("125")}, {G::F2, 1, QStringLiteral("135")}}, -1, nullptr,
-     "Views/AuditProfileView/List Section"},
-    {"Interface Design Tool, List Caption", InterfaceTool, InterfaceTool, 0, "grdListTab", 2, QString(), QString(),
-     {{G::Click, 2, QStringLiteral("Members")}, {G::F2, 2, QStringLiteral("Audited Groups")}}, -1, nullptr,
-     "Views/AuditProfileView/List Section"},
     // A node's chains: a click on a check box's current cell ticks it, as Space does after F2; a list's item is found by its first letters, Equal To is text.
     {"Scripting Tool, Default", script::ScriptClass, script::NodeClass, CheckPower, "grdNodeChain", 0, QString(),
      QString(),
@@ -766,6 +773,21 @@ const GridColumn kColumns[] = {
     {"Class Tool, Data Spare", ClassTool, ClassTool, FittingClass, "grdObjectGrid", FittingSpare, QString(), QString(),
      {{G::Click, 0, QStringLiteral("Gauge"), "7"}, {G::F2, 1, QStringLiteral("Hammer"), "8"}},
      -1, nullptr, "Fitting", "tabData"},
+    // The Interface Design Tool. The System configuration's items, a value typed over the item's list of values;
+    // a refused one is said on the status line.
+    {"Interface Design Tool, Configuration Value", InterfaceTool, InterfaceTool, 0, "grdConfig", 1, QStringLiteral("abc"),
+     QStringLiteral("must be  Int."),
+     {{G::Click, 1, QStringLiteral("14")}, {G::F2, 1, QStringLiteral("16")}, {G::AfterRefused, 1, QStringLiteral("18")}},
+     0, nullptr, "System"},
+    // The List Section's grid stands turned: each list column of the view is a grid column, its width and
+    // caption are rows. Here the second, Groups (width 120).
+    {"Interface Design Tool, List Width", InterfaceTool, InterfaceTool, 0, "grdListTab", 2, QStringLiteral("abc"),
+     QStringLiteral("Width takes a whole number"),
+     {{G::Click, 1, QStringLiteral("125")}, {G::F2, 1, QStringLiteral("135")}, {G::AfterRefused, 1, QStringLiteral("145")}},
+     -1, nullptr, "Views/AuditProfileView/List Section"},
+    {"Interface Design Tool, List Caption", InterfaceTool, InterfaceTool, 0, "grdListTab", 2, QString(), QString(),
+     {{G::Click, 2, QStringLiteral("Members")}, {G::F2, 2, QStringLiteral("Audited Groups")}}, -1, nullptr,
+     "Views/AuditProfileView/List Section"},
 };
 
 std::string ColumnTestName(const ::testing::TestParamInfo<GridColumn>& info) {

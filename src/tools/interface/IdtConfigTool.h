@@ -316,7 +316,8 @@ class TfrmConfig : public TfrmMaint {
   // buttons (155) for a move from one position to another; other classes: true.
   bool ShiftPositions(int classKey, int owner, int to, int from);
   void grdListTabSelectCell(int column, int row, TCellOptions& options);
-  void grdListTabExitCell(int column, int row, const QString& value);
+  // False when the value is refused (and said why): the cell shows the stored one.
+  bool grdListTabExitCell(int column, int row, const QString& value);
   void grdListTabColumnMoved(int from, int to);
   // Offers the facts of the view's class over the Attribute cell of a view without columns.
   void ShowNewColumnFacts();

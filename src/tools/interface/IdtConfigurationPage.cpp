@@ -95,6 +95,18 @@ void TfrmConfig::WireConfigurationPage() {
   grdConfig->OnSelectCell = [this](QObject*, int col, int row, TCellOptions& options) {
     grdConfigSelectCell(col, row, options);
   };
+  // Return writes the value; a refused one stays in the editor for mending, the status line saying why.
+  grdConfig->OnWriteControl = [this](QWidget* control) {
+    if (control != cmbConfigEditField || FPendingTag != fact::CfgItemValue) return true;
+    const QString typed = cmbConfigEditField->Text();
+    if (DataChangeControl(cmbConfigEditField)) {
+      FPendingTag = 0;
+      return true;
+    }
+    FlagScope displaying(FDisplaying);
+    cmbConfigEditField->SetText(typed);  // the refusal put the stored value back
+    return false;
+  };
   grdConfig->OnExitCell = [this](int col, int row, const QString&, const QString&, bool& allow) {
     grdConfigExitCell(col, row, allow);
   };

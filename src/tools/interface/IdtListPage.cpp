@@ -10,6 +10,8 @@
 #include "src/comp/MoreStdCtrls.h"
 #include "src/comp/QvStdCtrls.h"
 #include "src/data/RDataMan.h"
+#include "src/shared/global/QvgMsgFunctions.h"
+#include "src/shared/global/QvgNQW.h"
 #include "src/shared/global/QvgTrace.h"
 #include "src/tools/interface/IdtConfigTool.h"
 #include "src/tools/interface/IdtPageSupport.h"
@@ -43,8 +45,8 @@ void TfrmConfig::WireListPage() {
   grdListTab->OnSelectCell = [this](QObject*, int col, int row, TCellOptions& options) {
     grdListTabSelectCell(col, row, options);
   };
-  grdListTab->OnExitCell = [this](int col, int row, const QString&, const QString& value, bool&) {
-    grdListTabExitCell(col, row, value);
+  grdListTab->OnExitCell = [this](int col, int row, const QString&, const QString& value, bool& allow) {
+    allow = grdListTabExitCell(col, row, value);
   };
   grdListTab->OnColumnMoved = [this](QObject*, int from, int to) { grdListTabColumnMoved(from, to); };
   grdListTab->OnFormatCell = [this](int col, int row, TGridDrawState state, QBrush&, QPen& pen, QFont&, TFontAlign&) {
@@ -160,51 +162,56 @@ void TfrmConfig::grdListTabSelectCell(int column, int row, TCellOptions& options
     lstListTabObjName->SetItemIndex(column - 1);
 }
 
-void TfrmConfig::grdListTabExitCell(int column, int row, const QString& value) {
+bool TfrmConfig::grdListTabExitCell(int column, int row, const QString& value) {
   const TRConfigNode* r = CurrentRecord();
-  if (FFillingList || !r || column < 1 || column >= grdListTab->ColCount()) return;
-  grdListTab->SetEditorMode(false);  // the typed text is in the cell from here on
+  if (FFillingList || !r || column < 1 || column >= grdListTab->ColCount()) return true;
   if (row == rowAttribute) {
     if (grdListTab->GetCellText(column, rowAttribute).isEmpty()) {
       grdListTab->SetCellText(column, rowCaption, QString());
       grdListTab->SetCellText(column, rowDescription, QString());
     }
-    return;
+    return true;
   }
   if (row >= rowDescription) {
     ShowListPage();  // only width and caption are edited here
-    return;
+    return true;
   }
-  if (r->Kind != nkListSection) return;
+  if (r->Kind != nkListSection) return true;
   const int oldWidth = grdListTab->GetColWidth(column);
   const auto showOldWidth = [&] { grdListTab->SetCellText(column, rowWidth, QString::number(oldWidth)); };
   int tag = fact::ColCaption, number = 0;
   if (row == rowWidth) {
     if (!IsDigitsText(value, number)) {
-      Information(QStringLiteral("Cell value not numeric."));
+      Information(WholeNumberWantedText(QStringLiteral("Width")) + QStringLiteral(" of pixels, for example 120"));
       showOldWidth();
-      return;
+      return false;
     }
-    if (number == oldWidth) return;
+    if (number == oldWidth) return true;
     tag = fact::ColWidth;
+  } else if (const QString why = TQvgNQW::UncarriedRefusal(value, QStringLiteral("Caption"), false); !why.isEmpty()) {
+    // A letter the server cannot store: said now, not by a Save that fails.
+    qvMessageDlgText(why, mtError, {mbOK}, 0, nullptr);
+    grdListTab->SetCellText(column, rowCaption, Str(ClsColumn, int(grdListTab->Objects(column, rowAttribute)), fact::ColCaption));
+    return false;
   }
   try {
     const int listColumn = ChildAt(ClsColumn, fact::ColView, r->ViewKey, fact::ColPosition, column);
     if (listColumn <= 0 || !StartUpdate(ClsColumn, listColumn)) {
       ShowListPage();  // the edit is lost
-      return;
+      return true;
     }
     if (TRConfigNode* record = CurrentRecord()) record->ItemKey = listColumn;  // the write takes this column
     if (!SetObjectText(tag, value, number)) {
       ShowValidationError();
       ShowListPage();
-      return;
+      return true;
     }
     if (tag == fact::ColWidth) grdListTab->SetColWidth(column, number);
   } catch (const std::exception&) {
     Information(QStringLiteral("Cell value invalid."));
     showOldWidth();
   }
+  return true;
 }
 
 void TfrmConfig::grdListTabMouseUp() {

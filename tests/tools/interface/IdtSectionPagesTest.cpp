@@ -8,6 +8,8 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMouseEvent>
+#include <QScopedValueRollback>
 #include <QRegularExpression>
 #include <QStatusBar>
 #include <QTest>
@@ -520,7 +522,8 @@ TEST_F(IdtSectionPagesTest, TheListPageEditsAndMovesTheViewsColumns) {
     const char* Message;  // an information box, or empty
   } cases[] = {
       {"the same width writes nothing", 2, 1, "120", 48001, 120, "Groups", "120", ""},
-      {"a negative width is not numeric", 2, 1, "-5", 48001, 120, "Groups", "120", "Cell value not numeric."},
+      {"a negative width is not numeric", 2, 1, "-5", 48001, 120, "Groups", "120",
+       "Width takes a whole number of pixels, for example 120"},
       {"width 0", 2, 1, "0", 48001, 0, "Groups", "0", ""},
       {"a caption", 2, 2, "Members", 48001, 0, "Members", "Members", ""},
       {"a description edit returns", 1, 3, "Changed", 48000, 110, "Profile", "The profile's name", ""},
@@ -728,3 +731,124 @@ TEST_F(IdtSectionPagesTest, ANewListColumnLocksItsViewOnlyWhenAFactIsChosen) {
   EXPECT_EQ(tool->lstListTabObjName->Count(), columns + 1);
   EXPECT_TRUE(DM->IsLocked(ClsView, ProfileView));
 }
+
+namespace {
+
+// The List Section's grid typed into with its own cell editor, as a user types.
+class IdtListTypingTest : public IdtSectionPagesTest {
+ protected:
+  // The tool locked on the List Section of AuditProfileView, the grid with the keyboard, the cell's editor open on
+  // Groups' width (col 2, row 1) or caption (row 2) and its text selected.
+  TDunmoreStringGrid* OpenCell(int row) {
+    TfrmConfig* tool = Open();
+    if (!tool) return nullptr;
+    Select(Child(tool->FindNode(ClsView, ProfileView), QStringLiteral("List Section")));
+    Lock(tool);
+    Select(Child(tool->FindNode(ClsView, ProfileView), QStringLiteral("List Section")));
+    TDunmoreStringGrid* grid = tool->grdListTab;
+    Focus(grid);
+    if (!grid->FocusCell(2, row)) return nullptr;
+    Key(Qt::Key_F2);
+    Key(Qt::Key_A, Qt::ControlModifier);
+    return grid->InplaceEditor() ? grid : nullptr;
+  }
+  // A click on a cell: the mouse's press and release on the grid's viewport (a second one, after the double-click
+  // time, is a click on the current cell).
+  static void Click(TDunmoreStringGrid* g, int col, int row) {
+    const QScopedValueRollback noDoubleClick(FDoubleClickTime, QApplication::doubleClickInterval());
+    QApplication::setDoubleClickInterval(0);
+    const QPointF at = g->viewport()->mapFrom(g, g->CellRect(col, row).center());
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+      QMouseEvent e(type, at, g->viewport()->mapToGlobal(at), Qt::LeftButton,
+                    type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+      QApplication::sendEvent(g->viewport(), &e);
+    }
+    QApplication::processEvents();
+    QApplication::setDoubleClickInterval(FDoubleClickTime);
+  }
+  static inline int FDoubleClickTime = 0;
+  static void Key(int key, Qt::KeyboardModifiers m = {}) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), m);
+    QApplication::processEvents();
+  }
+  // Text as the keyboard gives it (one event: letters beyond Latin-1 too).
+  static void Type(const QString& text) {
+    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, text);
+    QApplication::sendEvent(QApplication::focusWidget(), &press);
+    QApplication::processEvents();
+  }
+  bool Saved() {
+    if (auto* form = Window->ErrorForm())
+      for (int i = 0; i < form->RowCount(); ++i)
+        if (form->RowText(i, 3) == QStringLiteral("The commit process was successful")) return true;
+    return false;
+  }
+};
+
+// Save with a width still in the cell's editor stores it, as the cell shows it.
+TEST_F(IdtListTypingTest, SaveStoresAWidthStillBeingTyped) {
+  TDunmoreStringGrid* grid = OpenCell(1);
+  ASSERT_NE(grid, nullptr);
+  Type(QStringLiteral("150"));
+  Window->btnCommit->click();
+  QApplication::processEvents();
+  EXPECT_TRUE(Saved()) << Shown.join(u'|').toStdString();
+  EXPECT_EQ(ServerFacts(ClsColumn, 48001, {711})[711], "150");
+  EXPECT_EQ(grid->GetCellText(2, 1), QStringLiteral("150"));
+}
+
+// A new list column (New on the List page, its fact picked) takes a width and a caption typed after a click on
+// each cell; another session reads both after Save.
+TEST_F(IdtListTypingTest, ANewListColumnTakesTheWidthAndCaptionTyped) {
+  TDunmoreStringGrid* grid = OpenCell(1);
+  ASSERT_NE(grid, nullptr);
+  Key(Qt::Key_Escape);
+  const int columns = grid->ColCount();
+  Window->btnNew->click();
+  QApplication::processEvents();
+  ASSERT_EQ(grid->ColCount(), columns + 1) << Shown.join(u'|').toStdString();
+  const int col = columns;
+  EXPECT_EQ(grid->GetCellText(col, 0), PickedFact);
+  Activate(grid->window());
+  Focus(grid);
+  for (const auto& [row, text] : {std::pair{1, QStringLiteral("90")}, std::pair{2, QStringLiteral("Extra")}}) {
+    Click(grid, col, row);  // the cell becomes current
+    Click(grid, col, row);  // a click on the current cell
+    QTest::keyClicks(QApplication::focusWidget(), text);
+    Key(Qt::Key_Return);
+    EXPECT_EQ(grid->GetCellText(col, row), text);
+  }
+  Window->btnCommit->click();
+  QApplication::processEvents();
+  EXPECT_TRUE(Saved()) << Shown.join(u'|').toStdString();
+  auto* tool = dynamic_cast<TfrmConfig*>(grid->window());
+  ASSERT_NE(tool, nullptr);
+  Select(Child(tool->FindNode(ClsView, ProfileView), QStringLiteral("List Section")));
+  const int column = int(grid->Objects(col, 0));
+  ASSERT_GT(column, 0);
+  auto stored = ServerFacts(ClsColumn, column, {711, 706});
+  EXPECT_EQ(stored[711], "90");
+  EXPECT_EQ(stored[706], "Extra");
+}
+
+// A caption holding a letter the server cannot store is refused as it is typed, naming the letter, and stays in
+// the editor for mending; Save then stores the mended caption, not a failure of the whole commit.
+TEST_F(IdtListTypingTest, ACaptionTheServerCannotStoreIsRefusedWhereItIsTyped) {
+  TDunmoreStringGrid* grid = OpenCell(2);
+  ASSERT_NE(grid, nullptr);
+  Type(QStringLiteral("Größe 👍🏽"));
+  Key(Qt::Key_Return);
+  ASSERT_EQ(Shown.size(), 1) << Shown.join(u'|').toStdString();
+  EXPECT_TRUE(Shown.front().contains(QStringLiteral("👍"))) << Shown.front().toStdString();
+  ASSERT_NE(grid->InplaceEditor(), nullptr);
+  EXPECT_EQ(grid->InplaceEditor()->text(), QStringLiteral("Größe 👍🏽"));
+  EXPECT_EQ(grid->GetCellText(2, 2), QStringLiteral("Groups"));
+  Type(QStringLiteral("Size"));
+  Key(Qt::Key_Return);
+  Window->btnCommit->click();
+  QApplication::processEvents();
+  EXPECT_TRUE(Saved()) << Shown.join(u'|').toStdString();
+  EXPECT_EQ(ServerFacts(ClsColumn, 48001, {706})[706], "Size");
+}
+
+}  // namespace
