@@ -345,6 +345,7 @@ void WriteRows(CallContext& c, const Shape& shape, int32_t n, const std::vector<
                std::map<int32_t, std::vector<size_t>>& offsets) {
   const int32_t cls = shape.ClassKey;
   const double stamp = NowAsDateTime();
+  const int64_t user = c.CallerUser();
   std::map<std::string, std::pair<StoredValue, std::set<int32_t>>> replaced;  // ReplaceAttr value -> keys sent
   c.Objects.ReadAheadForStaging(cls, {keys.begin(), keys.begin() + n});
   for (int32_t i = 0; i < n; ++i) {
@@ -368,7 +369,7 @@ void WriteRows(CallContext& c, const Shape& shape, int32_t n, const std::vector<
         }
         default: break;
       }
-      if (f.FieldRole == Role::LastModUser) change.Values[f.Attr] = static_cast<int64_t>(c.Caller.OperatorId);
+      if (f.FieldRole == Role::LastModUser) change.Values[f.Attr] = user;
       if (f.FieldRole == Role::LastModDate) change.Values[f.Attr] = stamp;
     }
     // Sets counted without columns still replace the object's rows of that set.
