@@ -455,6 +455,85 @@ TEST_F(StarterWalkTest, AStatusNamesTheUserWhoSavedItAndIsRefusedWhileAnotherHol
   EXPECT_EQ(lastModUser(Investigating), anna);
 }
 
+// Another session saves a status's fact-state rows while this window, locked, shows the rows it read
+// before; the window's next change of that status loads the stored rows first and says so, so its Save
+// keeps the other session's change beside its own (slip: the complete set of rows travels with each
+// save, and a stale picture of it would undo the other's change).
+TEST_F(StarterWalkTest, AStatusRowSavedElsewhereIsKeptWhenTheWindowSavesItsOwn) {
+  using namespace status;
+  RegisterStatusTool();
+  struct Restore {
+    ~Restore() { RegisterToolWindow(FactStateClass, {}); }
+  } restore;
+  AddUser(FServer->DbFile(), "holder", 1);
+  constexpr int Logged = 101, Title = 17100, Priority = 17102, Reporter = 17103;
+  auto* tool = As<TfrmFactState>(Open(FactStateClass));
+  ASSERT_NE(tool, nullptr);
+  ASSERT_NO_FATAL_FAILURE(Select(tool->FindNode(StatusClass, Logged)));
+  Lock(tool);
+  ASSERT_NO_FATAL_FAILURE(Select(tool->FindNode(StatusClass, Logged)));
+  TRDataMan* dm = GetDataMan();
+  const auto gridRowOf = [&](int fact) {
+    for (int r = 1; r < tool->rsgFactState->RowCount(); ++r)
+      if (const int row = tool->GridRowFactState(r); row > 0 && dm->GetObjRefKey(FactStateClass, row, fsFact) == fact)
+        return r;
+    return -1;
+  };
+  ASSERT_GT(gridRowOf(Reporter), 0);
+  // The other session makes Reporter editable (edit state 1 -> 2) and removes Priority, sending Logged's rows whole.
+  {
+    WireSession holder;
+    std::string error;
+    ASSERT_TRUE(holder.Login(*FServer, "holder", error)) << error;
+    ASSERT_TRUE(holder.CommitDefine(StatusClass, Logged, "KVO_DefineFactState",
+                                    {{2, WireSession::Int(2)},
+                                     {3, WireSession::Ints({Logged, Logged})},
+                                     {4, WireSession::Ints({Title, Reporter})},
+                                     {5, WireSession::Ints({3, 2})},
+                                     {6, WireSession::Ints({2, 2})},
+                                     {7, WireSession::Ints({0, 0})}},
+                                    &error))
+        << error;
+    holder.Logout();
+  }
+  // This window removes Title: the first Delete loads the stored status and rows and says so.
+  const auto deleteRowOf = [&](int fact) {
+    const int r = gridRowOf(fact);
+    ASSERT_GT(r, 0) << fact;
+    tool->SelectFactStateRow(tool->GridRowFactState(r), 0);
+    tool->rsgFactState->setFocus();
+    QTest::keyClick(tool->rsgFactState, Qt::Key_Delete);
+    QApplication::processEvents();
+  };
+  Shown.clear();
+  ASSERT_NO_FATAL_FAILURE(deleteRowOf(Title));
+  EXPECT_EQ(Shown.filter(QStringLiteral("changed by another user")).size(), 1)
+      << Shown.join(QStringLiteral(" | ")).toStdString();
+  EXPECT_EQ(tool->rsgFactState->GetCellText(2, gridRowOf(Reporter)), tool->EditStateText(2));
+  EXPECT_EQ(gridRowOf(Priority), -1);
+  ASSERT_NO_FATAL_FAILURE(deleteRowOf(Title));
+  EXPECT_TRUE(Save(StatusClass)) << Shown.join(QStringLiteral(" | ")).toStdString();
+  // Its own Save leaves the window's copy current: the next change of the status is not taken for another's.
+  Lock(tool);
+  ASSERT_NO_FATAL_FAILURE(Select(tool->FindNode(StatusClass, Logged)));
+  Shown.clear();
+  ASSERT_NO_FATAL_FAILURE(Type(tool->edtDescription, QStringLiteral("Logged again")));
+  EXPECT_TRUE(Shown.isEmpty()) << Shown.join(QStringLiteral(" | ")).toStdString();
+  EXPECT_TRUE(Save(StatusClass)) << Shown.join(QStringLiteral(" | ")).toStdString();
+  // Another session reads Logged's rows: Title gone, Priority too, Reporter as the other session left it.
+  WireSession reader;
+  std::string error;
+  ASSERT_TRUE(reader.Login(*FServer, "reader", error)) << error;
+  std::vector<nqw::wire::Value> out;
+  ASSERT_EQ(reader.Call("KVO_GetFactStateNames", {WireSession::Int(reader.SessionId)}, &out, &error), 0) << error;
+  std::map<int, std::pair<int, int>> rows;  // fact -> (value state, edit state)
+  for (size_t i = 0; i < out.at(1).Size(); ++i)
+    if (out.at(1).At(i).Int() == Logged) rows[out.at(2).At(i).Int()] = {out.at(3).At(i).Int(), out.at(4).At(i).Int()};
+  reader.Logout();
+  const std::map<int, std::pair<int, int>> expected{{Reporter, {2, 2}}};
+  EXPECT_EQ(rows, expected);
+}
+
 // A trigger (a kind the server stamps through its own define) saved by Anna names her user object too,
 // not the user of the same number as her login.
 TEST_F(StarterWalkTest, ATriggerNamesTheUserWhoSavedIt) {
