@@ -345,7 +345,9 @@ void WriteRows(CallContext& c, const Shape& shape, int32_t n, const std::vector<
                std::map<int32_t, std::vector<size_t>>& offsets) {
   const int32_t cls = shape.ClassKey;
   const double stamp = NowAsDateTime();
+  const int64_t user = c.CallerUser();
   std::map<std::string, std::pair<StoredValue, std::set<int32_t>>> replaced;  // ReplaceAttr value -> keys sent
+  std::set<int32_t> owners;  // of LockClass, whose rows these are
   c.Objects.ReadAheadForStaging(cls, {keys.begin(), keys.begin() + n});
   for (int32_t i = 0; i < n; ++i) {
     const size_t row = static_cast<size_t>(i);
@@ -368,7 +370,7 @@ void WriteRows(CallContext& c, const Shape& shape, int32_t n, const std::vector<
         }
         default: break;
       }
-      if (f.FieldRole == Role::LastModUser) change.Values[f.Attr] = static_cast<int64_t>(c.Caller.OperatorId);
+      if (f.FieldRole == Role::LastModUser) change.Values[f.Attr] = user;
       if (f.FieldRole == Role::LastModDate) change.Values[f.Attr] = stamp;
     }
     // Sets counted without columns still replace the object's rows of that set.
@@ -379,12 +381,17 @@ void WriteRows(CallContext& c, const Shape& shape, int32_t n, const std::vector<
       entry.first = owner;
       entry.second.insert(change.Key);
     }
+    if (shape.LockClass) owners.insert(AsInt(change.Values[shape.LockAttr]));
     c.Objects.Save(std::move(change), stamp);
     NoteDefined(c, cls, keys[row]);
   }
   for (const auto& [text, entry] : replaced)
     for (const StoredObject& o : c.Objects.LoadWhere(cls, shape.ReplaceAttr, entry.first))
       if (!entry.second.count(o.Key)) c.Objects.Remove(cls, o.Key, stamp);
+  // Rows held through their owner are part of it: the owner's stamp moves with them, so a
+  // session that read the rows before finds its copy out of date when it locks the owner.
+  for (const int32_t owner : owners)
+    if (c.Objects.Exists(shape.LockClass, owner)) c.Objects.Save(ObjectChange{shape.LockClass, owner, {}, {}, {}}, stamp);
   if (n > 0) c.Objects.TouchClass(cls, stamp);
 }
 }  // namespace

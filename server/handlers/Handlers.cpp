@@ -238,6 +238,12 @@ bool CallContext::CheckOperator(int32_t operatorId) {
   return false;
 }
 
+int32_t CallContext::CallerUser() {
+  Query q = Db.Sql("SELECT object_key FROM user_objects WHERE user_id = ?");
+  q.With(int64_t{Caller.OperatorId});
+  return q.Next() ? static_cast<int32_t>(q.Int(0)) : Caller.OperatorId;
+}
+
 bool CallContext::CheckSession(int32_t sessionId) {
   if (sessionId == Caller.Id) return true;
   if (!Server.Sessions.IsLive(sessionId))

@@ -124,6 +124,9 @@ class CallContext {
   // A session id of a session that is gone gets the not-logged-in text.
   bool CheckOperator(int32_t operatorId);
   bool CheckSession(int32_t sessionId);
+  // The user object (class 56) of the caller's login, which a last-modified-user
+  // fact names; a login no user object holds is named by its operator id.
+  int32_t CallerUser();
 
  private:
   nqw::wire::Value& At(int no, svc::Dir dir);

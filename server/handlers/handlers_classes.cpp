@@ -448,16 +448,16 @@ const StarterFact kStarterFacts[] = {
 };
 
 // The facts that hold a class's description (10016), obsolete date (10010),
-// security group (10011), categories (10052) and last-modified date (10051),
-// beside its name.
+// security group (10011), categories (10052), last-modified date (10051) and
+// last-modified user (10050), beside its name.
 struct ClassFactAttr {
   int32_t ClassKey, Attr, Fact;
 };
 const ClassFactAttr kClassFactAttrs[] = {
-    {66, 10016, 344}, {66, 10010, 349}, {66, 10011, 350}, {66, 10052, 1059},
-    {67, 10016, 281}, {67, 10010, 287}, {68, 10016, 295}, {68, 10010, 302},
-    {64, 10016, 375}, {64, 10010, 380}, {64, 10051, 1049},
-    {65, 10016, 205}, {65, 10010, 211}, {65, 10015, 619}, {65, 10009, 1053},
+    {66, 10016, 344}, {66, 10010, 349}, {66, 10011, 350}, {66, 10052, 1059}, {66, 10050, 1058},
+    {67, 10016, 281}, {67, 10010, 287}, {67, 10050, 1062}, {68, 10016, 295}, {68, 10010, 302},
+    {64, 10016, 375}, {64, 10010, 380}, {64, 10051, 1049}, {64, 10050, 1050},
+    {65, 10016, 205}, {65, 10010, 211}, {65, 10015, 619}, {65, 10009, 1053}, {65, 10050, 1054},
     {141, 10010, 1142},
 };
 
@@ -535,11 +535,11 @@ void SeedNotificationFacts(ObjectStore& store, double stamp) {
                 {20014, int64_t{SecurityGroupClass}}, {20015, int64_t{3}}};
     store.Save(c, stamp);
   }
-  // Display name, description, last modified, obsolete date, security group.
+  // Display name, description, last modified, obsolete date, security group, last modified user.
   store.Save({1,
               NotifyClass,
               {{10015, int64_t{651}}, {10016, int64_t{564}}, {10009, int64_t{1149}}, {10010, int64_t{562}},
-               {10011, int64_t{563}}},
+               {10011, int64_t{563}}, {10050, int64_t{1150}}},
               {},
               std::nullopt},
              stamp);
@@ -581,11 +581,11 @@ void SeedActionTypeFacts(ObjectStore& store, double stamp) {
     if (f.RefClass) c.Values[20010] = int64_t{f.RefClass};
     store.Save(c, stamp);
   }
-  // Display name, description, last modified, obsolete date, security group.
+  // Display name, description, last modified, obsolete date, security group, last modified user.
   store.Save({1,
               ActionTypeClass,
               {{10015, int64_t{602}}, {10016, int64_t{63}}, {10009, int64_t{1085}}, {10010, int64_t{70}},
-               {10011, int64_t{72}}},
+               {10011, int64_t{72}}, {10050, int64_t{1086}}},
               {},
               std::nullopt},
              stamp);

@@ -18,8 +18,9 @@ using namespace facts;
 std::string N(int32_t v) { return std::to_string(v); }
 
 constexpr int32_t ClassObsoleteDateAttr = 10010;  // the class's obsolete-date fact
-// The class's last-update and last-modified-date facts: a define stamps both.
-constexpr int32_t ClassLastUpdateAttr = 10009, ClassLastModifiedAttr = 10051;
+// The class's last-update and last-modified-date facts: a define stamps both;
+// its last-modified-user fact takes the caller.
+constexpr int32_t ClassLastUpdateAttr = 10009, ClassLastModifiedAttr = 10051, ClassLastModUserAttr = 10050;
 
 int GetFactBased(CallContext& c) {
   if (!generic::CheckCaller(c, 1)) return 1;
@@ -137,6 +138,7 @@ int Define(CallContext& c, bool withDate) {
   }
 
   const double stamp = NowAsDateTime();
+  const int64_t user = c.CallerUser();
   for (int32_t i = 0; i < objects; ++i) {
     std::map<int32_t, StoredValue> changed;
     for (FactRow& f : values[i]) changed[f.Fact] = std::move(f.Value);
@@ -147,6 +149,12 @@ int Define(CallContext& c, bool withDate) {
           const FactInfo info = Fact(c.Objects, fact);
           if (info.OwnerClass == classes[i] && info.Type == TypeDateTime) changed[fact] = stamp;
         }
+      // Whatever the client sent (the user it read, or nothing), the user who saved it.
+      if (const int32_t fact = cls->Int(ClassLastModUserAttr); fact > 0 && fact != NullInt) {
+        const FactInfo info = Fact(c.Objects, fact);
+        if (info.OwnerClass == classes[i] && info.Type == TypeReference)
+          changed[fact] = user;
+      }
       // Made obsolete, an object's obsolete-date fact takes the time unless a date was sent;
       // restored, it loses the date.
       const int32_t dateFact = cls->Int(ClassObsoleteDateAttr);

@@ -168,7 +168,9 @@ void Seed(Store& db, const InitSettings&) {
   }
   store.Save({ClassOfClasses, UserTypeClass, {{10010, Num(UserTypeObsoleteDate)}}, {}, std::nullopt}, stamp);
   // Users keep their obsolete date in 427, their last change in 1017.
-  store.Save({ClassOfClasses, UserClass, {{10010, Num(ObsoleteDate)}, {10009, Num(1017)}, {10052, Num(1019)}}, {}, std::nullopt}, stamp);
+  store.Save({ClassOfClasses, UserClass,
+              {{10010, Num(ObsoleteDate)}, {10009, Num(1017)}, {10052, Num(1019)}, {10050, Num(1018)}}, {}, std::nullopt},
+             stamp);
   for (const FactRow& f : kFacts) {
     auto values = seed::FactValues(f.Name, f.Type, f.ClassKey);
     if (f.Length) values[20007] = Num(f.Length);

@@ -18,6 +18,7 @@
 #include "src/data/RDataMan.h"
 #include "src/data/RInterfaceDesign.h"
 #include "src/shared/global/QvgFuncs.h"
+#include "src/shared/global/QvgNQW.h"
 #include "src/stubs/DiagnosticStubs.h"
 #include "src/toolkit/TreeMarks.h"
 #include "src/tools/classdata/ClassData.h"
@@ -33,6 +34,7 @@
 #include "src/tools/parameter/ParamTool.h"
 #include "src/tools/rules/QvaFrmBusRule.h"
 #include "src/tools/rules/QvaFrmBusValidRule.h"
+#include "src/tools/status/StatusTool.h"
 #include "src/tools/trigger/QvaFrmTriggeredOp.h"
 #include "stubs/StubTestSupport.h"
 #include "support/MainWindowEnvironment.h"
@@ -81,9 +83,9 @@ class StarterWalkTest : public MainWindowServerTest {
     return MainWindowServerTest::Answer(r);
   }
 
-  // A fresh main window with the tool of toolClass open and active.
-  TfrmBaseMaint* Open(int toolClass) {
-    LogIn({QStringLiteral("-nss")});
+  // A fresh main window of user with the tool of toolClass open and active.
+  TfrmBaseMaint* Open(int toolClass, const QString& user = QStringLiteral("admin")) {
+    LogIn({QStringLiteral("-nss")}, user);
     if (HasFatalFailure()) return nullptr;
     Window->show();
     Window->CreateConfigTool(toolClass, 0, 0);
@@ -127,6 +129,30 @@ class StarterWalkTest : public MainWindowServerTest {
     if (const auto failed = values.find(0); failed != values.end()) return failed->second;
     const auto value = values.find(attr);
     return value == values.end() ? "none" : value->second;
+  }
+
+  // An integer value of an object (a reference's key) as another session reads it; -1 when it reads none.
+  int32_t StoredInt(int cls, int key, int attr) {
+    WireSession reader;
+    std::string error;
+    EXPECT_TRUE(reader.Login(*FServer, "reader", error)) << error;
+    std::vector<nqw::wire::Value> out;
+    const auto in = WireSession::Inputs("KVO_GetFactBased",
+                                        {{1, WireSession::Int(reader.SessionId)}, {2, WireSession::Int(1)},
+                                         {3, WireSession::Int(cls)}, {4, WireSession::Int(key)},
+                                         {7, WireSession::Int(1)}, {8, WireSession::Ints({attr})}});
+    int32_t value = -1;
+    if (reader.Call("KVO_GetFactBased", in, &out, &error) == 0 && out.at(6).Size() == 1) value = out.at(7).At(0).Int();
+    reader.Logout();
+    return value;
+  }
+  // The starter user ANNA (user object AnnaUser) with a login of her own, as the User Tool's save of her
+  // password makes it: her operator id is not her user object's key.
+  static constexpr int AnnaUser = 101;
+  void GiveAnnaALogin() {
+    AddUser(FServer->DbFile(), "ANNA", 1);
+    ASSERT_NO_FATAL_FAILURE(ExecOnDb(FServer->DbFile(), "INSERT OR IGNORE INTO user_objects(object_key, user_id) "
+                                                        "SELECT 101, id FROM users WHERE name = 'ANNA'"));
   }
 
   std::function<void(TfrmLayoutBuilder*)> OnBuilder;
@@ -242,10 +268,12 @@ TEST_F(StarterWalkTest, AUserObjectOfEachToolIsLockedEditedSavedAndReadBack) {
 TEST_F(StarterWalkTest, ALockRefusedBecauseAnotherSessionHoldsTheObjectNamesIt) {
   RegisterMenuTool();
   RegisterParameterTool();
+  RegisterStatusTool();
   struct Restore {
     ~Restore() {
       RegisterToolWindow(TfrmMenu::MenuClass, {});
       RegisterToolWindow(TfrmParam::ParamClass, {});
+      RegisterToolWindow(status::FactStateClass, {});
     }
   } restore;
   AddUser(FServer->DbFile(), "holder", 1);
@@ -270,6 +298,10 @@ TEST_F(StarterWalkTest, ALockRefusedBecauseAnotherSessionHoldsTheObjectNamesIt) 
       {"Class and Data Tool", ClassOfClasses, ClassOfClasses, 500,
        [](TfrmBaseMaint* t) { return As<TfrmClassData>(t)->FindNode(ClassOfClasses, 500); },
        [](TfrmBaseMaint* t) { return As<TfrmClassData>(t)->edtDisplayName; }, "Class"},
+      // The Status Tool's Lock takes its classes whole; the status itself is locked by the first change.
+      {"Status Tool", status::FactStateClass, status::StatusClass, 101,
+       [](TfrmBaseMaint* t) { return As<TfrmFactState>(t)->FindNode(status::StatusClass, 101); },
+       [](TfrmBaseMaint* t) { return As<TfrmFactState>(t)->edtDisplayName; }, "Status"},
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(r.Tool);
@@ -339,6 +371,187 @@ TEST_F(StarterWalkTest, ALockRefusedBecauseAnotherSessionHoldsTheObjectNamesIt) 
   QApplication::processEvents();
   EXPECT_EQ(Shown.filter(QStringLiteral("No new keys today")), QStringList{QStringLiteral("No new keys today")})
       << Shown.join(QStringLiteral(" | ")).toStdString();
+}
+
+// A status is stamped with the user who saved it, not with the one stored before: an edit and a new
+// status saved by a second administrator, Anna, name her user object, as her window shows and another
+// session reads. While another user's session holds a status, her change of it is refused by name, in
+// its fields and in its fact-state grid alike, and her Save writes nothing of it; once that session
+// ends she may edit it.
+TEST_F(StarterWalkTest, AStatusNamesTheUserWhoSavedItAndIsRefusedWhileAnotherHoldsIt) {
+  using namespace status;
+  RegisterStatusTool();
+  struct Restore {
+    ~Restore() { RegisterToolWindow(FactStateClass, {}); }
+  } restore;
+  ASSERT_NO_FATAL_FAILURE(GiveAnnaALogin());
+  AddUser(FServer->DbFile(), "holder", 1);
+  constexpr int Logged = 101, Investigating = 102;
+  const auto lastModUser = [this](int key) { return StoredInt(StatusClass, key, fkLastModUser); };
+  auto* tool = As<TfrmFactState>(Open(FactStateClass, QStringLiteral("ANNA")));
+  ASSERT_NE(tool, nullptr);
+  // Her login's operator id is not her user object's key.
+  ASSERT_NE(QvgNQW()->nqwOperatorGetId(), AnnaUser);
+  const int32_t anna = AnnaUser;
+  ASSERT_NE(lastModUser(Logged), anna);
+  ASSERT_NO_FATAL_FAILURE(Select(tool->FindNode(StatusClass, Logged)));
+  Lock(tool);
+  ASSERT_NO_FATAL_FAILURE(Select(tool->FindNode(StatusClass, Logged)));
+  ASSERT_NO_FATAL_FAILURE(Type(tool->edtDisplayName, QStringLiteral("Logged by Anna")));
+  EXPECT_TRUE(Save(StatusClass)) << Shown.join(QStringLiteral(" | ")).toStdString();
+  EXPECT_EQ(ReadBack(StatusClass, Logged, fkDisplayName), "Logged by Anna");
+  EXPECT_EQ(lastModUser(Logged), anna);
+  EXPECT_EQ(tool->edtLastModUser->Text(), QStringLiteral("ANNA"));
+  // A new status under Logged's class.
+  Lock(tool);
+  ASSERT_NO_FATAL_FAILURE(Select(tool->FindNode(StatusClass, Logged)));
+  Window->btnNew->click();
+  QApplication::processEvents();
+  const int made = tool->GetObjectKey();
+  ASSERT_GT(made, Investigating);
+  EXPECT_TRUE(Save(StatusClass)) << Shown.join(QStringLiteral(" | ")).toStdString();
+  EXPECT_EQ(lastModUser(made), anna);
+
+  // Another user's session holds Investigating.
+  WireSession holder;
+  std::string error;
+  ASSERT_TRUE(holder.Login(*FServer, "holder", error)) << error;
+  ASSERT_EQ(holder.Call("KVO_LockObject", {WireSession::Int(holder.OperatorId), WireSession::Int(StatusClass),
+                                            WireSession::Int(Investigating)}, nullptr), 0)
+      << holder.ErrorText();
+  const std::string storedName = ReadBack(StatusClass, Investigating, fkDisplayName);
+  const int32_t storedUser = lastModUser(Investigating);
+  Lock(tool);
+  ASSERT_NO_FATAL_FAILURE(Select(tool->FindNode(StatusClass, Investigating)));
+  const QString refusal = QStringLiteral("The object %1 of class %2 is locked by holder.\nStatus \"Investigating\"")
+                              .arg(Investigating)
+                              .arg(StatusClass);
+  Shown.clear();
+  ASSERT_NO_FATAL_FAILURE(Type(tool->edtDisplayName, QStringLiteral("Taken by Anna")));
+  EXPECT_EQ(Shown.filter(refusal).size(), 1) << Shown.join(QStringLiteral(" | ")).toStdString();
+  EXPECT_EQ(tool->edtDisplayName->Text(), QStringLiteral("Investigating"));
+  // The grid's Delete on one of its fact-state rows is refused the same way.
+  tool->SelectFactStateRow(tool->GridRowFactState(1), 0);
+  ASSERT_GT(tool->CurrentFactState(), 0);
+  tool->rsgFactState->setFocus();
+  Shown.clear();
+  QTest::keyClick(tool->rsgFactState, Qt::Key_Delete);
+  QApplication::processEvents();
+  EXPECT_EQ(Shown.filter(refusal).size(), 1) << Shown.join(QStringLiteral(" | ")).toStdString();
+  TRDataMan* dm = GetDataMan();
+  EXPECT_FALSE(dm->IsModified(StatusClass, Investigating));
+  EXPECT_FALSE(dm->IsObsolete(FactStateClass, tool->CurrentFactState()));
+  Shown.clear();
+  Window->btnCommit->click();
+  QApplication::processEvents();
+  EXPECT_EQ(ReadBack(StatusClass, Investigating, fkDisplayName), storedName);
+  EXPECT_EQ(lastModUser(Investigating), storedUser);
+  // The holder's session ends: its lock goes with it.
+  holder.Logout();
+  Lock(tool);
+  ASSERT_NO_FATAL_FAILURE(Select(tool->FindNode(StatusClass, Investigating)));
+  Shown.clear();
+  ASSERT_NO_FATAL_FAILURE(Type(tool->edtDisplayName, QStringLiteral("Taken by Anna")));
+  EXPECT_TRUE(Save(StatusClass)) << Shown.join(QStringLiteral(" | ")).toStdString();
+  EXPECT_EQ(ReadBack(StatusClass, Investigating, fkDisplayName), "Taken by Anna");
+  EXPECT_EQ(lastModUser(Investigating), anna);
+}
+
+// Another session saves a status's fact-state rows while this window, locked, shows the rows it read
+// before; the window's next change of that status loads the stored rows first and says so, so its Save
+// keeps the other session's change beside its own (slip: the complete set of rows travels with each
+// save, and a stale picture of it would undo the other's change).
+TEST_F(StarterWalkTest, AStatusRowSavedElsewhereIsKeptWhenTheWindowSavesItsOwn) {
+  using namespace status;
+  RegisterStatusTool();
+  struct Restore {
+    ~Restore() { RegisterToolWindow(FactStateClass, {}); }
+  } restore;
+  AddUser(FServer->DbFile(), "holder", 1);
+  constexpr int Logged = 101, Title = 17100, Priority = 17102, Reporter = 17103;
+  auto* tool = As<TfrmFactState>(Open(FactStateClass));
+  ASSERT_NE(tool, nullptr);
+  ASSERT_NO_FATAL_FAILURE(Select(tool->FindNode(StatusClass, Logged)));
+  Lock(tool);
+  ASSERT_NO_FATAL_FAILURE(Select(tool->FindNode(StatusClass, Logged)));
+  TRDataMan* dm = GetDataMan();
+  const auto gridRowOf = [&](int fact) {
+    for (int r = 1; r < tool->rsgFactState->RowCount(); ++r)
+      if (const int row = tool->GridRowFactState(r); row > 0 && dm->GetObjRefKey(FactStateClass, row, fsFact) == fact)
+        return r;
+    return -1;
+  };
+  ASSERT_GT(gridRowOf(Reporter), 0);
+  // The other session makes Reporter editable (edit state 1 -> 2) and removes Priority, sending Logged's rows whole.
+  {
+    WireSession holder;
+    std::string error;
+    ASSERT_TRUE(holder.Login(*FServer, "holder", error)) << error;
+    ASSERT_TRUE(holder.CommitDefine(StatusClass, Logged, "KVO_DefineFactState",
+                                    {{2, WireSession::Int(2)},
+                                     {3, WireSession::Ints({Logged, Logged})},
+                                     {4, WireSession::Ints({Title, Reporter})},
+                                     {5, WireSession::Ints({3, 2})},
+                                     {6, WireSession::Ints({2, 2})},
+                                     {7, WireSession::Ints({0, 0})}},
+                                    &error))
+        << error;
+    holder.Logout();
+  }
+  // This window removes Title: the first Delete loads the stored status and rows and says so.
+  const auto deleteRowOf = [&](int fact) {
+    const int r = gridRowOf(fact);
+    ASSERT_GT(r, 0) << fact;
+    tool->SelectFactStateRow(tool->GridRowFactState(r), 0);
+    tool->rsgFactState->setFocus();
+    QTest::keyClick(tool->rsgFactState, Qt::Key_Delete);
+    QApplication::processEvents();
+  };
+  Shown.clear();
+  ASSERT_NO_FATAL_FAILURE(deleteRowOf(Title));
+  EXPECT_EQ(Shown.filter(QStringLiteral("changed by another user")).size(), 1)
+      << Shown.join(QStringLiteral(" | ")).toStdString();
+  EXPECT_EQ(tool->rsgFactState->GetCellText(2, gridRowOf(Reporter)), tool->EditStateText(2));
+  EXPECT_EQ(gridRowOf(Priority), -1);
+  ASSERT_NO_FATAL_FAILURE(deleteRowOf(Title));
+  EXPECT_TRUE(Save(StatusClass)) << Shown.join(QStringLiteral(" | ")).toStdString();
+  // Its own Save leaves the window's copy current: the next change of the status is not taken for another's.
+  Lock(tool);
+  ASSERT_NO_FATAL_FAILURE(Select(tool->FindNode(StatusClass, Logged)));
+  Shown.clear();
+  ASSERT_NO_FATAL_FAILURE(Type(tool->edtDescription, QStringLiteral("Logged again")));
+  EXPECT_TRUE(Shown.isEmpty()) << Shown.join(QStringLiteral(" | ")).toStdString();
+  EXPECT_TRUE(Save(StatusClass)) << Shown.join(QStringLiteral(" | ")).toStdString();
+  // Another session reads Logged's rows: Title gone, Priority too, Reporter as the other session left it.
+  WireSession reader;
+  std::string error;
+  ASSERT_TRUE(reader.Login(*FServer, "reader", error)) << error;
+  std::vector<nqw::wire::Value> out;
+  ASSERT_EQ(reader.Call("KVO_GetFactStateNames", {WireSession::Int(reader.SessionId)}, &out, &error), 0) << error;
+  std::map<int, std::pair<int, int>> rows;  // fact -> (value state, edit state)
+  for (size_t i = 0; i < out.at(1).Size(); ++i)
+    if (out.at(1).At(i).Int() == Logged) rows[out.at(2).At(i).Int()] = {out.at(3).At(i).Int(), out.at(4).At(i).Int()};
+  reader.Logout();
+  const std::map<int, std::pair<int, int>> expected{{Reporter, {2, 2}}};
+  EXPECT_EQ(rows, expected);
+}
+
+// A trigger (a kind the server stamps through its own define) saved by Anna names her user object too,
+// not the user of the same number as her login.
+TEST_F(StarterWalkTest, ATriggerNamesTheUserWhoSavedIt) {
+  constexpr int Trigger = TfrmTriggeredOp::TriggerClass, Key = 101, LastModUserAttr = 250011;
+  ASSERT_NO_FATAL_FAILURE(GiveAnnaALogin());
+  auto* tool = As<TfrmTriggeredOp>(Open(Trigger, QStringLiteral("ANNA")));
+  ASSERT_NE(tool, nullptr);
+  ASSERT_NE(QvgNQW()->nqwOperatorGetId(), AnnaUser);
+  ASSERT_NO_FATAL_FAILURE(Select(tool->FindNode(Trigger, Key)));
+  Lock(tool);
+  ASSERT_NO_FATAL_FAILURE(Select(tool->FindNode(Trigger, Key)));
+  ASSERT_NO_FATAL_FAILURE(Type(tool->edtDisplayName, QStringLiteral("Watched by Anna")));
+  EXPECT_TRUE(Save(Trigger)) << Shown.join(QStringLiteral(" | ")).toStdString();
+  EXPECT_EQ(ReadBack(Trigger, Key, 250002), "Watched by Anna");
+  EXPECT_EQ(StoredInt(Trigger, Key, LastModUserAttr), AnnaUser);
+  EXPECT_EQ(tool->edtLastModUser->Text(), QStringLiteral("ANNA"));
 }
 
 // A class the tool lets a user lock and edit can be saved: every current

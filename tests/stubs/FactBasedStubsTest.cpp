@@ -644,4 +644,53 @@ TEST_F(FactBasedTest, PasswordFactsAreKeptAsHashesAndNeverSentBack) {
   EXPECT_EQ(stored(), before);
 }
 
+// A define stamps an object's last-modified-user fact (the class's attribute 10050) with the user who
+// saved it, whatever the client sent: a client that leaves the fact out must not keep the user stored
+// before, nor one that sends back the user it read. One stored object of each fact-based class that has
+// such a fact, saved by a second administrator and then by the first.
+TEST_F(FactBasedTest, ADefineStampsTheUserWhoSavedIt) {
+  const struct {
+    int16_t ClassKey;
+    int32_t Key, LastModUser;
+  } kinds[] = {
+      {56, 2, 1018},    {64, 101, 1050}, {65, 101, 1054}, {66, 101, 1058}, {67, 201, 1062}, {122, 1, 1086},
+      {149, 101, 1150}, {164, 102, 1325}, {70, 1, 1074},  {153, 101, 1162}, {171, 1, 1231},
+  };
+  WireSession editor;
+  ASSERT_NO_FATAL_FAILURE(LoginSecond(editor));
+  ASSERT_NE(editor.OperatorId, 1);
+  using W = WireSession;
+  for (const auto& k : kinds) {
+    SCOPED_TRACE(k.ClassKey);
+    std::string error;
+    const auto stored = [&] {
+      std::vector<nqw::wire::Value> out;
+      const auto in = W::Inputs("KVO_GetFactBased", {{1, W::Int(editor.SessionId)}, {2, W::Int(1)},
+                                                     {3, W::Int(k.ClassKey)}, {4, W::Int(k.Key)}, {7, W::Int(1)},
+                                                     {8, W::Ints({k.LastModUser})}});
+      return editor.Call("KVO_GetFactBased", in, &out, &error) == 0 && out.at(7).Size() == 1 ? out.at(7).At(0).Int()
+                                                                                             : -1;
+    };
+    // The editor saves the object without sending the fact.
+    const std::map<size_t, nqw::wire::Value> given{
+        {2, W::Int(1)},    {3, W::Ints({k.ClassKey})}, {4, W::Ints({k.Key})}, {5, W::Ints({0})}, {6, W::Int(0)},
+        {7, W::Ints({0})}, {8, W::Ints({})},           {9, W::Ints({})},      {10, W::Ints({})}, {11, W::Texts({})},
+        {12, W::Reals({})}};
+    ASSERT_TRUE(editor.CommitDefine(k.ClassKey, k.Key, "KVO_DefineFBEx", given, &error)) << error;
+    ASSERT_EQ(editor.Call("KVO_ReleaseObject",
+                          {W::Int(editor.SessionId), W::Int(k.ClassKey), W::Int(k.Key), W::Int(0)}, nullptr, &error),
+              0)
+        << error;
+    EXPECT_EQ(stored(), editor.OperatorId) << "not sent";
+    // The administrator saves it sending the user he read, the editor.
+    ASSERT_EQ(Lock(k.ClassKey, k.Key), k.Key);
+    const CommitResult r = RunCommit([&](QString& e) {
+      return DefineBatch({{k.ClassKey, k.Key, {Int(k.LastModUser, editor.OperatorId)}}}, Today(), e);
+    });
+    ASSERT_TRUE(r.Committed) << r.DefineError.toStdString() << r.EndError.toStdString();
+    EXPECT_EQ(stored(), 1) << "sent as read";
+  }
+  editor.Logout();
+}
+
 }  // namespace

@@ -199,11 +199,12 @@ class FlatObjectsMaintTest : public MainWindowServerTest, public ::testing::With
   }
   // Every value of the copy as another administrator reads it is the source's,
   // but the name and the display name given it, the stamps of the
-  // change and, for a policy, the link to its copied next member. Slip: a
+  // change (its time and user) and, for a policy, the link to its copied next member. Slip: a
   // CopyRecords that drops or alters a value.
   void ExpectCopiedWhole(const ToolCase& t, int copy) {
     std::set<int> own{t.NameFact, t.LastModifiedFact};
     if (t.ClassKey == TQvaFrmImage::ImageClass) own.insert(image::ModUserFact);
+    if (t.ClassKey == 70) own.insert(icon::ModUserFact);
     if (t.ClassKey == calendar::CalendarClass) own.insert(calendar::fkLastModUser);
     if (t.ClassKey == esc::EscalationClass) own.insert(esc::NextFact);
     const auto source = WireSession::ReadFactsElsewhere(*FServer, "reader", Class(), t.Source, {});

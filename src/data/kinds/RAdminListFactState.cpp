@@ -218,9 +218,11 @@ void TRAdminList_FactState::HandleGetNamesReturn(TQvcRemoteProc& request) {
   std::set<int> factKeys;
   for (int i = 0; i < r.Count; ++i) factKeys.insert(r.GetFactKey(i));
   const std::map<int, int> factClasses = GetFactClasses(factKeys);
+  std::set<int> answered;
   for (int i = 0; i < r.Count; ++i) {
     const int owner = r.GetOwnerKey(i), fact = r.GetFactKey(i);
     const int key = CreateExistingObject(keys.Take(owner, fact));
+    if (key > 0) answered.insert(key);
     S* row = key > 0 ? FindTyped(key) : nullptr;
     if (!row || row->Modified) continue;  // a changed row of a locked status keeps its values
     row->FactKey = fact;
@@ -232,6 +234,13 @@ void TRAdminList_FactState::HandleGetNamesReturn(TQvcRemoteProc& request) {
     row->Full = true;
     row->SaveLoaded();
   }
+  // A row of a locked status that the server no longer has, and that this client left as it was,
+  // was removed by another session: kept, the next save of its status would bring it back.
+  std::vector<int> gone;
+  First();
+  while (Next(o))
+    if (!o->Modified && !o->Created && !answered.count(o->Key())) gone.push_back(o->Key());
+  for (int key : gone) DeleteObject(key);
 }
 
 void TRAdminList_FactState::Cancel() {

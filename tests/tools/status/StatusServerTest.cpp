@@ -105,4 +105,26 @@ TEST_F(StatusServerTest, ARefusedRowIsNamedByItsStatusAndFact) {
   }
 }
 
+// Rows are saved under their status's lock and are part of it: a commit of them moves the status's
+// stamp, which a lock answers, so a session that read the rows before sees its copy is out of date;
+// a refused commit moves nothing.
+TEST_F(StatusServerTest, SavingAStatusRowsMovesTheStatusStamp) {
+  const auto stamp = [&] {
+    std::vector<nqw::wire::Value> out;
+    EXPECT_EQ(Session.Call("KVO_LockObject", {W::Int(Session.OperatorId), W::Int(StatusClass), W::Int(Investigating)},
+                           &out),
+              0)
+        << Session.ErrorText();
+    Session.Call("KVO_ReleaseObject",
+                 {W::Int(Session.SessionId), W::Int(StatusClass), W::Int(Investigating), W::Int(0)}, nullptr);
+    return out.empty() ? 0.0 : out.at(0).Real;
+  };
+  std::vector<std::pair<int, int>> findings;
+  const double before = stamp();
+  ASSERT_NE(DefineRows(Investigating, {{Title, 3, 1}, {ObsoleteCode, 2, 2}}, findings), 0);
+  EXPECT_EQ(stamp(), before) << "refused";
+  ASSERT_EQ(DefineRows(Investigating, {{Title, 3, 2}, {Resolution, 2, 2}}, findings), 0) << Session.ErrorText();
+  EXPECT_GT(stamp(), before);
+}
+
 }  // namespace
