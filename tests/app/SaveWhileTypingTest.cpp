@@ -130,7 +130,6 @@ class SaveTypingFixture : public MainWindowServerTest {
   }
   void SetUp() override {
     RegisterEveryTool();
-    BoxesTakeActivation = true;  // a refusal's box deactivates the tool window, as on a desktop
     ASSERT_NO_FATAL_FAILURE(PrepareLogin());
   }
   void TearDown() override {
