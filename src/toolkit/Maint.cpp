@@ -372,8 +372,18 @@ bool TfrmMaint::TextCarried(const QString& text, QWidget* field) {
 }
 
 void TfrmMaint::ReportRefusal() {
+  if (QObject* control = PendingControl(); control && FPendingTag != 0) {
+    FRefusedTag = FPendingTag;
+    FRefusedText = gridctl::ControlText(qobject_cast<QWidget*>(control), true);
+  }
   // The box deactivates the window; FormDeactivate writes nothing while a box is up.
   ShowValidationError();
+}
+
+bool TfrmMaint::HoldsRefusedValue() {
+  if (NoCurrentObject() || FPendingTag == 0 || FRefusedTag != FPendingTag) return false;
+  QWidget* active = ActiveControl();
+  return active && vcl::TagOf(active) == FPendingTag && gridctl::ControlText(active, true) == FRefusedText;
 }
 
 bool TfrmMaint::ValidateChanges() {
@@ -629,13 +639,14 @@ void TfrmMaint::FormDeactivate() {
   // A pending change is written through the exit handler of its control; not when a message box
   // (a refusal of that very change, say) took the focus: the user has not left the control.
   QWidget* active = ActiveControl();
-  if (!active || vcl::MessageBoxShowing() || MendingTypedValue()) return;
+  if (!active || vcl::MessageBoxShowing() || MendingTypedValue() || HoldsRefusedValue()) return;
   if (auto* zoom = dynamic_cast<tZoomButton*>(active->parentWidget())) active = zoom;
   if (auto* control = dynamic_cast<TControl*>(active)) control->DoExit();
 }
 
 void TfrmMaint::RefreshUnlessMending() {
-  if (!BackFromMessageBox() && !MendingTypedValue()) RefreshOnActivation();
+  // A value typed and not stored (leaving the window wrote what it could) stays as typed.
+  if (!BackFromMessageBox() && !MendingTypedValue() && (NoCurrentObject() || FPendingTag == 0)) RefreshOnActivation();
 }
 
 bool TfrmMaint::MendingTypedValue() {

@@ -1000,3 +1000,46 @@ TEST_F(StatusToolTest, SaveWithARefusedNameInTheFieldSaysWhyOnce) {
     EXPECT_EQ(QApplication::focusWidget(), tool->edtName);
   }
 }
+
+// A name Save refused stays in its field; the window then left for the main window and activated again:
+// the name stays with the keyboard, the refusal is not said again and nothing is written; Save says it
+// once more; mended, Save stores what the field shows, read back by another session. Slip: leaving the
+// window checked the name again and the activation showed the stored details, so the name went.
+TEST_F(StatusToolTest, ARefusedNameStaysWhenItsWindowIsLeftAndActivatedAgain) {
+  TfrmFactState* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Lock(tool);
+  ASSERT_NO_FATAL_FAILURE(Select(tool, Logged));
+  tool->edtName->setFocus();
+  QApplication::processEvents();
+  tool->edtName->selectAll();
+  QTest::keyClicks(tool->edtName, QStringLiteral("Investigating"));
+  Shown.clear();
+  Window->btnCommit->click();
+  QApplication::processEvents();
+  ASSERT_EQ(Shown.join(u'|').toStdString(), "Error: Duplicated Name.");
+  ASSERT_EQ(tool->edtName->Text(), QStringLiteral("Investigating"));
+  Shown.clear();
+  Activate(Window.get());
+  Activate(tool);
+  EXPECT_TRUE(Shown.isEmpty()) << Shown.join(u'|').toStdString();
+  EXPECT_EQ(tool->edtName->Text(), QStringLiteral("Investigating"));
+  EXPECT_EQ(QApplication::focusWidget(), tool->edtName);
+  QString held;
+  DM->GetObjStrVal(StatusClass, Logged, fkName, held);
+  EXPECT_EQ(held, QStringLiteral("Logged"));
+  Window->btnCommit->click();
+  QApplication::processEvents();
+  EXPECT_EQ(Shown.join(u'|').toStdString(), "Error: Duplicated Name.");
+  EXPECT_FALSE(Saved());
+  EXPECT_EQ(tool->edtName->Text(), QStringLiteral("Investigating"));
+  Activate(tool);
+  tool->edtName->selectAll();
+  QTest::keyClicks(tool->edtName, QStringLiteral("Logged Anew"));
+  Shown.clear();
+  Window->btnCommit->click();
+  QApplication::processEvents();
+  ASSERT_TRUE(Saved()) << Shown.join(u'|').toStdString();
+  const auto facts = W::ReadFactsElsewhere(*FServer, "reader", StatusClass, Logged, {fkName});
+  EXPECT_EQ(facts.at(fkName), "Logged Anew");
+}
