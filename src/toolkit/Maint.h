@@ -171,14 +171,11 @@ class TfrmMaint : public TfrmBaseMaint, public TObject {
   // carry, being mended: the window's activation, or its deactivation, neither writes nor redisplays it
   // (Save and Refresh say the refusal, once).
   bool MendingTypedValue();
-  // A value typed and refused, still in its control as it was refused: leaving the window does not check it
-  // again (the refusal was said), and coming back does not show the stored value over it.
-  bool HoldsRefusedValue();
   // What the window shows again as it is activated: the details, by default.
   virtual void RefreshOnActivation() { DisplayDetails(); }
   // The activation handlers' refresh: RefreshOnActivation, unless the window comes back from its own
-  // message box (a refusal, say), a typed value is being mended or one typed is not yet stored. Then it
-  // shows and edits what it did: a refresh would drop the text, or close its editor and write it once more.
+  // message box (a refusal, say) or a typed value is being mended. Then it shows and edits what it did: a
+  // refresh would drop the text being mended, or close its editor and write it once more.
   void RefreshUnlessMending();
   void FormClose(TCloseAction& action);
   void FormResize();
@@ -202,8 +199,6 @@ class TfrmMaint : public TfrmBaseMaint, public TObject {
   bool FIgnoreCheckBoxChange = false;
   // Shows why the pending value was refused (once, also when the message box takes the focus).
   void ReportRefusal();
-  int FRefusedTag = 0;    // the pending control ReportRefusal last refused,
-  QString FRefusedText;   // and its text then
   // A change the window could not start: the stored values shown again, and a
   // word on the status line when the object is not locked.
   void ChangeRefused();
