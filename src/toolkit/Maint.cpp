@@ -4,10 +4,13 @@
 
 #include <QApplication>
 #include <QBoxLayout>
+#include <QHash>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
+#include <QScopedValueRollback>
 #include <QTabBar>
 #include <QResizeEvent>
 #include <optional>
@@ -375,7 +378,47 @@ bool TfrmMaint::TextCarried(const QString& text, QWidget* field) {
   return false;
 }
 
+namespace {
+
+// The pending control a window last refused, and its text then.
+struct Refused {
+  int Tag = 0;
+  QString Text;
+};
+
+QHash<const TfrmMaint*, Refused>& RefusedValues() {
+  static QHash<const TfrmMaint*, Refused> values;
+  return values;
+}
+
+void NoteRefused(TfrmMaint* w, int tag, const QString& text) {
+  if (!RefusedValues().contains(w)) QObject::connect(w, &QObject::destroyed, qApp, [w] { RefusedValues().remove(w); });
+  RefusedValues()[w] = {tag, text};
+}
+
+// A value typed and refused, still in its control as it was refused: leaving the window does not check it
+// again (the refusal was said), and coming back does not show the stored value over it.
+bool HoldsRefusedValue(TfrmMaint* w) {
+  const auto it = RefusedValues().constFind(w);
+  if (it == RefusedValues().cend() || w->PendingTag() == 0 || it->Tag != w->PendingTag() || w->NoCurrentObject())
+    return false;
+  QWidget* active = w->ActiveControl();
+  return active && vcl::TagOf(active) == it->Tag && gridctl::ControlText(active, true) == it->Text;
+}
+
+// Puts a text typed back into its field (an edit or a memo).
+void PutBackTyped(QWidget* control, const QString& text) {
+  if (auto* edit = qobject_cast<QLineEdit*>(control))
+    edit->setText(text);
+  else
+    gridctl::SetControlText(control, text, true);
+}
+
+}  // namespace
+
 void TfrmMaint::ReportRefusal() {
+  if (auto* control = qobject_cast<QWidget*>(PendingControl()); control && FPendingTag != 0)
+    NoteRefused(this, FPendingTag, gridctl::ControlText(control, true));
   // The box deactivates the window; FormDeactivate writes nothing while a box is up.
   ShowValidationError();
 }
@@ -631,15 +674,30 @@ void TfrmMaint::FormActivate() {
 
 void TfrmMaint::FormDeactivate() {
   // A pending change is written through the exit handler of its control; not when a message box
-  // (a refusal of that very change, say) took the focus: the user has not left the control.
+  // (a refusal of that very change, say) took the focus: the user has not left the control. Nor a value
+  // refused and left as it was: the refusal was said, and going to another window is not leaving the field.
   QWidget* active = ActiveControl();
-  if (!active || vcl::MessageBoxShowing() || MendingTypedValue()) return;
+  if (!active || vcl::MessageBoxShowing() || MendingTypedValue() || HoldsRefusedValue(this)) return;
   if (auto* zoom = dynamic_cast<tZoomButton*>(active->parentWidget())) active = zoom;
-  if (auto* control = dynamic_cast<TControl*>(active)) control->DoExit();
+  auto* control = dynamic_cast<TControl*>(active);
+  if (!control) return;
+  const QPointer<QWidget> field = active;
+  const int tag = FPendingTag;
+  const QString typed = gridctl::ControlText(active, true);
+  control->DoExit();
+  // Refused, the field keeps what was typed for mending (a tool's refusal shows the stored details).
+  if (tag == 0 || FPendingTag != tag || !field || gridctl::ControlText(field, true) == typed) return;
+  {
+    const QScopedValueRollback displaying(FDisplaying, true);
+    PutBackTyped(field, typed);
+  }
+  NoteRefused(this, tag, gridctl::ControlText(field, true));
 }
 
 void TfrmMaint::RefreshUnlessMending() {
-  if (!BackFromMessageBox() && !MendingTypedValue()) RefreshOnActivation();
+  // Nor when a value typed is not stored (leaving the window wrote what it could, so it was refused): a
+  // refresh would show the stored value over it.
+  if (!BackFromMessageBox() && !MendingTypedValue() && (NoCurrentObject() || FPendingTag == 0)) RefreshOnActivation();
 }
 
 bool TfrmMaint::MendingTypedValue() {

@@ -224,7 +224,6 @@ class GridTypingFixture : public MainWindowServerTest {
     RegisterClassTool();
     RegisterInterfaceDesignTool();
     RegisterScriptingTool();
-    BoxesTakeActivation = true;  // a refusal's box deactivates the tool window, as on a desktop
     ASSERT_NO_FATAL_FAILURE(PrepareLogin());
   }
   void TearDown() override {

@@ -130,7 +130,6 @@ class SaveTypingFixture : public MainWindowServerTest {
   }
   void SetUp() override {
     RegisterEveryTool();
-    BoxesTakeActivation = true;  // a refusal's box deactivates the tool window, as on a desktop
     ASSERT_NO_FATAL_FAILURE(PrepareLogin());
   }
   void TearDown() override {
@@ -393,11 +392,11 @@ TEST_F(SaveEveryWindowTest, OneSaveByKeyStoresWhatEveryWindowShows) {
 }
 
 // A value refused in one tool window, then the user goes to another, types there and presses Ctrl+S: what
-// each window shows is what is stored. Where the refused text stays (User and Fact Tools), Save stores nothing
-// and brings that window forward with the text still there to mend; mended, a Ctrl+S in the other window
-// stores both. Where the refusal is said as the window is left and the stored value shown again, Save stores
-// the other window's text and the stored value stays. Slip: the window brought forward shows the stored
-// value again over the refused text, which stays pending unseen.
+// each window shows is what is stored. The refused text stays as its window is left (going to another window
+// is not leaving the field), so Save stores nothing and brings that window forward with the text still there
+// to mend; mended, a Ctrl+S in the other window stores both. Slips: the window brought forward shows the
+// stored value again over the refused text, which stays pending unseen; the refusal said as the window is
+// left shows the stored value over the text typed.
 TEST_F(SaveEveryWindowTest, ARefusalInAnotherWindowIsSavedAsThatWindowShowsIt) {
   const auto rowOf = [](const char* tool) {
     return std::find_if(std::begin(kRows), std::end(kRows), [&](const Row& x) { return !qstrcmp(x.Tool, tool); });
@@ -411,8 +410,6 @@ TEST_F(SaveEveryWindowTest, ARefusalInAnotherWindowIsSavedAsThatWindowShowsIt) {
     TfrmBaseMaint* first = OpenLocked(*r);
     ASSERT_NE(first, nullptr);
     const auto [cls, key] = ShownObject(first);
-    const std::string before = ReadBack(cls, key, f.Fact);
-    const QString shownBefore = TextOf(first->findChild<QWidget*>(QLatin1String(f.Field)));
     QPointer<QWidget> field = TypeInto(first, f.Field, QString::fromUtf8(f.Refused));
     ASSERT_NE(field, nullptr);
     // The other window: a text typed and not left.
@@ -430,31 +427,22 @@ TEST_F(SaveEveryWindowTest, ARefusalInAnotherWindowIsSavedAsThatWindowShowsIt) {
     const QString text = QStringLiteral("Anderes Fenster %1").arg(r->Key);
     QWidget* otherField = TypeInto(second, other.Fields.front(), text);
     ASSERT_NE(otherField, nullptr);
-    const bool saidOnLeaving = !Shown.isEmpty();
-    const bool kept = TextOf(field) == QString::fromUtf8(f.Refused);
-    EXPECT_EQ(kept, qstrcmp(refusing, "Workflow") && qstrcmp(refusing, "User Prompt")) << "kept as the window was left";
+    EXPECT_EQ(TextOf(field), QString::fromUtf8(f.Refused)) << "kept as the window was left";
     ASSERT_NO_FATAL_FAILURE(SaveByKey());
     ASSERT_TRUE(field);
-    if (kept) {
-      EXPECT_FALSE(Saved()) << Said();
-      auto* maint = dynamic_cast<TfrmMaint*>(first);
-      EXPECT_TRUE(!Shown.isEmpty() || (maint && !maint->sbMaintForm->currentMessage().isEmpty())) << Said();
-      EXPECT_EQ(QApplication::activeWindow(), first);
-      EXPECT_EQ(TextOf(field), QString::fromUtf8(f.Refused));
-      // Mended where it was refused; saved from the other window.
-      ASSERT_NE(TypeInto(first, f.Field, QString::fromUtf8(f.Mended)), nullptr);
-      Activate(second);
-      otherField->setFocus();
-      QApplication::processEvents();
-      ASSERT_NO_FATAL_FAILURE(SaveByKey());
-      const std::string read = ReadBack(cls, key, f.Fact);
-      EXPECT_TRUE(SameValue(read, f.Stored)) << "read " << read << ", wanted " << f.Stored;
-    } else {
-      auto* maint = dynamic_cast<TfrmMaint*>(first);
-      EXPECT_TRUE(saidOnLeaving || (maint && !maint->sbMaintForm->currentMessage().isEmpty())) << Said();
-      EXPECT_EQ(TextOf(field), shownBefore);
-      EXPECT_EQ(ReadBack(cls, key, f.Fact), before);
-    }
+    EXPECT_FALSE(Saved()) << Said();
+    auto* maint = dynamic_cast<TfrmMaint*>(first);
+    EXPECT_TRUE(!Shown.isEmpty() || (maint && !maint->sbMaintForm->currentMessage().isEmpty())) << Said();
+    EXPECT_EQ(QApplication::activeWindow(), first);
+    EXPECT_EQ(TextOf(field), QString::fromUtf8(f.Refused));
+    // Mended where it was refused; saved from the other window.
+    ASSERT_NE(TypeInto(first, f.Field, QString::fromUtf8(f.Mended)), nullptr);
+    Activate(second);
+    otherField->setFocus();
+    QApplication::processEvents();
+    ASSERT_NO_FATAL_FAILURE(SaveByKey());
+    const std::string read = ReadBack(cls, key, f.Fact);
+    EXPECT_TRUE(SameValue(read, f.Stored)) << "read " << read << ", wanted " << f.Stored;
     EXPECT_TRUE(Saved()) << Said();
     EXPECT_TRUE(Shown.isEmpty()) << Said();
     const int otherFact = FactHolding(otherCls, otherKey, text);

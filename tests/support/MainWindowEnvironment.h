@@ -104,23 +104,30 @@ class MainWindowServerTest : public ::testing::Test {
   }
   static inline CorvexServer* FServer = nullptr;
 
-  // The settings file in FDir, and every dialog answered through Answer.
+  // The settings file in FDir, and every dialog answered through Answer (a message box as a box).
   void PrepareLogin() {
     ASSERT_TRUE(FServer && FServer->Running());
     ResetApplicationTerminated();
     FIni = WriteTestLoginSettings(FDir.path(), FServer->Port());
     ASSERT_FALSE(FIni.isEmpty());
-    vcl::SetDialogAnswerer([this](const DialogRequest& r) { return BoxesTakeActivation ? AnswerAsABox(r) : Answer(r); });
+    vcl::SetDialogAnswerer([this](const DialogRequest& r) { return AnswerAsABox(r); });
   }
-  // A real box takes the activation from the window below it while it is up: the window is
-  // deactivated and activated again, as on a desktop (a test's answer alone would skip that). Suites that
-  // check what a refusal leaves behind set BoxesTakeActivation.
+  // A real box takes the activation from the window below it while it is up, and the window manager gives
+  // it back on a later round of events, once the box has closed and its caller has gone on: the answer
+  // deactivates the window below and posts its activation (a test's answer alone would skip both). A suite
+  // sets BoxesTakeActivation false only with its reason beside it.
   int AnswerAsABox(const DialogRequest& r) {
-    if (r.Text.isEmpty()) return Answer(r);  // a dialog of the program's own, not a message box
-    const QPointer<QWidget> below = QApplication::activeWindow();
-    if (below) QApplication::setActiveWindow(nullptr);
+    const QPointer<QWidget> below = BoxesTakeActivation && !r.Text.isEmpty() ? QApplication::activeWindow() : nullptr;
+    if (!below) return Answer(r);  // no window below, or a dialog of the program's own rather than a box
+    QApplication::setActiveWindow(nullptr);
     const int answer = Answer(r);
-    if (below) QApplication::setActiveWindow(below);
+    // Given back only where nothing else took it meanwhile (a window the caller showed or activated).
+    QMetaObject::invokeMethod(
+        qApp,
+        [below] {
+          if (below && below->isVisible() && !QApplication::activeWindow()) QApplication::setActiveWindow(below);
+        },
+        Qt::QueuedConnection);
     return answer;
   }
   // The main window, logged in as user with the administrator's password.
@@ -159,6 +166,6 @@ class MainWindowServerTest : public ::testing::Test {
   QString FIni;
   std::unique_ptr<TfrmConfigLoomstead> Window;
   QStringList Shown;
-  bool BoxesTakeActivation = false;
+  bool BoxesTakeActivation = true;
   int YesAnswer = mrNone;
 };

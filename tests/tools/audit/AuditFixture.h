@@ -123,7 +123,8 @@ class AuditTest : public MainWindowServerTest {
     ASSERT_NE(editor, nullptr);
     editor->setText(text);
     QTest::keyClick(editor, Qt::Key_Return);
-    QApplication::processEvents();
+    QApplication::processEvents();  // the label's edit ends, a refusal's box shows
+    QApplication::processEvents();  // and gives the window its activation back on the round after
   }
   // Presses a key on a widget, as the user does.
   static void Press(QWidget* w, Qt::Key key) {

@@ -140,6 +140,7 @@ class ClassToolServerTest : public MainWindowServerTest {
     QTest::keyClicks(line, text);
     QTest::keyClick(line, leave);
     QApplication::processEvents();  // the editor's Return commits through a queued call
+    QApplication::processEvents();  // a refusal's box gives the window its activation back on the round after
     return true;
   }
   // What the grid shows in a cell.

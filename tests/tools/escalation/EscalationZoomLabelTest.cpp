@@ -39,7 +39,8 @@ class EscalationZoomLabelTest : public EscalationTest {
     editor->setText(text);
     if (!picture.isEmpty()) EXPECT_TRUE(tool->grab().save(ScreenshotPath(picture)));
     QTest::keyClick(editor, key);
-    QApplication::processEvents();
+    QApplication::processEvents();  // the label's edit ends, a refusal's box shows
+    QApplication::processEvents();  // and gives the window its activation back on the round after
   }
   QStringList MemberNames() const { return {Name(Standard), Name(Standard1), Name(Standard2)}; }
 };

@@ -332,11 +332,11 @@ TEST_F(IdtVetoTest, ATreeOrPageChangeWhileARefusedValueIsTypedIsVetoed) {
   } moves[] = {
       {"another node of the tree", [&] { tool->tvCurrent->SetSelected(other); }},
       {"another page's tab", [&] { QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(otherTab).center()); }},
-      {"another node, the box taking the activation",
+      {"another node, the box answered without taking the activation",
        [&] {
-         BoxesTakeActivation = true;
-         tool->tvCurrent->SetSelected(other);
          BoxesTakeActivation = false;
+         tool->tvCurrent->SetSelected(other);
+         BoxesTakeActivation = true;
        }},
   };
   for (const auto& m : moves) {

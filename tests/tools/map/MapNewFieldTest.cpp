@@ -256,13 +256,7 @@ TEST_F(MapNewFieldTest, ADecimalAndADateFieldExportAndImportBackUnchangedInCsvAn
 }
 
 // The Fact cell's tests start from the starter maps: a server of their own.
-class MapFactCellTest : public MapNewFieldTest {
- protected:
-  void SetUp() override {
-    MapNewFieldTest::SetUp();
-    BoxesTakeActivation = true;  // a refusal's box deactivates the tool window, as on a desktop
-  }
-};
+class MapFactCellTest : public MapNewFieldTest {};
 
 // The Fact cell takes a fact's name typed onto it, in any case or only its start, once Return ends the
 // edit or Tab leaves it. A name no fact of the class has is refused with a word: the cell keeps the text

@@ -351,7 +351,7 @@ TEST_F(MapToolTest, APickerGoingLeavesTheToolWindowItsNodes) {
     return picker->ModalResult();
   });
   for (int pick = 0; pick < 2; ++pick) EXPECT_EQ(Window->CreateConfigToolExt2(MapClass, Shipments, 0, {}), 0);
-  vcl::SetDialogAnswerer([this](const DialogRequest& r) { return Answer(r); });
+  vcl::SetDialogAnswerer([this](const DialogRequest& r) { return AnswerAsABox(r); });
   EXPECT_EQ(PlaceOf(tool, Shipments), QStringLiteral("current/Haulage/Shipments"));
   Lock(tool);
   SelectMap(tool, Shipments);

@@ -487,6 +487,7 @@ TEST_F(OtvToolTest, FilesTheScriptEditorTheDebugBoxAndScreenshots) {
   EXPECT_TRUE(Shown.first().startsWith(QStringLiteral("Cannot write \"%1\"").arg(saved))) << Shown.first().toStdString();
   EXPECT_EQ(contents(), QStringLiteral("kept"));
   EXPECT_EQ(QDir(FDir.path()).entryList({QStringLiteral("total.txt*")}, QDir::Files), QStringList{"total.txt"});
+  QApplication::processEvents();  // the box gives the window its activation back before the next click
 
   // Load: the file's first code line takes the function's name; leaving the memo writes it.
   const QString loaded = FDir.filePath(QStringLiteral("other.txt"));

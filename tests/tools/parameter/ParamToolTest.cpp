@@ -297,6 +297,7 @@ TEST_F(ParamToolTest, AChangedParameterIsCheckedBeforeItCanBeLeft) {
     Shown.clear();
     Numbers.clear();
     EXPECT_EQ(tool->ValidateChanges(), c.valid);
+    QApplication::processEvents();  // a box gives the window its activation back
     if (!c.message.isEmpty()) {
       EXPECT_EQ(Shown, QStringList{c.message});
     }

@@ -411,6 +411,7 @@ TEST_F(PromptToolTest, WidthDecimalPlacesAndDefaultValueAreChecked) {
       EXPECT_TRUE(Shown.isEmpty()) << Shown.join(u'|').toStdString();
     } else {
       EXPECT_EQ(Shown, QStringList{c.message});
+      QApplication::processEvents();  // the box gives the window its activation back
       EXPECT_EQ(QApplication::focusWidget(), c.focus);
     }
     if (c.check) c.check();

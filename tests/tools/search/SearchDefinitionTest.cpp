@@ -959,6 +959,7 @@ TEST_F(SearchDefinitionTest, BadOperandsAreRefusedWithAMessageAndLoseNothing) {
   Shown.clear();
   EXPECT_FALSE(tool->ValidateChanges());
   EXPECT_EQ(Shown, QStringList{QStringLiteral("Invalid Clause Operand or Parameter")});
+  QApplication::processEvents();  // the box gives the window its activation back before the next click
   launched->dtpValue->setFocus();
   launched->dtpValue->setDateTime(QDateTime(QDate(2026, 1, 2), QTime(9, 30)));
   tool->tvFacts->setFocus();

@@ -408,6 +408,7 @@ TEST_F(UserToolTest, EditedControlsWriteTheirFactsAndRefusedValuesKeepTheFocus) 
   Type(tool, tool->edtStartDate, QString());
   EXPECT_TRUE(Null(Anna, T::fStartDate));
   Shown.clear();
+  QApplication::processEvents();  // the box gives the window its activation back before the next click
   tool->edtDateOfBirth->setFocus();
   QTest::keyClicks(tool->edtDateOfBirth, QStringLiteral("31.2.26"));
   tool->DoUserCtrlChange(tool->edtDateOfBirth);
