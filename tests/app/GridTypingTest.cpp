@@ -301,10 +301,17 @@ class GridTypingFixture : public MainWindowServerTest {
     QApplication::processEvents();
   }
   static QWidget* Focus() { return QApplication::focusWidget(); }
+  // A refusal's box gives the window back on a later round of events, as a desktop does: the next key
+  // waits for it (a bounded number of rounds, no clock).
+  static void WindowBack() {
+    for (int round = 0; round < 10 && !QApplication::activeWindow(); ++round) QApplication::processEvents();
+  }
   static void Key(int key, Qt::KeyboardModifiers modifiers = {}) {
+    WindowBack();
     ASSERT_NE(Focus(), nullptr);
     QTest::keyClick(Focus(), Qt::Key(key), modifiers);
     QApplication::processEvents();
+    WindowBack();
   }
   static void Type(const QString& text) {
     for (QChar c : text) {
