@@ -183,8 +183,23 @@ const TCommandRows rows({
 // the command the user describes the class's facts.
 const bool laterEditMade = [] {
   for (TCommandRow& row : CommandRows())
-    if (row.Name == "ClassData_MakeObsoleteOfAClassWithItsFacts")
+    if (row.Name == "ClassData_MakeObsoleteOfAClassWithItsFacts") {
       row.EditLater = [](TfrmBaseMaint*) { return DescribeFacts({{FactClass, ShelfName}, {FactClass, ShelfCapacity}}); };
+      // After the command the Current tree selects the class beside it: Undo is asked on the class where it
+      // now stands, on the Obsolete page.
+      row.Undo = [](TfrmBaseMaint* window) {
+        TfrmClassData* tool = ClassTool(window);
+        ASSERT_NE(tool, nullptr);
+        tool->pgcListView->SetActivePage(tool->tsObsolete);
+        TTreeNode* node = nullptr;
+        for (TTreeNode* n = tool->tvObsolete->Items().GetFirstNode(); n && !node; n = n->GetNextSibling())
+          if (n->Text() == QStringLiteral("Shelf")) node = n;
+        ASSERT_NE(node, nullptr) << "Shelf is not on the Obsolete page";
+        tool->SelectNode(node, true);
+        QApplication::processEvents();
+        UndoInTable(window);
+      };
+    }
   // No object's list holds a class's rows or its facts: the commands change values of the rows, or a
   // class's and its facts' state, and no list a new object could join.
   for (TCommandRow& row : CommandRows())
