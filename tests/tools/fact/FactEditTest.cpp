@@ -343,6 +343,8 @@ TEST_F(FactSaveReportTest, ARefusedSaveIsReportedInPlaceOfTheSuccessBeforeIt) {
     TypeAndStay(tool->edtFactLength, QString::fromLatin1(c.Refused));
     Shown.clear();
     Window->btnCommit->click();
+    // The refusal's box gives the window back on a later round of events.
+    for (int round = 0; round < 10 && !QApplication::activeWindow(); ++round) QApplication::processEvents();
     const QStringList rows = ReportRows();
     EXPECT_FALSE(rows.contains(success)) << rows.join(u'|').toStdString();
     ASSERT_EQ(rows.size(), 1) << rows.join(u'|').toStdString();

@@ -767,12 +767,19 @@ class IdtListTypingTest : public IdtSectionPagesTest {
     QApplication::setDoubleClickInterval(FDoubleClickTime);
   }
   static inline int FDoubleClickTime = 0;
+  // A refusal's box gives the window back on a later round of events: the next key waits for it.
+  static void WindowBack() {
+    for (int round = 0; round < 10 && !QApplication::activeWindow(); ++round) QApplication::processEvents();
+  }
   static void Key(int key, Qt::KeyboardModifiers m = {}) {
+    WindowBack();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), m);
     QApplication::processEvents();
+    WindowBack();
   }
   // Text as the keyboard gives it (one event: letters beyond Latin-1 too).
   static void Type(const QString& text) {
+    WindowBack();
     QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, text);
     QApplication::sendEvent(QApplication::focusWidget(), &press);
     QApplication::processEvents();
