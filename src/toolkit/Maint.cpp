@@ -4,7 +4,6 @@
 
 #include <QApplication>
 #include <QBoxLayout>
-#include <QHash>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -380,32 +379,6 @@ bool TfrmMaint::TextCarried(const QString& text, QWidget* field) {
 
 namespace {
 
-// The pending control a window last refused, and its text then.
-struct Refused {
-  int Tag = 0;
-  QString Text;
-};
-
-QHash<const TfrmMaint*, Refused>& RefusedValues() {
-  static QHash<const TfrmMaint*, Refused> values;
-  return values;
-}
-
-void NoteRefused(TfrmMaint* w, int tag, const QString& text) {
-  if (!RefusedValues().contains(w)) QObject::connect(w, &QObject::destroyed, qApp, [w] { RefusedValues().remove(w); });
-  RefusedValues()[w] = {tag, text};
-}
-
-// A value typed and refused, still in its control as it was refused: leaving the window does not check it
-// again (the refusal was said), and coming back does not show the stored value over it.
-bool HoldsRefusedValue(TfrmMaint* w) {
-  const auto it = RefusedValues().constFind(w);
-  if (it == RefusedValues().cend() || w->PendingTag() == 0 || it->Tag != w->PendingTag() || w->NoCurrentObject())
-    return false;
-  QWidget* active = w->ActiveControl();
-  return active && vcl::TagOf(active) == it->Tag && gridctl::ControlText(active, true) == it->Text;
-}
-
 // Puts a text typed back into its field (an edit or a memo).
 void PutBackTyped(QWidget* control, const QString& text) {
   if (auto* edit = qobject_cast<QLineEdit*>(control))
@@ -416,9 +389,20 @@ void PutBackTyped(QWidget* control, const QString& text) {
 
 }  // namespace
 
+void TfrmMaint::NoteRefused(int tag, const QString& text) {
+  FRefusedTag = tag;
+  FRefusedText = text;
+}
+
+bool TfrmMaint::HoldsRefusedValue() {
+  if (FRefusedTag == 0 || FPendingTag != FRefusedTag || NoCurrentObject()) return false;
+  QWidget* active = ActiveControl();
+  return active && vcl::TagOf(active) == FRefusedTag && gridctl::ControlText(active, true) == FRefusedText;
+}
+
 void TfrmMaint::ReportRefusal() {
   if (auto* control = qobject_cast<QWidget*>(PendingControl()); control && FPendingTag != 0)
-    NoteRefused(this, FPendingTag, gridctl::ControlText(control, true));
+    NoteRefused(FPendingTag, gridctl::ControlText(control, true));
   // The box deactivates the window; FormDeactivate writes nothing while a box is up.
   ShowValidationError();
 }
@@ -677,7 +661,7 @@ void TfrmMaint::FormDeactivate() {
   // (a refusal of that very change, say) took the focus: the user has not left the control. Nor a value
   // refused and left as it was: the refusal was said, and going to another window is not leaving the field.
   QWidget* active = ActiveControl();
-  if (!active || vcl::MessageBoxShowing() || MendingTypedValue() || HoldsRefusedValue(this)) return;
+  if (!active || vcl::MessageBoxShowing() || MendingTypedValue() || HoldsRefusedValue()) return;
   if (auto* zoom = dynamic_cast<tZoomButton*>(active->parentWidget())) active = zoom;
   auto* control = dynamic_cast<TControl*>(active);
   if (!control) return;
@@ -691,7 +675,7 @@ void TfrmMaint::FormDeactivate() {
     const QScopedValueRollback displaying(FDisplaying, true);
     PutBackTyped(field, typed);
   }
-  NoteRefused(this, tag, gridctl::ControlText(field, true));
+  NoteRefused(tag, gridctl::ControlText(field, true));
 }
 
 void TfrmMaint::RefreshUnlessMending() {

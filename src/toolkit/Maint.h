@@ -217,7 +217,13 @@ class TfrmMaint : public TfrmBaseMaint, public TObject {
 
  private:
   void WireTree(TTreeViewDrag* tree);
+  // A value typed and refused, still in its control as it was refused: leaving the window does not check it
+  // again (the refusal was said), and coming back does not show the stored value over it.
+  void NoteRefused(int tag, const QString& text);
+  bool HoldsRefusedValue();
   QString FRefusalSaid;  // what SayRefusal put on the status line
+  int FRefusedTag = 0;   // the pending control last refused, and its text then
+  QString FRefusedText;
 };
 
 // What the status line says when a value is typed into an object not locked.
