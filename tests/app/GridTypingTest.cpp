@@ -38,6 +38,7 @@
 #include "stubs/StubTestSupport.h"
 #include "support/MainWindowEnvironment.h"
 #include "support/StderrCapture.h"
+#include "support/WindowBack.h"
 #include "support/WireSession.h"
 
 QT_BEGIN_NAMESPACE
@@ -301,17 +302,13 @@ class GridTypingFixture : public MainWindowServerTest {
     QApplication::processEvents();
   }
   static QWidget* Focus() { return QApplication::focusWidget(); }
-  // A refusal's box gives the window back on a later round of events, as a desktop does: the next key
-  // waits for it (a bounded number of rounds, no clock).
-  static void WindowBack() {
-    for (int round = 0; round < 10 && !QApplication::activeWindow(); ++round) QApplication::processEvents();
-  }
+  // The next key waits for the window a refusal's box gives back.
   static void Key(int key, Qt::KeyboardModifiers modifiers = {}) {
-    WindowBack();
+    WaitForTheWindowBack();
     ASSERT_NE(Focus(), nullptr);
     QTest::keyClick(Focus(), Qt::Key(key), modifiers);
     QApplication::processEvents();
-    WindowBack();
+    WaitForTheWindowBack();
   }
   static void Type(const QString& text) {
     for (QChar c : text) {

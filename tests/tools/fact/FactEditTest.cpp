@@ -24,6 +24,7 @@
 #include "src/tools/fact/FactDialogs.h"
 #include "support/MainWindowEnvironment.h"
 #include "support/Screenshots.h"
+#include "support/WindowBack.h"
 #include "support/WireSession.h"
 
 // Readable texts in the failures of this file.
@@ -343,8 +344,7 @@ TEST_F(FactSaveReportTest, ARefusedSaveIsReportedInPlaceOfTheSuccessBeforeIt) {
     TypeAndStay(tool->edtFactLength, QString::fromLatin1(c.Refused));
     Shown.clear();
     Window->btnCommit->click();
-    // The refusal's box gives the window back on a later round of events.
-    for (int round = 0; round < 10 && !QApplication::activeWindow(); ++round) QApplication::processEvents();
+    WaitForTheWindowBack();
     const QStringList rows = ReportRows();
     EXPECT_FALSE(rows.contains(success)) << rows.join(u'|').toStdString();
     ASSERT_EQ(rows.size(), 1) << rows.join(u'|').toStdString();

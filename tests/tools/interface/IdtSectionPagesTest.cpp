@@ -26,6 +26,7 @@
 #include "support/MainWindowEnvironment.h"
 #include "support/Screenshots.h"
 #include "support/ServerFixture.h"
+#include "support/WindowBack.h"
 #include "support/WireSession.h"
 #include "tools/interface/IdtServerTest.h"
 
@@ -767,19 +768,16 @@ class IdtListTypingTest : public IdtSectionPagesTest {
     QApplication::setDoubleClickInterval(FDoubleClickTime);
   }
   static inline int FDoubleClickTime = 0;
-  // A refusal's box gives the window back on a later round of events: the next key waits for it.
-  static void WindowBack() {
-    for (int round = 0; round < 10 && !QApplication::activeWindow(); ++round) QApplication::processEvents();
-  }
+  // The next key waits for the window a refusal's box gives back.
   static void Key(int key, Qt::KeyboardModifiers m = {}) {
-    WindowBack();
+    WaitForTheWindowBack();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), m);
     QApplication::processEvents();
-    WindowBack();
+    WaitForTheWindowBack();
   }
   // Text as the keyboard gives it (one event: letters beyond Latin-1 too).
   static void Type(const QString& text) {
-    WindowBack();
+    WaitForTheWindowBack();
     QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, text);
     QApplication::sendEvent(QApplication::focusWidget(), &press);
     QApplication::processEvents();
