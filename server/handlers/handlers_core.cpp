@@ -153,6 +153,9 @@ int ReleaseObject(CallContext& c) {
   } else {
     c.Server.Locks.Release(cls, key, c.Caller.Id);
   }
+  c.Db.KeepOwnStampsOf([&](int32_t heldClass, int32_t heldKey) {
+    return c.Server.Locks.HeldBy(heldClass, heldKey, c.Caller.Id);
+  });
   return 0;
 }
 

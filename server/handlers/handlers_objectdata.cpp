@@ -251,6 +251,10 @@ class Naming {
       if (!written || written->Rewrite || written->Sets.count(set))
         for (const ChildRow& row : rows)
           for (const auto& [attr, value] : row.Values) AddRef(classKey, attr, value, out);
+    // The values saved from a day on, whatever day: each goes into a version.
+    if (written && !written->Rewrite)
+      for (const auto& [day, values] : written->Dated)
+        for (const auto& [attr, value] : values) AddRef(classKey, attr, value, out);
   }
   void AddRef(int32_t classKey, int32_t attr, const StoredValue& value, std::set<RootId>& out) {
     const auto* ref = std::get_if<int64_t>(&value);
@@ -423,6 +427,8 @@ int ObjTerminate(CallContext& c) {
   ObjectSet set;
   if (auto o = c.Objects.Load(classKey, key, true)) AddObject(c, set, *o, {}, EffectiveDay(c.Real(6)));
   if (!c.State.Roots.HeldByOther(classKey, key, root)) c.Server.Locks.Release(classKey, key, c.Caller.Id);
+  // What the session no longer holds needs no notes of its stamps.
+  c.Db.KeepOwnStampsOf([&](int32_t cls, int32_t k) { return InUpdate(c, cls, k); });
   WriteSet(c, set, kTerminate);
   return 0;
 }
@@ -540,7 +546,7 @@ int GetDateRangedObj(CallContext& c) {
   std::optional<StoredObject> o = c.Objects.Load(classKey, key, true);
   if (!o) return c.Fail(Missing(classKey, key));
   ObjectSet set;
-  auto versions = Versions(*o);
+  auto versions = VersionsInEffect(*o);
   if (versions.empty()) versions.emplace_back(0.0, std::map<int32_t, StoredValue>(o->Values.begin(), o->Values.end()));
   // Each version carries its start date in the class's start-date fact: the
   // client dates the versions by it.
@@ -654,6 +660,18 @@ int ObjGetRefSubset(CallContext& c) {
   return 0;
 }
 
+// Whether another session changed the object since the caller read it at
+// stamp seen, checked from what is stored: a stamp the session's staged
+// change gave it leads back to the one stored when it was staged, and from
+// there only the session's own writes may lead to the stored one.
+bool UnchangedByOthers(CallContext& c, int32_t classKey, int32_t key, double seen) {
+  const double stored = c.Objects.StoredStamp(classKey, key);
+  const StagedObject* s = c.Db.Staged() ? c.Db.Staged()->Find(classKey, key) : nullptr;
+  if (!s || !s->Stamped || s->Rewrite || !s->Now) return c.Db.OwnStampsBetween(classKey, key, seen, stored);
+  return c.Db.OwnStampsBetween(classKey, key, seen, s->Now->LastUpdate) &&
+         c.Db.OwnStampsBetween(classKey, key, s->Base, stored);
+}
+
 int ObjRemove(CallContext& c) {
   if (!generic::CheckCaller(c, 1) || !RequireTransaction(c)) return 1;
   const int32_t classKey = c.Int(2), key = c.Int(3);
@@ -663,7 +681,7 @@ int ObjRemove(CallContext& c) {
   if (!InUpdate(c, classKey, key))
     return c.Fail(NotInUpdate(classKey, key));
   const bool ownNew = c.Real(7) == 0 && c.State.Roots.Created(classKey, key);
-  if (!ownNew && !c.Db.OwnStampsBetween(classKey, key, c.Real(7), o->LastUpdate))
+  if (!ownNew && !UnchangedByOthers(c, classKey, key, c.Real(7)))
     return c.Fail(msg::Text(msg::ChangedMeanwhile, {{"Key", std::to_string(key)}, {"Number", std::to_string(classKey)}}));
   const RootId root = c.Int(4) > 0 && c.Int(5) > 0 ? RootId{c.Int(4), c.Int(5)} : RootId{classKey, key};
   if (std::optional<RootId> other = c.State.Roots.ChangedUnder(classKey, key); other && *other != root)

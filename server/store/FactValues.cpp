@@ -334,6 +334,18 @@ void KeepCountsInWrite(Store& db, const StagedObjects& staged, const std::functi
 }
 
 [[maybe_unused]] const bool kCountsKept = (ObjectStore::SetCounting(&KeepCountsInWrite), true);
+
+// A staged change as the session reads it: its dated saves on the versions
+// as stored, its moves of members on the counts as stored.
+void ViewChange(StoredObject& o, const StagedObject& s, bool versions, bool counts) {
+  if (versions && !s.Dated.empty()) {
+    const double today = EffectiveDay(0);
+    for (const auto& [day, values] : s.Dated) ApplyDatedSave(o, day, values, today);
+  }
+  if (counts)
+    for (const auto& [subset, n] : s.Counted) PutCount(o, subset, AsCount(o.Value(subset)) + n);
+}
+[[maybe_unused]] const bool kViewing = (ObjectStore::SetViewing(&ViewChange), true);
 }  // namespace
 
 int32_t ClassUsageFlags(ObjectStore& store, int32_t classKey) {
@@ -432,14 +444,62 @@ std::vector<std::pair<double, std::map<int32_t, StoredValue>>> Versions(const St
   return out;
 }
 
+std::vector<std::pair<double, std::map<int32_t, StoredValue>>> VersionsInEffect(const StoredObject& o) {
+  auto versions = Versions(o);
+  for (size_t i = 1; i < versions.size(); ++i)
+    for (const auto& [fact, v] : versions[i - 1].second) versions[i].second.try_emplace(fact, v);
+  return versions;
+}
+
 std::optional<std::map<int32_t, StoredValue>> ValuesAt(const StoredObject& o, double day) {
   auto versions = Versions(o);
   if (versions.empty()) return std::map<int32_t, StoredValue>(o.Values.begin(), o.Values.end());
-  const std::map<int32_t, StoredValue>* found = nullptr;
-  for (const auto& [from, values] : versions)
-    if (from <= day) found = &values;
-  if (!found) return std::nullopt;
-  return *found;
+  std::optional<std::map<int32_t, StoredValue>> found;
+  for (auto& [from, values] : versions) {
+    if (from > day) break;
+    if (!found) found.emplace();
+    for (auto& [fact, v] : values) (*found)[fact] = std::move(v);
+  }
+  return found;
+}
+
+void ApplyDatedSave(StoredObject& o, double day, const std::map<int32_t, StoredValue>& values, double today) {
+  auto versions = Versions(o);
+  if (versions.empty() && !o.Values.empty())
+    // An object stored before it had versions: its values hold from the start.
+    versions.emplace_back(0.0, std::map<int32_t, StoredValue>(o.Values.begin(), o.Values.end()));
+  // A later version holding a saved fact as it was in effect before it held
+  // a copy, not a change of its own: it lets the save through.
+  std::map<int32_t, StoredValue> before;
+  for (auto& [from, held] : versions) {
+    std::map<int32_t, StoredValue> next = before;
+    for (const auto& [fact, v] : held) next[fact] = v;
+    if (from > day)
+      for (const auto& [fact, v] : values)
+        if (auto it = held.find(fact), was = before.find(fact); it != held.end() && was != before.end() && it->second == was->second)
+          held.erase(it);
+    before = std::move(next);
+  }
+  auto at = std::find_if(versions.begin(), versions.end(), [&](const auto& v) { return v.first == day; });
+  if (at == versions.end())
+    at = versions.emplace(std::upper_bound(versions.begin(), versions.end(), day,
+                                           [](double d, const auto& v) { return d < v.first; }),
+                          day, std::map<int32_t, StoredValue>());
+  for (const auto& [fact, v] : values) at->second[fact] = v;
+  std::vector<ChildRow>& rows = o.Children[VersionSet];
+  rows.clear();
+  std::map<int32_t, StoredValue> current;
+  for (const auto& [from, held] : versions) {
+    ChildRow& row = rows.emplace_back();
+    row.Values = held;
+    row.Values[0] = from;
+    if (from <= today)
+      for (const auto& [fact, v] : held) current[fact] = v;
+  }
+  for (const auto& [fact, v] : values) {
+    auto it = current.find(fact);
+    o.Values.assign(fact, it == current.end() ? StoredValue{} : it->second);
+  }
 }
 
 std::vector<StoredObject> HoldingOn(ObjectStore& store, int32_t classKey, int32_t factKey, const StoredValue& value,
@@ -463,49 +523,32 @@ std::vector<StoredObject> HoldingOn(ObjectStore& store, int32_t classKey, int32_
 
 void SaveAt(ObjectStore& store, int32_t classKey, int32_t key, const std::map<int32_t, StoredValue>& values,
             std::optional<bool> obsolete, double day, double stamp) {
-  std::optional<StoredObject> existing = store.Load(classKey, key, true);
-  auto versions = existing ? Versions(*existing) : decltype(Versions(StoredObject{})){};
-  if (existing && versions.empty() && !existing->Values.empty())
-    // An object stored before it had versions: its values hold from the start.
-    versions.emplace_back(0.0, std::map<int32_t, StoredValue>(existing->Values.begin(), existing->Values.end()));
-
-  // The version of that day starts from the one in effect then.
-  std::map<int32_t, StoredValue> base;
-  size_t at = versions.size();
-  for (size_t i = 0; i < versions.size(); ++i) {
-    if (versions[i].first <= day) base = versions[i].second;
-    if (versions[i].first == day) at = i;
+  // A stored object's save is staged as itself, to go on what is stored at
+  // each read and at the commit.
+  if (const StagedObjects* staged = store.Db().Staged()) {
+    const StagedObject* s = staged->Find(classKey, key);
+    if (s ? !s->Rewrite && s->Now : store.Exists(classKey, key)) {
+      store.SaveDated(classKey, key, values, obsolete, day, stamp);
+      return;
+    }
   }
-  for (const auto& [fact, v] : values) base[fact] = v;
-  if (at < versions.size())
-    versions[at].second = base;
-  else
-    versions.emplace_back(day, base);
-  std::stable_sort(versions.begin(), versions.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-
+  // A new object, or a write outside a transaction: the object as it is now with the save on it.
+  std::optional<StoredObject> existing = store.Load(classKey, key, true);
+  StoredObject o;
+  if (existing) {
+    o = std::move(*existing);
+  } else {
+    o.ClassKey = classKey;
+    o.Key = key;
+  }
+  if (!values.empty()) ApplyDatedSave(o, day, values, EffectiveDay(0));
   ObjectChange change;
   change.ClassKey = classKey;
   change.Key = key;
   change.Obsolete = obsolete;
-  std::vector<ChildRow>& rows = change.Children[VersionSet];
-  const double today = EffectiveDay(0);
-  const std::map<int32_t, StoredValue>* current = nullptr;
-  for (const auto& [from, vals] : versions) {
-    ChildRow row;
-    row.Values = vals;
-    row.Values[0] = from;
-    rows.push_back(std::move(row));
-    if (from <= today) current = &vals;
-  }
-  // The attributes follow today's version; facts it lacks become null.
-  if (existing)
-    for (const auto& [fact, v] : existing->Values) change.Values[fact] = std::monostate{};
-  if (current)
-    for (const auto& [fact, v] : *current) change.Values[fact] = v;
-  // Subset memberships and other child sets stay as they are.
-  if (existing)
-    for (const auto& [set, setRows] : existing->Children)
-      if (set != VersionSet) change.Children[set] = setRows;
+  if (auto versions = o.Children.find(VersionSet); versions != o.Children.end())
+    change.Children[VersionSet] = std::move(versions->second);
+  for (const auto& [fact, v] : values) change.Values[fact] = o.Value(fact);
   store.Save(change, stamp);
 }
 

@@ -23,7 +23,7 @@ namespace corvex::facts {
 
 constexpr int32_t ClassOfClasses = 1;
 constexpr int32_t ClassOfFacts = 2;
-constexpr int32_t VersionSet = -1;
+constexpr int32_t VersionSet = DatedSet;
 constexpr int32_t UsageFactBased = 1;  // class usage flag 1: objects kept fact by fact
 
 // Class attributes and fact attributes as the class and fact definitions keep them.
@@ -143,8 +143,18 @@ std::optional<std::map<int32_t, StoredValue>> ValuesAt(const StoredObject& o, do
 // replaced, finds none, as a read of that day shows none.
 std::vector<StoredObject> HoldingOn(ObjectStore& store, int32_t classKey, int32_t factKey, const StoredValue& value,
                                     double day);
-// The date-ranged versions of an object, oldest first: (day, values).
+// The date-ranged versions of an object, oldest first: (day, values). A
+// version holds what it changed; the values in effect from its day are
+// those of every version up to it, each over the ones before.
 std::vector<std::pair<double, std::map<int32_t, StoredValue>>> Versions(const StoredObject& o);
+// The same, each version with the values in effect from its day.
+std::vector<std::pair<double, std::map<int32_t, StoredValue>>> VersionsInEffect(const StoredObject& o);
+// Puts values saved from a day on into the object's versions: the version of
+// that day holds them (made when there is none, holding them alone); a later
+// version that held a fact only as it was before it (a copy, not a change of
+// its own) no longer holds it, so the save is read there too. The saved
+// facts' values follow the version in effect today.
+void ApplyDatedSave(StoredObject& o, double day, const std::map<int32_t, StoredValue>& values, double today);
 
 // Writes values of an object effective from a day (creating the object when it
 // is new): the version of that day takes them, later versions keep theirs, and

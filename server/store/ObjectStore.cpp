@@ -317,6 +317,12 @@ class Loading {
   std::unordered_map<int32_t, size_t> FIndex;
 };
 
+// Whether a staged object's change may change what its attribute holds:
+// a read by that value takes it as staged, not as stored.
+bool ChangesAttr(const StagedObject& s, int32_t attr) {
+  return s.Rewrite || s.Attrs.count(attr) || s.Counted.count(attr);
+}
+
 // The staged objects of one class, which a read takes in place of the stored ones.
 class StagedClass {
  public:
@@ -324,7 +330,36 @@ class StagedClass {
     if (staged) FRange = staged->OfClass(classKey);
   }
   bool Empty() const { return FRange.first == FRange.second; }
-  bool Has(int32_t key) const { return !Empty() && FStaged->Find(FClassKey, key); }
+  // A new or removed object: the stored one, if any, is not read.
+  bool Replaces(int32_t key) const {
+    if (Empty()) return false;
+    const StagedObject* s = FStaged->Find(FClassKey, key);
+    return s && (s->Rewrite || !s->Now);
+  }
+  // The same, or a change of what the attribute holds: a read by its value
+  // takes the staged object, not the stored one.
+  bool ReplacesFor(int32_t key, int32_t attr) const {
+    if (Empty()) return false;
+    const StagedObject* s = FStaged->Find(FClassKey, key);
+    return s && (!s->Now || ChangesAttr(*s, attr));
+  }
+  // The stored objects read (those Replaces leaves out) with the session's
+  // changes put on them.
+  void PutOnRead(std::vector<StoredObject>& read, bool versions, const std::vector<int32_t>* onlyAttrs = nullptr) const {
+    if (Empty()) return;
+    for (StoredObject& o : read)
+      if (const StagedObject* s = FStaged->Find(FClassKey, o.Key)) PutOn(o, *s, versions, onlyAttrs);
+  }
+  static void PutOn(StoredObject& o, const StagedObject& s, bool versions, const std::vector<int32_t>* onlyAttrs) {
+    if (!onlyAttrs) return ObjectStore::PutOnStored(o, s, versions);
+    StoredObject whole = o;
+    ObjectStore::PutOnStored(whole, s, versions);
+    o.LastUpdate = whole.LastUpdate;
+    o.ObsoleteDate = whole.ObsoleteDate;
+    o.Values.clear();
+    for (const auto& [attr, value] : whole.Values)
+      if (std::binary_search(onlyAttrs->begin(), onlyAttrs->end(), attr)) o.Values.emplace(attr, value);
+  }
   const StagedObjects::Range& Range() const { return FRange; }
 
   // The stored objects read (staged ones left out, in key order) with the
@@ -350,18 +385,8 @@ class StagedClass {
   std::vector<StoredObject> Passing(Pass pass, bool withChildren, const std::vector<int32_t>* onlyAttrs = nullptr) const {
     std::vector<StoredObject> out;
     for (auto it = FRange.first; it != FRange.second; ++it)
-      if (it->second.Now && pass(*it->second.Now)) out.push_back(AsRead(*it->second.Now, withChildren, onlyAttrs));
-    return out;
-  }
-
-  // The staged objects among keys (in key order) that exist and pass: those
-  // an index of the staged values names.
-  template <typename Pass>
-  std::vector<StoredObject> PassingAmong(const std::vector<int32_t>& keys, Pass pass, bool withChildren) const {
-    std::vector<StoredObject> out;
-    for (int32_t key : keys)
-      if (const StagedObject* s = FStaged->Find(FClassKey, key); s && s->Now && pass(*s->Now))
-        out.push_back(AsRead(*s->Now, withChildren));
+      if (it->second.Now && it->second.Rewrite && pass(*it->second.Now))
+        out.push_back(AsRead(*it->second.Now, withChildren, onlyAttrs));
     return out;
   }
 
@@ -398,10 +423,47 @@ const StagedObject* ObjectStore::FindStaged(int32_t classKey, int32_t key) const
   return staged ? staged->Find(classKey, key) : nullptr;
 }
 
+namespace {
+ObjectStore::Viewing gViewing = nullptr;
+
+}  // namespace
+
+void ObjectStore::SetViewing(Viewing viewing) { gViewing = viewing; }
+
+void ObjectStore::PutOnStored(StoredObject& o, const StagedObject& s, bool versions, bool counts) {
+  if (!s.Now) return;
+  if (s.Stamped) o.LastUpdate = s.Now->LastUpdate;
+  if (s.ObsoleteSet) o.ObsoleteDate = s.Now->ObsoleteDate;
+  for (int32_t attr : s.Attrs) o.Values.assign(attr, s.Now->Value(attr));
+  if (versions)
+    for (int32_t set : s.Sets) {
+      auto rows = s.Now->Children.find(set);
+      if (rows == s.Now->Children.end())
+        o.Children.erase(set);
+      else
+        o.Children[set] = rows->second;
+    }
+  if (gViewing) gViewing(o, s, versions, counts);
+}
+
 std::optional<StoredObject> ObjectStore::Load(int32_t classKey, int32_t key, bool withChildren) {
-  if (const StagedObject* s = FindStaged(classKey, key))
-    return s->Now ? std::optional(StagedClass::AsRead(*s->Now, withChildren)) : std::nullopt;
-  return LoadStored(classKey, key, withChildren);
+  const StagedObject* s = FindStaged(classKey, key);
+  if (!s) return LoadStored(classKey, key, withChildren);
+  if (s->Rewrite || !s->Now) return s->Now ? std::optional(StagedClass::AsRead(*s->Now, withChildren)) : std::nullopt;
+  // The session's change on the object as stored now; the view is kept for
+  // the call's later looks at the staged object.
+  std::optional<StoredObject> o = LoadStored(classKey, key, true);
+  if (!o) return o;  // removed by another session since
+  PutOnStored(*o, *s, true);
+  FDb.Staged()->Refresh(classKey, key, *o);
+  if (!withChildren) o->Children.clear();
+  return o;
+}
+
+double ObjectStore::StoredStamp(int32_t classKey, int32_t key) {
+  Query q = FDb.Sql("SELECT last_update FROM objects WHERE class_key = ? AND object_key = ?");
+  q.With(classKey, key);
+  return q.Next() ? q.Real(0) : 0;
 }
 
 std::optional<StoredObject> ObjectStore::LoadStored(int32_t classKey, int32_t key, bool withChildren) {
@@ -426,12 +488,14 @@ std::vector<StoredObject> ObjectStore::LoadClass(int32_t classKey, bool withChil
   l.Objects(std::move(FDb.Sql("SELECT object_key, last_update, obsolete_date, vals FROM objects WHERE class_key = ? "
                               "ORDER BY object_key")
                           .With(classKey)),
-            onlyAttrs, [&](int32_t key) { return staged.Has(key); });
+            onlyAttrs, [&](int32_t key) { return staged.Replaces(key); });
   if (withChildren)
     l.Children(std::move(
         FDb.Sql("SELECT object_key, child_set, row_no, attr, value FROM child_values WHERE class_key = ?")
             .With(classKey)));
-  return staged.Merge(l.Take(), Always, withChildren, onlyAttrs);
+  std::vector<StoredObject> out = l.Take();
+  staged.PutOnRead(out, withChildren, onlyAttrs);
+  return staged.Merge(std::move(out), Always, withChildren, onlyAttrs);
 }
 
 namespace {
@@ -465,7 +529,7 @@ std::vector<StoredObject> ObjectStore::LoadWhere(int32_t classKey, int32_t attr,
   const StagedClass staged(FDb.Staged(), classKey);
   ReadTransaction read(FDb);
   Loading l(classKey);
-  auto isStaged = [&](int32_t key) { return staged.Has(key); };
+  auto isStaged = [&](int32_t key) { return staged.ReplacesFor(key, attr); };
   if (IndexedValue(classKey, attr, value) && !IndexPending(classKey)) {
     l.Objects(Selected(FDb, kSelectedObjects, classKey, attr, value), nullptr, isStaged);
     // The index rows first (CROSS JOIN keeps that order): else the class
@@ -494,8 +558,29 @@ std::vector<StoredObject> ObjectStore::LoadWhere(int32_t classKey, int32_t attr,
     }
   }
   if (staged.Empty()) return l.Take();
-  return StagedClass::MergeByKey(
-      l.Take(), staged.PassingAmong(FDb.Staged()->MayHold(classKey, attr, value), Holding(attr, value), withChildren));
+  std::vector<StoredObject> found = l.Take();
+  staged.PutOnRead(found, withChildren);
+  return StagedClass::MergeByKey(std::move(found), StagedHolding(classKey, attr, value, withChildren));
+}
+
+// The staged objects of a class whose change makes the attribute hold the
+// value, as the session reads them.
+std::vector<StoredObject> ObjectStore::StagedHolding(int32_t classKey, int32_t attr, const StoredValue& value,
+                                                     bool withChildren) {
+  std::vector<StoredObject> out;
+  StagedObjects* staged = FDb.Staged();
+  if (!staged) return out;
+  for (int32_t key : staged->MayHold(classKey, attr, value)) {
+    const StagedObject* s = staged->Find(classKey, key);
+    if (!s || !s->Now || !ChangesAttr(*s, attr) || !SameStoredValue(s->Now->Value(attr), value)) continue;
+    if (s->Rewrite) {
+      out.push_back(StagedClass::AsRead(*s->Now, withChildren));
+    } else if (std::optional<StoredObject> o = Load(classKey, key, withChildren);
+               o && SameStoredValue(o->Value(attr), value)) {
+      out.push_back(std::move(*o));
+    }
+  }
+  return out;
 }
 
 std::vector<StoredObject> ObjectStore::LoadWhereInRows(int32_t classKey, int32_t childSet, int32_t attr,
@@ -513,21 +598,21 @@ std::vector<StoredObject> ObjectStore::LoadWhereInRows(int32_t classKey, int32_t
     q.Bind(3, classKey);
     q.Bind(4, childSet);
     while (q.Next())
-      if (!staged.Has(static_cast<int32_t>(q.Int(0)))) keys.insert(static_cast<int32_t>(q.Int(0)));
+      if (!staged.Replaces(static_cast<int32_t>(q.Int(0)))) keys.insert(static_cast<int32_t>(q.Int(0)));
   }
-  // Staged objects hold rows as the transaction leaves them.
-  for (auto it = staged.Range().first; it != staged.Range().second; ++it) {
-    if (!it->second.Now) continue;
-    auto rows = it->second.Now->Children.find(childSet);
-    if (rows == it->second.Now->Children.end()) continue;
-    for (const ChildRow& row : rows->second)
-      if (auto v = row.Values.find(attr); v != row.Values.end() && SameStoredValue(v->second, value)) {
-        keys.insert(it->first.second);
-        break;
-      }
-  }
+  auto holds = [&](const StoredObject& o) {
+    auto rows = o.Children.find(childSet);
+    if (rows != o.Children.end())
+      for (const ChildRow& row : rows->second)
+        if (auto v = row.Values.find(attr); v != row.Values.end() && SameStoredValue(v->second, value)) return true;
+    return false;
+  };
+  // Staged objects hold rows as the transaction leaves them: each is read
+  // as the session sees it, its change on what is stored.
+  for (auto it = staged.Range().first; it != staged.Range().second; ++it)
+    if (it->second.Now && holds(*it->second.Now)) keys.insert(it->first.second);
   for (int32_t key : keys)
-    if (std::optional<StoredObject> o = Load(classKey, key, true)) out.push_back(std::move(*o));
+    if (std::optional<StoredObject> o = Load(classKey, key, true); o && holds(*o)) out.push_back(std::move(*o));
   return out;
 }
 
@@ -618,11 +703,10 @@ void ObjectStore::ForEachWhere(int32_t classKey, int32_t attr, const StoredValue
   std::vector<int32_t> keys;
   for (Query q = Selected(FDb, kSelectedKeys, classKey, attr, value); q.Next();) {
     const auto key = static_cast<int32_t>(q.Int(0));
-    if (staged.Empty() || !staged.Has(key)) keys.push_back(key);
+    if (!staged.ReplacesFor(key, attr)) keys.push_back(key);
   }
   const std::vector<StoredObject> others =
-      staged.Empty() ? std::vector<StoredObject>()
-                     : staged.PassingAmong(FDb.Staged()->MayHold(classKey, attr, value), Holding(attr, value), false);
+      staged.Empty() ? std::vector<StoredObject>() : StagedHolding(classKey, attr, value, false);
   count(keys.size() + others.size());
   auto other = others.begin();
   if (!keys.empty()) {
@@ -647,6 +731,12 @@ void ObjectStore::ForEachWhere(int32_t classKey, int32_t attr, const StoredValue
       o.LastUpdate = q.Real(1);
       o.ObsoleteDate = q.IsNull(2) ? std::nullopt : std::optional<double>(q.Real(2));
       ReadValues(o, q.Statement(), 3);
+      if (const StagedObject* s = staged.Empty() ? nullptr : FDb.Staged()->Find(classKey, key)) {
+        StoredObject mine = o;
+        ObjectStore::PutOnStored(mine, *s, false);
+        fn(mine);
+        continue;
+      }
       fn(o);
     }
   }
@@ -662,12 +752,13 @@ std::vector<int32_t> ObjectStore::KeysWhere(int32_t classKey, int32_t attr, cons
   const StagedClass staged(FDb.Staged(), classKey);
   for (Query q = Selected(FDb, kSelectedKeys, classKey, attr, value); q.Next();) {
     const auto key = static_cast<int32_t>(q.Int(0));
-    if (staged.Empty() || !staged.Has(key)) keys.push_back(key);
+    if (!staged.ReplacesFor(key, attr)) keys.push_back(key);
   }
   if (staged.Empty()) return keys;
   std::vector<int32_t> now;
   for (int32_t key : FDb.Staged()->MayHold(classKey, attr, value))
-    if (const StagedObject* s = FDb.Staged()->Find(classKey, key); s && s->Now && Holding(attr, value)(*s->Now))
+    if (const StagedObject* s = FDb.Staged()->Find(classKey, key);
+        s && s->Now && ChangesAttr(*s, attr) && Holding(attr, value)(*s->Now))
       now.push_back(key);
   std::vector<int32_t> out;
   out.reserve(keys.size() + now.size());
@@ -856,10 +947,11 @@ void ApplyValues(Store& db, int32_t cls, int32_t key, AttrValues& cur, const Wri
 }
 
 // The values a staged object changed, as the transaction leaves them.
-WrittenValues ChangedValues(const StagedObject& s) {
+// With view given, their values as that view holds them.
+WrittenValues ChangedValues(const StagedObject& s, const StoredObject* view = nullptr) {
   WrittenValues written;
   written.reserve(s.Attrs.size());
-  for (int32_t attr : s.Attrs) written.emplace_back(attr, &s.Now->Value(attr));
+  for (int32_t attr : s.Attrs) written.emplace_back(attr, &(view ? *view : *s.Now).Value(attr));
   return written;
 }
 
@@ -885,14 +977,17 @@ struct ObjectRow {
   std::string_view Packed;
 };
 
-void WriteObjectRows(Store& db, const std::vector<ObjectRow>& rows, Slices* slices = nullptr) {
+// keepObsolete: a stored row keeps its obsolete date (a change that did not set it).
+void WriteObjectRows(Store& db, const std::vector<ObjectRow>& rows, Slices* slices = nullptr, bool keepObsolete = false) {
   std::vector<std::string> packed(64);  // one chunk's, held until it has run; their room is used again
   Chunked(
       db, rows.size(),
-      [](std::string& sql, size_t n) {
+      [keepObsolete](std::string& sql, size_t n) {
         Tuples("INSERT OR IGNORE INTO objects(class_key, object_key, last_update, obsolete_date, vals)", 5)(sql, n);
-        sql += " ON CONFLICT(class_key, object_key) DO UPDATE SET last_update = excluded.last_update, "
-               "obsolete_date = excluded.obsolete_date, vals = excluded.vals";
+        sql += keepObsolete ? " ON CONFLICT(class_key, object_key) DO UPDATE SET last_update = excluded.last_update, "
+                              "vals = excluded.vals"
+                            : " ON CONFLICT(class_key, object_key) DO UPDATE SET last_update = excluded.last_update, "
+                              "obsolete_date = excluded.obsolete_date, vals = excluded.vals";
       },
       [&](Query& q, int i, size_t at) {
         const StoredObject& o = *rows[at].Object;
@@ -1035,6 +1130,8 @@ void ObjectStore::SaveStaged(Change&& change, double stamp) {
     FDb.NoteOwnStamp(cls, key, s.Now->LastUpdate, stamp);
   }
   s.ViewOnly = false;
+  s.Stamped = true;
+  if (change.Obsolete) s.ObsoleteSet = true;
   StoredObject& o = *s.Now;
   o.LastUpdate = stamp;
   if (change.Obsolete && !*change.Obsolete)
@@ -1056,6 +1153,31 @@ void ObjectStore::SaveStaged(Change&& change, double stamp) {
     PutChildren(o, set, rows);
     if (!s.Rewrite) s.Sets.insert(set);
   }
+  TouchClass(cls, stamp);
+}
+
+void ObjectStore::SaveDated(int32_t cls, int32_t key, const std::map<int32_t, StoredValue>& values,
+                            std::optional<bool> obsolete, double day, double stamp) {
+  StagedObject& s = Stage(cls, key);
+  if (!s.Now) throw StoreError("a dated save of object " + std::to_string(key) + " of class " + std::to_string(cls) +
+                               ", which is not there");
+  if (s.Stored && !s.Rewrite) FDb.NoteOwnStamp(cls, key, s.Now->LastUpdate, stamp);
+  s.ViewOnly = false;
+  s.Stamped = true;
+  s.Now->LastUpdate = stamp;
+  if (obsolete) {
+    s.ObsoleteSet = true;
+    if (!*obsolete)
+      s.Now->ObsoleteDate.reset();
+    else if (!s.Now->ObsoleteDate)
+      s.Now->ObsoleteDate = stamp;
+  }
+  if (!values.empty()) s.Dated.emplace_back(day, values);
+  for (const auto& [attr, value] : values) s.Attrs.insert(attr);
+  // The view with the save on it, for the call's reads and the values the
+  // commit writes of the attributes.
+  if (std::optional<StoredObject> view = Load(cls, key, true))
+    for (const auto& [attr, value] : values) FDb.Staged()->NoteValue(cls, key, attr, view->Value(attr));
   TouchClass(cls, stamp);
 }
 
@@ -1400,10 +1522,17 @@ void ObjectStore::WriteStagedObjects(const StagedObjects& staged, PreparedWrite&
         // is not its own: the stamp written replaces that one.
         if (const double own = m.Staged->Now->LastUpdate; stored && !FDb.OwnStampsBetween(m.ClassKey, m.Key, stamp, own))
           FDb.NoteOwnStamp(m.ClassKey, m.Key, stamp, own);
-        if (stored.has_value() == m.WasStored && (!stored || *stored == m.Base)) return;
+        if (stored.has_value() == m.WasStored && (!stored || *stored == m.Base) && m.Staged->Dated.empty()) return;
         AttrValues& values = remerged[i].emplace();
         if (stored) UnpackStored(m.ClassKey, m.Key, *stored, values);
       });
+  // Dated saves go on the versions as stored now, inside this write: the
+  // counts other commits put in them stay (the commit's own moves are
+  // counted after it).
+  std::vector<std::optional<StoredObject>> views(changed.size());
+  for (size_t i = 0; i < changed.size(); ++i)
+    if (const PreparedWrite::Rows::Merged& m = changed[i]; !m.Staged->Dated.empty())
+      if ((views[i] = LoadStored(m.ClassKey, m.Key, true))) PutOnStored(*views[i], *m.Staged, true, false);
   std::vector<ObjectRow> rows;
   std::vector<IndexRow> gone, indexRows;
   std::vector<ChildCell> cells;
@@ -1412,7 +1541,8 @@ void ObjectStore::WriteStagedObjects(const StagedObjects& staged, PreparedWrite&
     const PreparedWrite::Rows::Merged& m = changed[i];
     const StoredObject& o = *m.Staged->Now;
     if (remerged[i]) {
-      MergeValues(m.ClassKey, m.Key, *remerged[i], ChangedValues(*m.Staged), gone, indexRows);
+      MergeValues(m.ClassKey, m.Key, *remerged[i], ChangedValues(*m.Staged, views[i] ? &*views[i] : nullptr), gone,
+                  indexRows);
       rows.push_back({&o, &*remerged[i], {}});
     } else {
       const size_t goneFrom = i ? changed[i - 1].GoneEnd : 0, addedFrom = i ? changed[i - 1].AddedEnd : 0;
@@ -1424,15 +1554,32 @@ void ObjectStore::WriteStagedObjects(const StagedObjects& staged, PreparedWrite&
     }
     slices.Wrote(1);
     for (int32_t set : m.Staged->Sets) {
+      if (views[i] && set == DatedSet) continue;
       DeleteChildSet(FDb, m.ClassKey, m.Key, set);
       slices.Wrote(1);
       if (auto it = o.Children.find(set); it != o.Children.end()) AddCells(cells, m.ClassKey, m.Key, set, it->second);
+    }
+    if (views[i]) {
+      DeleteChildSet(FDb, m.ClassKey, m.Key, DatedSet);
+      slices.Wrote(1);
+      if (auto it = views[i]->Children.find(DatedSet); it != views[i]->Children.end())
+        AddCells(cells, m.ClassKey, m.Key, DatedSet, it->second);
     }
   }
   DeleteIndexRows(FDb, gone);
   slices.Wrote(gone.size());
   WriteObjectRows(FDb, whole.Objects, &slices);
-  WriteObjectRows(FDb, rows, &slices);
+  WriteObjectRows(FDb, rows, &slices, true);
+  // The obsolete date only of those whose change set it.
+  for (const PreparedWrite::Rows::Merged& m : changed) {
+    if (!m.Staged->ObsoleteSet) continue;
+    if (const std::optional<double>& date = m.Staged->Now->ObsoleteDate)
+      FDb.Sql("UPDATE objects SET obsolete_date = ? WHERE class_key = ? AND object_key = ? AND obsolete_date IS NULL")
+          .With(*date, m.ClassKey, m.Key)
+          .Run();
+    else
+      FDb.Sql("UPDATE objects SET obsolete_date = NULL WHERE class_key = ? AND object_key = ?").With(m.ClassKey, m.Key).Run();
+  }
   if (prepared.FDeferIndex) {
     whole.Marks.clear();  // of an earlier try, rolled back
     // The rows come in the staged objects' order, by class: one mark a class.
@@ -1577,24 +1724,47 @@ int64_t ObjectStore::CountHolding(int32_t classKey, int32_t attr, const StoredVa
     return static_cast<int64_t>(LoadWhere(classKey, attr, value, false).size());
   const StagedClass staged(FDb.Staged(), classKey);
   if (staged.Empty()) return CountWhere(classKey, attr, value);
-  ReadTransaction read(FDb);
-  int64_t n = CountWhere(classKey, attr, value);
-  // A staged object counts as it stands now, in place of its stored self.
-  for (auto it = staged.Range().first; it != staged.Range().second; ++it) {
-    const StagedObject& s = it->second;
-    if (s.Now && SameStoredValue(s.Now->Value(attr), value)) ++n;
-    if (!s.Stored) continue;
-    Query q = FDb.Sql("SELECT 1 FROM value_index WHERE attr = ? AND value = ? AND class_key = ? AND object_key = ?");
-    q.Bind(1, attr);
-    BindValue(q, 2, value);
-    q.Bind(3, classKey).Bind(4, it->first.second);
-    if (q.Next()) --n;
+  const int64_t n = CountWhere(classKey, attr, value);
+  const auto& by = CountsOfStaged(classKey, attr).By;
+  const std::optional<std::variant<long double, std::string>> k = ValueKeyOf(value);
+  auto moved = k ? by.find(*k) : by.end();
+  return moved == by.end() ? n : n + moved->second;
+}
+
+const ObjectStore::StagedCounts& ObjectStore::CountsOfStaged(int32_t classKey, int32_t attr) {
+  const StagedObjects& staged = *FDb.Staged();
+  auto it = std::find_if(FStagedCounts.begin(), FStagedCounts.end(),
+                         [&](const StagedCounts& c) { return c.ClassKey == classKey && c.Attr == attr; });
+  if (it != FStagedCounts.end() && it->Generation == staged.Generation()) return *it;
+  if (it == FStagedCounts.end()) {
+    it = FStagedCounts.emplace(FStagedCounts.end());
+    it->ClassKey = classKey;
+    it->Attr = attr;
   }
-  return n;
+  it->Generation = staged.Generation();
+  it->By.clear();
+  // Only the staged objects that change the attribute move a count: the
+  // others hold what the index holds of them.
+  std::vector<std::pair<int32_t, int32_t>> stored;
+  for (auto [at, end] = staged.OfClass(classKey); at != end; ++at) {
+    const StagedObject& s = at->second;
+    if (!ChangesAttr(s, attr)) continue;
+    if (s.Now)
+      if (auto k = ValueKeyOf(s.Now->Value(attr))) ++it->By[*k];
+    if (s.Stored) stored.push_back(at->first);
+  }
+  auto& by = it->By;
+  ForEachStored(stored, [&](size_t, const StoredObject* o) {
+    if (o)
+      if (auto k = ValueKeyOf(o->Value(attr))) --by[*k];
+  });
+  return *it;
 }
 
 double ObjectStore::ObjectStamp(int32_t classKey, int32_t key) {
-  if (const StagedObject* s = FindStaged(classKey, key)) return s->Now ? s->Now->LastUpdate : 0;
+  // A change that did not stamp the object (counts moved) leaves it the stored stamp.
+  if (const StagedObject* s = FindStaged(classKey, key); s && (s->Rewrite || !s->Now || s->Stamped))
+    return s->Now ? s->Now->LastUpdate : 0;
   Query q = FDb.Sql("SELECT last_update FROM objects WHERE class_key = ? AND object_key = ?");
   q.With(classKey, key);
   return q.Next() ? q.Real(0) : 0;
@@ -1658,8 +1828,14 @@ std::vector<ObjectStore::Referrer> ObjectStore::ReferrersOf(const std::vector<in
     // server, never kept up since) is not read; such objects are found by
     // reading their class.
     const bool indexedFacts = IndexedAttr(PartlyIndexedClass, attr);
+    // A staged object whose change may name the key in the attribute is
+    // looked at as the session sees it; other staged objects as stored.
+    auto seenStaged = [&](const StagedObject& s) {
+      return s.Rewrite || !s.Now || s.Attrs.count(attr) || !s.Sets.empty() || !s.Dated.empty();
+    };
     auto add = [&](int32_t cls, int32_t obj) {
-      if (!staged || !staged->Find(cls, obj)) found.emplace_back(cls, obj);
+      const StagedObject* s = staged ? staged->Find(cls, obj) : nullptr;
+      if (!s || !seenStaged(*s)) found.emplace_back(cls, obj);
     };
     while (q.Next()) {
       const auto cls = static_cast<int32_t>(q.Int(0)), obj = static_cast<int32_t>(q.Int(1));
@@ -1672,9 +1848,11 @@ std::vector<ObjectStore::Referrer> ObjectStore::ReferrersOf(const std::vector<in
     // Staged objects refer as the transaction leaves them.
     if (staged && !staged->Objects().empty()) {
       for (const auto& [id, s] : staged->Objects()) {
-        if (!s.Now) continue;
-        bool refers = SameStoredValue(s.Now->Value(attr), wanted);
-        for (auto set = s.Now->Children.begin(); !refers && set != s.Now->Children.end(); ++set)
+        if (!s.Now || !seenStaged(s)) continue;
+        std::optional<StoredObject> view = s.Rewrite ? s.Now : Load(id.first, id.second, true);
+        if (!view) continue;
+        bool refers = SameStoredValue(view->Value(attr), wanted);
+        for (auto set = view->Children.begin(); !refers && set != view->Children.end(); ++set)
           for (const ChildRow& row : set->second) {
             auto v = row.Values.find(attr);
             if (v != row.Values.end() && SameStoredValue(v->second, wanted)) refers = true;

@@ -32,6 +32,7 @@ struct StagedObject;
 using StoredValue = std::variant<std::monostate, int64_t, double, std::string>;
 
 constexpr int32_t NullInt = INT32_MIN;  // the integer null, $80000000
+constexpr int32_t DatedSet = -1;        // the child set of an object's dated versions
 constexpr double NoDate = 10000000.0;   // an obsolete date of this or more means none
 using svc::IsNullReal;  // the real null of the wire, bits $0043FFFFFFFFFFFF
 using svc::NullReal;
@@ -226,6 +227,21 @@ class ObjectStore {
   // without changing its stamp. Null outside a global transaction or when
   // the object is not there.
   StagedObject* ViewOnly(int32_t classKey, int32_t key);
+  // A staged change of a stored object put on the object as stored (o, read
+  // with its children when versions): the values and sets it wrote, its
+  // stamp and obsolete date where it set them, then what the layer of fact
+  // values adds (its dated saves on the versions, its counts of members
+  // when counts). A new or removed object is not put on anything.
+  static void PutOnStored(StoredObject& o, const StagedObject& s, bool versions, bool counts = true);
+  using Viewing = void (*)(StoredObject& o, const StagedObject& s, bool versions, bool counts);
+  static void SetViewing(Viewing viewing);
+  // In a global transaction: stages values of a stored object saved from a
+  // day on, as that change alone (read and committed on what is stored
+  // then); obsolete: made obsolete or restored.
+  void SaveDated(int32_t classKey, int32_t key, const std::map<int32_t, StoredValue>& values,
+                 std::optional<bool> obsolete, double day, double stamp);
+  // The object's stamp in the store, past staging; 0 when it is not stored.
+  double StoredStamp(int32_t classKey, int32_t key);
   // What a commit's write does besides writing the staged objects, in the
   // same write transaction: set once by the layer that keeps the counts of
   // members (server/store/FactValues.h), which runs write itself.
@@ -257,6 +273,7 @@ class ObjectStore {
  private:
   const StagedObject* FindStaged(int32_t classKey, int32_t key) const;
   std::optional<StoredObject> LoadStored(int32_t classKey, int32_t key, bool withChildren);
+  std::vector<StoredObject> StagedHolding(int32_t classKey, int32_t attr, const StoredValue& value, bool withChildren);
   StagedObject& Stage(int32_t classKey, int32_t key);
   template <typename Change>
   void SaveStaged(Change&& change, double stamp);
@@ -297,6 +314,18 @@ class ObjectStore {
     std::unordered_map<std::string, std::vector<int32_t>> Keys;
   };
   std::vector<ValueMemo> FMemos;
+  // The staged objects' moves of a (class, attribute)'s counts by value: each
+  // staged object that changes the attribute (or is new or removed) counts
+  // +1 for the value it holds and -1 for the value stored. Kept while the
+  // staging is the same, so that counting many owners looks at the staged
+  // objects once.
+  struct StagedCounts {
+    int32_t ClassKey = 0, Attr = 0;
+    uint64_t Generation = 0;
+    std::map<std::variant<long double, std::string>, int64_t> By;
+  };
+  std::vector<StagedCounts> FStagedCounts;
+  const StagedCounts& CountsOfStaged(int32_t classKey, int32_t attr);
   std::vector<int32_t> MemoKeys(int32_t classKey, int32_t attr, const StoredValue& value);
   // Objects of the connection were written: a memo right before stays so,
   // with the object's values (if any) added.

@@ -22,6 +22,7 @@ std::optional<double> StagedObjects::ClassStamp(int32_t classKey) const {
 
 StagedObject& StagedObjects::Change(int32_t classKey, int32_t key,
                                     const std::function<std::optional<StoredObject>()>& stored) {
+  ++FGeneration;
   auto it = FObjects.find({classKey, key});
   if (FOpen)
     FUndo.push_back({{classKey, key}, false, it == FObjects.end() ? nullptr : std::make_unique<StagedObject>(it->second), {}});
@@ -29,6 +30,7 @@ StagedObject& StagedObjects::Change(int32_t classKey, int32_t key,
   StagedObject entry;
   entry.Now = stored();
   entry.Stored = entry.Now.has_value();
+  if (entry.Stored) entry.Base = entry.Now->LastUpdate;
   entry.StoredCurrent = entry.Stored && !entry.Now->Obsolete();
   entry.Rewrite = !entry.Stored;
   StagedObject& made = FObjects.emplace(Key{classKey, key}, std::move(entry)).first->second;
@@ -36,14 +38,23 @@ StagedObject& StagedObjects::Change(int32_t classKey, int32_t key,
   return made;
 }
 
-namespace {
-std::optional<std::variant<long double, std::string>> IndexKey(const StoredValue& v) {
+void StagedObjects::Refresh(int32_t classKey, int32_t key, StoredObject view) {
+  auto it = FObjects.find({classKey, key});
+  if (it == FObjects.end()) return;
+  it->second.Now = std::move(view);
+  if (!FIndexes.empty()) IndexEntry(it->first, it->second);
+}
+
+std::optional<std::variant<long double, std::string>> ValueKeyOf(const StoredValue& v) {
   if (const auto* i = std::get_if<int64_t>(&v)) return static_cast<long double>(*i);
   if (const auto* d = std::get_if<double>(&v))
     return std::isnan(*d) ? std::nullopt : std::optional<std::variant<long double, std::string>>(static_cast<long double>(*d));
   if (const auto* s = std::get_if<std::string>(&v)) return *s;
   return std::nullopt;  // a null holds nothing
 }
+
+namespace {
+auto IndexKey(const StoredValue& v) { return ValueKeyOf(v); }
 }  // namespace
 
 void StagedObjects::Index(int32_t classKey, int32_t key, int32_t attr, const StoredValue& value) {
@@ -81,6 +92,7 @@ std::vector<int32_t> StagedObjects::MayHold(int32_t classKey, int32_t attr, cons
 }
 
 void StagedObjects::TouchClass(int32_t classKey, double stamp) {
+  ++FGeneration;
   auto [it, added] = FClassStamps.try_emplace(classKey, stamp);
   if (!added && stamp <= it->second) return;  // nothing to take back: every object of a define touches its class
   if (FOpen) FUndo.push_back({{classKey, 0}, true, nullptr, added ? std::nullopt : std::optional(it->second)});
@@ -88,6 +100,7 @@ void StagedObjects::TouchClass(int32_t classKey, double stamp) {
 }
 
 bool StagedObjects::Forget(int32_t classKey, int32_t key) {
+  ++FGeneration;
   auto it = FObjects.find({classKey, key});
   if (it == FObjects.end()) return false;
   if (FOpen) FUndo.push_back({{classKey, key}, false, std::make_unique<StagedObject>(it->second), {}});
@@ -96,6 +109,7 @@ bool StagedObjects::Forget(int32_t classKey, int32_t key) {
 }
 
 StagedObjects StagedObjects::Take(const std::vector<Key>& keys) {
+  ++FGeneration;
   StagedObjects part;
   std::set<int32_t> removedOf;  // classes of which the part removes objects
   for (const Key& id : keys) {
@@ -118,6 +132,7 @@ StagedObjects StagedObjects::Take(const std::vector<Key>& keys) {
 }
 
 void StagedObjects::PutBack(StagedObjects&& part) {
+  ++FGeneration;
   for (auto& [id, entry] : part.FObjects) {
     auto [it, added] = FObjects.try_emplace(id, std::move(entry));
     if (added && !FIndexes.empty()) IndexEntry(it->first, it->second);
@@ -136,6 +151,7 @@ void StagedObjects::Keep() {
 }
 
 void StagedObjects::Undo(size_t mark) {
+  ++FGeneration;
   while (FUndo.size() > mark) {
     Before& b = FUndo.back();
     if (b.IsClass) {

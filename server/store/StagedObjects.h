@@ -20,6 +20,12 @@
 
 namespace corvex {
 
+// A session's change of an object. A new or removed object (Rewrite) is
+// held whole in Now. A stored object's change is what the session changed,
+// never a copy: the values of Attrs, the child sets of Sets, the dated saves,
+// the obsolete date when set, and the counts of members moved. Every read,
+// lock answer, check and commit puts it on the object as stored at that
+// moment (ObjectStore::PutOnStored); Now is only the view as last read.
 struct StagedObject {
   std::optional<StoredObject> Now;  // as the transaction leaves it; none: removed
   bool Stored = false;              // the store held it when it was first staged
@@ -29,6 +35,12 @@ struct StagedObject {
   bool Rewrite = false;
   std::set<int32_t> Attrs;
   std::set<int32_t> Sets;
+  // Values saved from a day on, in the order saved: each is put on the
+  // object's dated versions as stored then (facts::ApplyDatedSave).
+  std::vector<std::pair<double, std::map<int32_t, StoredValue>>> Dated;
+  bool ObsoleteSet = false;  // Now's obsolete date is the session's
+  bool Stamped = false;      // Now's stamp is one the session gave it
+  double Base = 0;           // the stamp stored when it was first staged
   // Staged only for the session's own reads (ObjectStore::ViewOnly): a commit
   // writes nothing of it. A change of the object's own ends that.
   bool ViewOnly = false;
@@ -55,6 +67,11 @@ class StagedObjects {
   // The entry of an object about to change; stored() reads it from the store
   // when it is staged for the first time.
   StagedObject& Change(int32_t classKey, int32_t key, const std::function<std::optional<StoredObject>()>& stored);
+  // The view of a staged object read again: its values go into the indexes.
+  void Refresh(int32_t classKey, int32_t key, StoredObject view);
+  // Grows with every change of what is staged: what was worked out from the
+  // staged objects holds while it stays.
+  uint64_t Generation() const { return FGeneration; }
   void TouchClass(int32_t classKey, double stamp);
   // Takes back what the transaction staged for an object: its calls read the
   // stored one again (a new object is gone). False when nothing was staged.
@@ -108,6 +125,7 @@ class StagedObjects {
   std::map<int32_t, double> FClassStamps;
   std::vector<Before> FUndo;
   size_t FOpen = 0;
+  uint64_t FGeneration = 0;
 };
 
 // A scope of StagedObjects taken back unless kept.
@@ -129,6 +147,10 @@ class StagedScope {
   size_t FMark;
   bool FDone = false;
 };
+
+// A value as SameStoredValue tells values apart, to key by: numbers by
+// value, texts by bytes; none for a null (or NaN), which equals nothing.
+std::optional<std::variant<long double, std::string>> ValueKeyOf(const StoredValue& v);
 
 // Whether a stored value equals another as the store compares them: numbers
 // by value, texts byte by byte, a null never.

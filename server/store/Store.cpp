@@ -337,10 +337,8 @@ uint64_t ObjectId(int32_t classKey, int32_t key) {
 
 void Store::NoteOwnStamp(int32_t classKey, int32_t key, double before, double after) {
   if (before == after) return;
-  auto& given = FOwnStamps[ObjectId(classKey, key)];
   // A stamp given again (a write tried again) replaces what it replaced.
-  std::erase_if(given, [&](const auto& g) { return g.first == after; });
-  given.emplace_back(after, before);
+  FOwnStamps[ObjectId(classKey, key)][after] = before;
 }
 
 bool Store::OwnStampsBetween(int32_t classKey, int32_t key, double seen, double now) const {
@@ -351,11 +349,17 @@ bool Store::OwnStampsBetween(int32_t classKey, int32_t key, double seen, double 
   // gave is another session's (or the oldest known), and ends the walk.
   for (size_t steps = 0; steps <= given.size(); ++steps) {
     if (now == seen) return true;
-    auto g = std::find_if(given.rbegin(), given.rend(), [&](const auto& p) { return p.first == now; });
-    if (g == given.rend()) return false;
+    auto g = given.find(now);
+    if (g == given.end()) return false;
     now = g->second;
   }
   return false;
+}
+
+void Store::KeepOwnStampsOf(const std::function<bool(int32_t classKey, int32_t key)>& held) {
+  std::erase_if(FOwnStamps, [&](const auto& notes) {
+    return !held(static_cast<int32_t>(notes.first >> 32), static_cast<int32_t>(notes.first & 0xffffffffu));
+  });
 }
 
 std::optional<double> Store::OldestOpenWrite() {

@@ -16,6 +16,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -258,6 +259,9 @@ class Store {
   // Whether the object went from stamp seen to stamp now by the session's own writes alone.
   bool OwnStampsBetween(int32_t classKey, int32_t key, double seen, double now) const;
   void ForgetOwnStamps() { FOwnStamps.clear(); }
+  // Keeps the notes of the objects the session still holds: of another, a
+  // later lock answers the stamp stored then, and no older one is checked.
+  void KeepOwnStampsOf(const std::function<bool(int32_t classKey, int32_t key)>& held);
 
  private:
   size_t OpenCall();
@@ -280,8 +284,8 @@ class Store {
   uint64_t FObjectWrites = 0;
   size_t FCallDeferred = 0;                 // deferred writes before the call
   std::vector<std::string>* FRecorded = nullptr;  // a recording store's texts
-  // By (class << 32 | key): (stamp given, stamp it replaced), oldest first.
-  std::unordered_map<uint64_t, std::vector<std::pair<double, double>>> FOwnStamps;
+  // By (class << 32 | key): stamp given -> stamp it replaced.
+  std::unordered_map<uint64_t, std::map<double, double>> FOwnStamps;
 };
 
 // Runs fn inside a transaction unless the caller's session already holds one.

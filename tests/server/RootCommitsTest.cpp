@@ -93,6 +93,34 @@ struct Windows {
     return Call("KNX_ObjRemove", {{2, W::Int(cls)}, {3, W::Int(key)}, {4, W::Int(root.ClassKey)}, {5, W::Int(root.Key)},
                                   {7, W::Real(Stamps[{cls, key}])}});
   }
+  // A text fact from a day on: a dated version of the object.
+  int SetTextFrom(double day, int32_t cls, int32_t key, int32_t fact, const std::string& text) {
+    return Call("KNX_FactUpdate", {{2, W::Int(cls)}, {3, W::Int(key)}, {4, W::Int(fact)}, {8, W::Text(text)},
+                                   {11, W::Real(day)}});
+  }
+  // An order's text fact as this session reads it on a day (0: today).
+  std::string Text(int32_t order, int32_t fact, double day = 0) {
+    std::vector<Value> out;
+    if (Call("KNX_ObjGetData2", {{2, W::Int(1)}, {4, W::Int(Order)}, {5, W::Int(1)}, {6, W::Ints({order})},
+                                 {11, W::Int(1)}, {12, W::Ints({fact})}, {13, W::Real(day)}},
+             &out) != 0 ||
+        out.at(8).Size() != 1)
+      return "read failed: " + Error;
+    return std::string(out.at(10).At(0).Text());
+  }
+  std::string Name(int32_t order) { return Text(order, OrderName); }
+  // The same as a read of the whole class gives it.
+  std::string NameInClass(int32_t order) {
+    std::vector<Value> out;
+    if (Call("KVO_GetFactBased", {{2, W::Int(2)}, {3, W::Int(Order)}, {7, W::Int(1)}, {8, W::Ints({OrderName})},
+                                  {9, W::Real(0)}},
+             &out) != 0)
+      return "read failed: " + Error;
+    // One fact an object: the object's place is its fact's.
+    for (size_t i = 0; i < out.at(3).Size(); ++i)
+      if (out.at(3).At(i).Int() == order) return std::string(out.at(8).At(i).Text());
+    return "not read";
+  }
   // An order's count of lines as this session reads it; -1 when the read fails.
   int Count(int32_t order) {
     std::vector<Value> out;
@@ -940,6 +968,21 @@ TEST(RootCommitsTest, AStampCheckRefusesOnlyWhatAnotherSessionChangedSinceTheLoc
          ASSERT_EQ(w.End(LineB, true), 0) << w.Error;
        },
        true},
+      {"A notes its order, then another session commits a line of it",
+       [](Windows& w, Windows& other) {
+         ASSERT_EQ(w.Set(Order, 4, OrderNote, "noted by A"), 0) << w.Error;
+         ASSERT_GT(other.NewLine(4), 0) << other.Error;
+         ASSERT_TRUE(other.S.Tx(2));
+       },
+       true},
+      {"window B removes line 47 and stays open, then another session commits a line of order 4",
+       [](Windows& w, Windows& other) {
+         ASSERT_EQ(w.Lock(LineB, {{Line, 47}}), 0) << w.Error;
+         ASSERT_EQ(w.Remove(LineB, Line, 47), 0) << w.Error;
+         ASSERT_GT(other.NewLine(4), 0) << other.Error;
+         ASSERT_TRUE(other.S.Tx(2));
+       },
+       true},
       {"A notes its order, another session commits a line of it, then the session commits",
        [](Windows& w, Windows& other) {
          ASSERT_EQ(w.Set(Order, 4, OrderNote, "noted by A"), 0) << w.Error;
@@ -987,12 +1030,129 @@ TEST(RootCommitsTest, ACountNeverStoredIsCountedAfreshByTheCommitThatMovesAMembe
   EXPECT_EQ(r.Count(3), 21);
 }
 
-// The count of order 4's lines as the session's three reads give it: the
+// The count of an order's lines as the session's three reads give it: the
 // stored count with its moves, the fact-based read and the subset's list.
-void ExpectCounts(Windows& w, int lines) {
-  EXPECT_EQ(w.Count(4), lines);
-  EXPECT_EQ(w.FactBasedCount(4), lines) << w.Error;
-  EXPECT_EQ(w.ListedLines(4), lines) << w.Error;
+void ExpectCounts(Windows& w, int lines, int32_t order = 4) {
+  EXPECT_EQ(w.Count(order), lines);
+  EXPECT_EQ(w.FactBasedCount(order), lines) << w.Error;
+  EXPECT_EQ(w.ListedLines(order), lines) << w.Error;
+}
+
+// A session stages a change (each kind of entry it may stage of an order:
+// a copy for its count, its own note, an open removal of a line, a new line,
+// a removal taken back); another session then adds a line to the order and,
+// where the first does not hold the order, renames it, and commits. The
+// first session's read, lock, change and commit of the order that follow
+// show and keep what the other committed, and its three reads of the count
+// agree; a reader finds both sessions' changes.
+TEST(RootCommitsTest, AnotherSessionsCommitAfterAStagedChangeIsNeitherLostNorHiddenByWhatFollows) {
+  const struct Case {
+    const char* Name;
+    int32_t Order;
+    std::function<std::vector<Root>(Windows&)> Stage;  // the roots it leaves open
+    bool Held;  // the session holds the order: the other cannot rename it
+    int Lines;  // the order's, once the other has committed, with the session's moves
+  } cases[] = {
+      {"a copy staged for a count: line 47 moved to order 2", 2,
+       [](Windows& w) {
+         EXPECT_EQ(w.Lock({Line, 47}, {{Line, 47}}), 0) << w.Error;
+         EXPECT_EQ(w.SetNumber(Line, 47, LineOrder, 2), 0) << w.Error;
+         return std::vector<Root>{{Line, 47}};
+       },
+       false, 2},
+      {"a noted change: order 2 noted", 2,
+       [](Windows& w) {
+         EXPECT_EQ(w.Lock({Order, 2}, {{Order, 2}}), 0) << w.Error;
+         EXPECT_EQ(w.Set(Order, 2, OrderNote, "noted first"), 0) << w.Error;
+         return std::vector<Root>{};
+       },
+       true, 1},
+      {"an open removal: line 47 of order 4", 4,
+       [](Windows& w) {
+         EXPECT_EQ(w.Lock(LineB, {{Line, 47}}), 0) << w.Error;
+         EXPECT_EQ(w.Remove(LineB, Line, 47), 0) << w.Error;
+         return std::vector<Root>{LineB};
+       },
+       false, 21},
+      {"a made object: a new line of order 2", 2,
+       [](Windows& w) {
+         const int32_t line = w.NewLine(2);
+         EXPECT_GT(line, 0) << w.Error;
+         return std::vector<Root>{{Line, line}};
+       },
+       false, 2},
+      {"a removal taken back: line 47 removed and its window cancelled", 4,
+       [](Windows& w) {
+         EXPECT_EQ(w.Lock(LineB, {{Line, 47}}), 0) << w.Error;
+         EXPECT_EQ(w.Remove(LineB, Line, 47), 0) << w.Error;
+         EXPECT_EQ(w.End(LineB, false), 0) << w.Error;
+         return std::vector<Root>{};
+       },
+       false, 22},
+      {"a restored one: order 3, obsolete, restored by a define", 3,
+       [](Windows& w) {
+         EXPECT_EQ(w.Lock({Order, 3}, {{Order, 3}}), 0) << w.Error;
+         EXPECT_EQ(w.Call("KVO_StartAdminTrans", {}), 0) << w.Error;
+         EXPECT_EQ(w.Call("KVO_DefineFactBased", {{2, W::Int(1)}, {3, W::Ints({Order})}, {4, W::Ints({3})},
+                                                  {5, W::Ints({0})}, {6, W::Int(0)}, {7, W::Ints({0})},
+                                                  {8, W::Ints({})}, {9, W::Ints({})}, {10, W::Ints({})},
+                                                  {11, W::Texts({})}, {12, W::Reals({})}}),
+                   0)
+             << w.Error;
+         EXPECT_EQ(w.Call("KVO_EndAdminTrans", {{2, W::Int(1)}}), 0) << w.Error;
+         return std::vector<Root>{};
+       },
+       true, 21},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TwoSessions t;
+    ASSERT_TRUE(t.Ready);
+    Windows& w = t.First;
+    Windows& other = t.Second;
+    const Root order{Order, c.Order};
+    ExecOnDb(t.Server.DbFile(), "UPDATE objects SET obsolete_date = 45000 WHERE class_key = 2491 AND object_key = 3");
+    const std::vector<Root> roots = c.Stage(w);
+    const std::string name = c.Held ? w.Name(c.Order) : "renamed by the other";
+    if (!c.Held) {
+      ASSERT_EQ(other.Lock(order, {{Order, c.Order}}), 0) << other.Error;
+      ASSERT_EQ(other.Set(Order, c.Order, OrderName, name), 0) << other.Error;
+      ASSERT_EQ(other.End(order, true), 0) << other.Error;
+    }
+    const int32_t line = other.NewLine(c.Order);
+    ASSERT_GT(line, 0) << other.Error;
+    ASSERT_EQ(other.End({Line, line}, true), 0) << other.Error;
+    ASSERT_TRUE(other.S.Tx(2));
+    {
+      SCOPED_TRACE("read");
+      EXPECT_EQ(w.Name(c.Order), name);
+      EXPECT_EQ(w.NameInClass(c.Order), name);
+      ExpectCounts(w, c.Lines, c.Order);
+    }
+    {
+      SCOPED_TRACE("locked");
+      ASSERT_EQ(w.Lock(order, {{Order, c.Order}}), 0) << w.Error;
+      EXPECT_EQ(w.Name(c.Order), name);
+      ExpectCounts(w, c.Lines, c.Order);
+    }
+    {
+      SCOPED_TRACE("changed");
+      ASSERT_EQ(w.Set(Order, c.Order, OrderNote, "noted by the first"), 0) << w.Error;
+      EXPECT_EQ(w.Name(c.Order), name);
+      ExpectCounts(w, c.Lines, c.Order);
+    }
+    for (const Root& root : roots) EXPECT_EQ(w.End(root, true), 0) << w.Error;
+    EXPECT_EQ(w.End(order, true), 0) << w.Error;
+    ASSERT_TRUE(w.S.Tx(2));
+    Reader r{t.Server};
+    EXPECT_EQ(r.Value(Order, c.Order, OrderName), name);
+    EXPECT_EQ(r.Value(Order, c.Order, OrderNote), "noted by the first");
+    EXPECT_EQ(r.Lines(c.Order), c.Lines);
+    EXPECT_EQ(r.Count(c.Order), c.Lines);
+    EXPECT_EQ(CountRows(t.Server.DbFile(), "SELECT count(*) FROM objects WHERE class_key = 2491 AND object_key = 3 "
+                                           "AND obsolete_date IS NOT NULL"),
+              c.Order == 3 ? 0 : 1);
+  }
 }
 
 // What a session reads of a count while its roots are open (in the order's
@@ -1033,6 +1193,53 @@ TEST(RootCommitsTest, ASessionReadsTheStoredCountWithItsOpenRootsMovesOnTop) {
   Reader r{t.Server};
   EXPECT_EQ(r.Count(4), 23);
   EXPECT_EQ(r.Lines(4), 23);
+}
+
+// Two sessions save different facts of order 3 from different days, the
+// later day's first: each save is read from its day on in every version
+// that did not itself change the fact, by the saving session while its save
+// is open and by a third session afterwards.
+TEST(RootCommitsTest, AFactSavedFromADayIsReadInEveryLaterVersionThatDidNotChangeIt) {
+  TwoSessions t;
+  ASSERT_TRUE(t.Ready);
+  const Root order{Order, 3};
+  const double day = Later, next = Later + 1, month = Later + 30;
+  Windows& first = t.First;
+  ASSERT_EQ(first.Lock(order, {{Order, 3}}), 0) << first.Error;
+  ASSERT_EQ(first.SetTextFrom(next, Order, 3, OrderNote, "noted from the next day"), 0) << first.Error;
+  ASSERT_EQ(first.End(order, true), 0) << first.Error;
+  Windows& second = t.Second;
+  ASSERT_EQ(second.Lock(order, {{Order, 3}}), 0) << second.Error;
+  ASSERT_EQ(second.SetTextFrom(day, Order, 3, OrderName, "named from the day before"), 0) << second.Error;
+  const struct {
+    double Day;
+    const char* Name;
+    const char* Note;
+  } reads[] = {
+      {day, "named from the day before", ""},
+      {next, "named from the day before", "noted from the next day"},
+      {month, "named from the day before", "noted from the next day"},
+  };
+  auto expectReads = [&](Windows& w) {
+    for (const auto& r : reads) {
+      SCOPED_TRACE(r.Day);
+      EXPECT_EQ(w.Text(3, OrderName, r.Day), r.Name);
+      EXPECT_EQ(w.Text(3, OrderNote, r.Day), r.Note);
+    }
+    EXPECT_EQ(w.Text(3, OrderName), "Order C") << "today's name, before either day";
+  };
+  {
+    SCOPED_TRACE("the second session, its save open");
+    expectReads(second);
+  }
+  ASSERT_EQ(second.End(order, true), 0) << second.Error;
+  ASSERT_TRUE(second.S.Tx(2));
+  ASSERT_TRUE(first.S.Tx(2));
+  Windows reader;
+  std::string error;
+  ASSERT_TRUE(reader.S.Login(t.Server, "reader", error)) << error;
+  SCOPED_TRACE("a third session");
+  expectReads(reader);
 }
 
 }  // namespace
