@@ -10,7 +10,8 @@
 // of 100,000 lines (Arg 1) or in the class of 100,000 (Arg 2); it reports
 // real time: waiting for the other session is the cost. Beside them, one
 // line's edit in an open transaction, and the same edit refused because two
-// windows hold the line; and a read of the order's count and of its lines' keys.
+// windows hold the line; a read of the order's count and of its lines' keys;
+// and a read of the counts of every order, with and without staged edits.
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -302,6 +303,47 @@ void BM_ReadOfAnOrdersLineKeys(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ReadOfAnOrdersLineKeys)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+// The counts of lines of the 5,000 orders of the class of 100,000 lines, as
+// one fact-based read of the class answers them: with nothing staged (Arg 0)
+// and with 1,000 lines edited in the reading session's open transaction
+// (Arg 1). A read costs what it returns, whatever is staged: the two should
+// be within 2x of each other.
+void BM_ReadOfTheCountsOfAllOrders(benchmark::State& state) {
+  Orders& f = Shared(1);
+  if (!f.Ready) return state.SkipWithError("no store");
+  const bool staged = state.range(0) > 0;
+  BenchConnection& c = f.Other;
+  if (staged) {
+    c.Db.BeginGlobal();
+    std::vector<std::pair<int32_t, int32_t>> lines;
+    for (int32_t i = 0; i < 1000; ++i) lines.emplace_back(Line, FirstLine + 20 * (i % kShapes[1].Orders) + i / 5000);
+    if (Orders::Lock(c, lines.front(), lines).empty()) return state.SkipWithError("the lines could not be locked");
+    for (const auto& [cls, key] : lines)
+      if (!Orders::Done(Orders::Call(c, "KNX_FactUpdate", {{2, Value::MakeInt(cls)}, {3, Value::MakeInt(key)},
+                                                           {4, Value::MakeInt(LineName)},
+                                                           {8, Value::MakeText("Staged " + std::to_string(key))}})))
+        return state.SkipWithError("a line's edit failed");
+  }
+  size_t orders = 0;
+  int64_t lines = 0;  // the counts added up: the same with the edits staged
+  for (auto _ : state) {
+    const nqw::wire::Reply r =
+        Orders::Call(c, "KVO_GetFactBased", {{2, Value::MakeInt(2)}, {3, Value::MakeInt(Order)}, {7, Value::MakeInt(1)},
+                                             {8, W::Ints({OrderLines})}, {9, Value::MakeReal(0)}});
+    if (!Orders::Done(r)) return state.SkipWithError("the read failed");
+    orders = r.Outputs.at(7).Size();
+    lines = 0;
+    for (size_t i = 0; i < orders; ++i) lines += r.Outputs.at(7).At(i).Int();
+  }
+  if (staged) {
+    c.Db.AbortGlobal();
+    f.Base.Server.Locks.ReleaseSession(c.Me->Id);
+  }
+  state.counters["orders"] = static_cast<double>(orders);
+  state.counters["lines"] = static_cast<double>(lines);
+}
+BENCHMARK(BM_ReadOfTheCountsOfAllOrders)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // Arg 0: beside an idle session (the store of the order of 100,000 lines);
 // 1: while the first session commits an edit, a removal and 1,000 new lines

@@ -1172,12 +1172,22 @@ void ObjectStore::SaveDated(int32_t cls, int32_t key, const std::map<int32_t, St
     else if (!s.Now->ObsoleteDate)
       s.Now->ObsoleteDate = stamp;
   }
-  if (!values.empty()) s.Dated.emplace_back(day, values);
+  // Saves of one day in a row are one save: edit after edit of a field
+  // keeps one entry, not one a keystroke.
+  if (!values.empty() && !s.Dated.empty() && s.Dated.back().first == day)
+    for (const auto& [attr, value] : values) s.Dated.back().second[attr] = value;
+  else if (!values.empty())
+    s.Dated.emplace_back(day, values);
   for (const auto& [attr, value] : values) s.Attrs.insert(attr);
-  // The view with the save on it, for the call's reads and the values the
-  // commit writes of the attributes.
-  if (std::optional<StoredObject> view = Load(cls, key, true))
-    for (const auto& [attr, value] : values) FDb.Staged()->NoteValue(cls, key, attr, view->Value(attr));
+  // The view as last read, with the save on it: the values a read without
+  // the versions takes of the attributes (a read with them puts every save
+  // on what is stored then).
+  if (gViewing && !values.empty()) {
+    StagedObject save;
+    save.Dated.emplace_back(day, values);
+    gViewing(*s.Now, save, true, false);
+  }
+  for (const auto& [attr, value] : values) FDb.Staged()->NoteValue(cls, key, attr, s.Now->Value(attr));
   TouchClass(cls, stamp);
 }
 
