@@ -450,12 +450,17 @@ std::optional<StoredObject> ObjectStore::Load(int32_t classKey, int32_t key, boo
   const StagedObject* s = FindStaged(classKey, key);
   if (!s) return LoadStored(classKey, key, withChildren);
   if (s->Rewrite || !s->Now) return s->Now ? std::optional(StagedClass::AsRead(*s->Now, withChildren)) : std::nullopt;
-  // The session's change on the object as stored now; the view is kept for
-  // the call's later looks at the staged object.
+  // The session's change on the object as stored now. The view is kept: while
+  // the stored stamp stays (every write of an object stamps it), the view
+  // kept is the view, and a read of it costs a look at the stamp.
+  const double stamp = StoredStamp(classKey, key);
+  if (stamp == 0) return std::nullopt;  // removed by another session since
+  if (stamp == s->ViewOf) return StagedClass::AsRead(*s->Now, withChildren);
   std::optional<StoredObject> o = LoadStored(classKey, key, true);
-  if (!o) return o;  // removed by another session since
+  if (!o) return o;
+  const double stored = o->LastUpdate;
   PutOnStored(*o, *s, true);
-  FDb.Staged()->Refresh(classKey, key, *o);
+  FDb.Staged()->Refresh(classKey, key, *o, stored);
   if (!withChildren) o->Children.clear();
   return o;
 }

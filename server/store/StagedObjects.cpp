@@ -30,7 +30,7 @@ StagedObject& StagedObjects::Change(int32_t classKey, int32_t key,
   StagedObject entry;
   entry.Now = stored();
   entry.Stored = entry.Now.has_value();
-  if (entry.Stored) entry.Base = entry.Now->LastUpdate;
+  if (entry.Stored) entry.Base = entry.ViewOf = entry.Now->LastUpdate;
   entry.StoredCurrent = entry.Stored && !entry.Now->Obsolete();
   entry.Rewrite = !entry.Stored;
   StagedObject& made = FObjects.emplace(Key{classKey, key}, std::move(entry)).first->second;
@@ -38,10 +38,11 @@ StagedObject& StagedObjects::Change(int32_t classKey, int32_t key,
   return made;
 }
 
-void StagedObjects::Refresh(int32_t classKey, int32_t key, StoredObject view) {
+void StagedObjects::Refresh(int32_t classKey, int32_t key, StoredObject view, double storedStamp) {
   auto it = FObjects.find({classKey, key});
   if (it == FObjects.end()) return;
   it->second.Now = std::move(view);
+  it->second.ViewOf = storedStamp;
   if (!FIndexes.empty()) IndexEntry(it->first, it->second);
 }
 

@@ -41,6 +41,7 @@ struct StagedObject {
   bool ObsoleteSet = false;  // Now's obsolete date is the session's
   bool Stamped = false;      // Now's stamp is one the session gave it
   double Base = 0;           // the stamp stored when it was first staged
+  double ViewOf = 0;         // the stamp stored when Now was last put together
   // Staged only for the session's own reads (ObjectStore::ViewOnly): a commit
   // writes nothing of it. A change of the object's own ends that.
   bool ViewOnly = false;
@@ -67,8 +68,9 @@ class StagedObjects {
   // The entry of an object about to change; stored() reads it from the store
   // when it is staged for the first time.
   StagedObject& Change(int32_t classKey, int32_t key, const std::function<std::optional<StoredObject>()>& stored);
-  // The view of a staged object read again: its values go into the indexes.
-  void Refresh(int32_t classKey, int32_t key, StoredObject view);
+  // The view of a staged object read again, its change put on the object
+  // stored with stamp storedStamp: its values go into the indexes.
+  void Refresh(int32_t classKey, int32_t key, StoredObject view, double storedStamp);
   // Grows with every change of what is staged: what was worked out from the
   // staged objects holds while it stays.
   uint64_t Generation() const { return FGeneration; }
