@@ -1195,10 +1195,10 @@ TEST(RootCommitsTest, ASessionReadsTheStoredCountWithItsOpenRootsMovesOnTop) {
   EXPECT_EQ(r.Lines(4), 23);
 }
 
-// Two sessions save different facts of order 3 from different days, the
-// later day's first: each save is read from its day on in every version
-// that did not itself change the fact, by the saving session while its save
-// is open and by a third session afterwards.
+// Two sessions save facts of order 3 from different days, the later days'
+// first: each save is read from its day on in every version that did not
+// itself change the fact (a later version that did keeps its own), by the
+// saving session while its save is open and by a third session afterwards.
 TEST(RootCommitsTest, AFactSavedFromADayIsReadInEveryLaterVersionThatDidNotChangeIt) {
   TwoSessions t;
   ASSERT_TRUE(t.Ready);
@@ -1207,6 +1207,7 @@ TEST(RootCommitsTest, AFactSavedFromADayIsReadInEveryLaterVersionThatDidNotChang
   Windows& first = t.First;
   ASSERT_EQ(first.Lock(order, {{Order, 3}}), 0) << first.Error;
   ASSERT_EQ(first.SetTextFrom(next, Order, 3, OrderNote, "noted from the next day"), 0) << first.Error;
+  ASSERT_EQ(first.SetTextFrom(month, Order, 3, OrderName, "named a month on"), 0) << first.Error;
   ASSERT_EQ(first.End(order, true), 0) << first.Error;
   Windows& second = t.Second;
   ASSERT_EQ(second.Lock(order, {{Order, 3}}), 0) << second.Error;
@@ -1218,7 +1219,7 @@ TEST(RootCommitsTest, AFactSavedFromADayIsReadInEveryLaterVersionThatDidNotChang
   } reads[] = {
       {day, "named from the day before", ""},
       {next, "named from the day before", "noted from the next day"},
-      {month, "named from the day before", "noted from the next day"},
+      {month, "named a month on", "noted from the next day"},  // its own change stays
   };
   auto expectReads = [&](Windows& w) {
     for (const auto& r : reads) {
