@@ -1243,4 +1243,35 @@ TEST(RootCommitsTest, AFactSavedFromADayIsReadInEveryLaterVersionThatDidNotChang
   expectReads(reader);
 }
 
+// Versions an earlier server wrote each held every value, the later one a
+// copy of the earlier's where it changed nothing: a save on the earlier day
+// is read on the later one too, and what the later one changed stays.
+TEST(RootCommitsTest, AVersionWrittenWholeLetsASaveOfAnEarlierDayThroughWhereItHeldACopy) {
+  TwoSessions t;
+  ASSERT_TRUE(t.Ready);
+  const double day = Later, next = Later + 1;
+  auto cell = [&](int row, int32_t attr, const std::string& value) {
+    const std::string sql = "INSERT INTO child_values VALUES(2491, 3, -1, " + std::to_string(row) + ", " +
+                            std::to_string(attr) + ", " + value + ")";
+    ExecOnDb(t.Server.DbFile(), sql.c_str());
+  };
+  cell(0, 0, std::to_string(day));
+  cell(0, OrderName, "'Order C'");
+  cell(0, OrderNote, "'as it was'");
+  cell(1, 0, std::to_string(next));
+  cell(1, OrderName, "'Order C'");
+  cell(1, OrderNote, "'noted the next day'");
+  Windows& w = t.First;
+  ASSERT_EQ(w.Lock({Order, 3}, {{Order, 3}}), 0) << w.Error;
+  ASSERT_EQ(w.SetTextFrom(day, Order, 3, OrderName, "renamed from the first day"), 0) << w.Error;
+  ASSERT_EQ(w.End({Order, 3}, true), 0) << w.Error;
+  Windows reader;
+  std::string error;
+  ASSERT_TRUE(reader.S.Login(t.Server, "reader", error)) << error;
+  EXPECT_EQ(reader.Text(3, OrderName, day), "renamed from the first day");
+  EXPECT_EQ(reader.Text(3, OrderName, next), "renamed from the first day");
+  EXPECT_EQ(reader.Text(3, OrderNote, day), "as it was");
+  EXPECT_EQ(reader.Text(3, OrderNote, next), "noted the next day");
+}
+
 }  // namespace
