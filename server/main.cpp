@@ -18,6 +18,7 @@
 #include <fstream>
 #include <iostream>
 #include <string>
+#include <vector>
 
 #include "platform/rtl/FatalSignal.h"
 #include "server/net/Auth.h"
@@ -29,6 +30,8 @@ namespace {
 const char kUsage[] =
     "usage: corvex-server --db FILE [--init] [--listen HOST:PORT] [options]\n"
     "  --init                      create the database with its starter configuration\n"
+    "  --check                     check the database, mend what it holds wrong (as every\n"
+    "                              start does), say what was mended and end\n"
     "  --admin-user NAME           the first administrator (with --init; default admin)\n"
     "  --admin-password-file FILE  its password (else CORVEX_ADMIN_PASSWORD)\n"
     "  --set-password NAME         give the user NAME the password of --admin-password-file\n"
@@ -104,7 +107,7 @@ int main(int argc, char** argv) {
   fatalsignal::Install("corvex-server");
   corvex::ServerOptions options;
   corvex::InitSettings init;
-  bool doInit = false, listen = false;
+  bool doInit = false, listen = false, check = false;
   std::string adminPasswordFile, appPasswordFile, systemState, passwordUser;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
@@ -122,6 +125,8 @@ int main(int argc, char** argv) {
       if (!next(options.DbFile)) return Usage("--db needs a file");
     } else if (a == "--init") {
       doInit = true;
+    } else if (a == "--check") {
+      check = true;
     } else if (a == "--listen") {
       if (!next(listenAt)) return Usage("--listen needs HOST:PORT");
       size_t colon = listenAt.rfind(':');
@@ -188,7 +193,9 @@ int main(int argc, char** argv) {
     }
   }
   if (options.DbFile.empty()) return Usage("--db is required");
-  if (!doInit && !listen && passwordUser.empty()) return Usage("nothing to do: give --init, --listen or --set-password");
+  if (!doInit && !listen && !check && passwordUser.empty())
+    return Usage("nothing to do: give --init, --check, --listen or --set-password");
+  if (doInit && check) return Usage("--check needs an existing database, not --init");
   if (doInit && !passwordUser.empty()) return Usage("--set-password needs an existing database, not --init");
   if (!corvex::InitCrypto()) return Fail("the crypto library cannot start");
 
@@ -216,8 +223,13 @@ int main(int argc, char** argv) {
       if (corvex::Query q = db.Sql("SELECT count(*) FROM sqlite_master"); q.Next() && q.Int(0) > 0)
         return Fail("--init needs a new, empty database; " + options.DbFile + " has tables");
       corvex::InitDatabase(db, init);
-    } else if (const std::string why = corvex::CheckDatabase(options.DbFile); !why.empty()) {
-      return Fail(why);
+    } else {
+      std::vector<std::string> mended;
+      if (const std::string why = corvex::CheckDatabase(options.DbFile, &mended); !why.empty()) return Fail(why);
+      // A start says it on its error stream; its first line out stays the address it listens at.
+      for (const std::string& line : mended) std::fprintf(check ? stdout : stderr, "corvex-server: %s\n", line.c_str());
+      if (check && mended.empty())
+        std::printf("corvex-server: the database %s is sound\n", options.DbFile.c_str());
     }
     if (!passwordUser.empty())
       if (const std::string why = corvex::SetUserPassword(options.DbFile, passwordUser, init.AdminPassword); !why.empty())

@@ -180,8 +180,13 @@ void InitDatabase(Store& db, const InitSettings& settings);
 
 // Why the database file cannot be served, in a sentence; empty when it can:
 // it exists, opens read-write, is sound and holds every table of this
-// server's schema.
-std::string CheckDatabase(const std::string& file);
+// server's schema. What it held wrong and was mended is said in mended, a
+// sentence each: counts of members that differ from the members, classes
+// without their last-modified-user fact.
+std::string CheckDatabase(const std::string& file, std::vector<std::string>* mended = nullptr);
+// Gives each class that names no last-modified-user fact its fact, where
+// the starter data or a fact's system code tells which; how many were given.
+size_t MendLastModUserFacts(Store& db);
 // Gives the user of that login name (any letter case) a new password, in the
 // users table and in his user object when it holds one (a later write of the
 // object would bring the old one back); why not, in a sentence, else empty.

@@ -619,6 +619,36 @@ void Seed(Store& db, const InitSettings&) {
 
 }  // namespace
 
+// A database made before the starter classes named their last-modified-user
+// fact (class attribute 10050) keeps the user a client sends back (the one it
+// read) as the saver; the start gives such a class its fact: the starter one,
+// or the class's reference to users whose system code says it is that fact.
+size_t MendLastModUserFacts(Store& db) {
+  constexpr int32_t LastModUserAttr = 10050, FactSystemCode = 20033, LastModUserCode = 259, UserClass = 56;
+  std::vector<std::pair<int32_t, int32_t>> wanted;  // (class, fact)
+  for (const ClassFactAttr& a : kClassFactAttrs)
+    if (a.Attr == LastModUserAttr) wanted.emplace_back(a.ClassKey, a.Fact);
+  // Seeded with the notification, action type and user classes.
+  wanted.insert(wanted.end(), {{149, 1150}, {122, 1086}, {UserClass, 1018}});
+  size_t mended = 0;
+  InTransaction(db, [&] {
+    ObjectStore store(db);
+    for (const StoredObject& f : store.LoadWhere(facts::ClassOfFacts, FactSystemCode, int64_t{LastModUserCode}))
+      wanted.emplace_back(f.Int(facts::FactOwnerClass), f.Key);
+    const double stamp = NowAsDateTime();
+    for (const auto& [classKey, factKey] : wanted) {
+      const std::optional<StoredObject> cls = store.Load(facts::ClassOfClasses, classKey, false);
+      if (!cls || (cls->Int(LastModUserAttr) > 0 && cls->Int(LastModUserAttr) != NullInt)) continue;
+      const facts::FactInfo fact = facts::Fact(store, factKey);
+      if (!fact.Known || fact.OwnerClass != classKey || fact.Type != facts::TypeReference || fact.RefClass != UserClass)
+        continue;
+      store.Save({facts::ClassOfClasses, classKey, {{LastModUserAttr, int64_t{factKey}}}, {}, std::nullopt}, stamp);
+      ++mended;
+    }
+  });
+  return mended;
+}
+
 std::vector<int32_t> StarterFactKeys() {
   std::vector<int32_t> keys;
   for (const StarterFact& f : kStarterFacts) keys.push_back(f.Key);

@@ -18,6 +18,7 @@
 #include "server/net/Dispatch.h"
 #include "server/net/ServerMessages.h"
 #include "server/store/FactValues.h"
+#include "server/store/MemberCounts.h"
 #include "server/store/SearchRun.h"
 #include "server/store/StagedObjects.h"
 #include "server/store/TypedText.h"
@@ -593,6 +594,10 @@ int Import(CallContext& c) {
   int32_t errors = 0, warnings = 0, stored = 0, alike = 0;
   std::string log;
   const LockHolder me{c.Caller.Id, c.Caller.OperatorId, c.Caller.User, {}};
+  // Rows of members move their owners' counts, in the run's own write.
+  CountedSubsets subsets(c.Objects);
+  const bool members = !subsets.Over(map.ClassKey).empty();
+  CountMoves moves;
   // Every write stamps its rows inside its transaction, and a cache
   // validation meanwhile answers a stamp below the transaction's start
   // (Store::OldestOpenWrite), so the next validation lists the rows stored here.
@@ -644,7 +649,9 @@ int Import(CallContext& c) {
         ++warnings;
         for (const std::string& w : warned)
           log += msg::Text(msg::ImportRowFailed, {{"Number", row}, {"Text", "warning: " + w + line}}) + "\n";
-      } else if (std::optional<AdminFinding> refused =
+      } else if (const std::optional<StoredObject> before =
+                     members && !made ? c.Objects.Load(map.ClassKey, *key, false) : std::optional<StoredObject>();
+                 std::optional<AdminFinding> refused =
                      SaveChecked(c.Objects, map.ClassKey, *key, values, false, day, stamp, ignoreWarnings)) {
         // A user's row runs the checks of a define (its login among them). A refused row counts once,
         // by what refused it: the warnings it carried were not what kept it out.
@@ -654,6 +661,10 @@ int Import(CallContext& c) {
         // Every row counts once, stored, in error or held back by a warning, so the three add up to
         // the rows done; a warning ignored is named in the log.
         ++stored;
+        if (members) {
+          const std::optional<StoredObject> after = c.Objects.Load(map.ClassKey, *key, false);
+          MoveMember(subsets, map.ClassKey, before ? &*before : nullptr, after ? &*after : nullptr, moves);
+        }
         for (const std::string& w : warned)
           log += "Row " + row + " was imported, its warning ignored: " + w + line + "\n";
         if (alongside) {
@@ -665,6 +676,7 @@ int Import(CallContext& c) {
       if (ProgressDue(r + 1, total))
         Notify(c, "ImportProgress", Ints({0, stored, int32_t(total), errors, warnings}));
     }
+    MoveCounts(c.Objects, moves, stamp);
     // Tests hold the run here, its rows written and not yet committed.
     if (!c.Db.GlobalOpen())
       if (const CommitPauses pauses = CommitPausesFor(c.Server, c.Caller.Id); pauses.BeforeCommit) pauses.BeforeCommit();

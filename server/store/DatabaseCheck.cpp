@@ -10,6 +10,7 @@
 #include <set>
 
 #include "server/handlers/Handlers.h"
+#include "server/store/MemberCounts.h"
 #include "server/store/ObjectStore.h"
 #include "server/store/Store.h"
 
@@ -162,7 +163,7 @@ bool Pragma(sqlite3* db, const char* sql, std::string& answer) {
 
 }  // namespace
 
-std::string CheckDatabase(const std::string& file) {
+std::string CheckDatabase(const std::string& file, std::vector<std::string>* mended) {
   const std::string name = "the database " + file;
   struct stat info {};
   if (::stat(file.c_str(), &info) != 0) {
@@ -230,6 +231,18 @@ std::string CheckDatabase(const std::string& file) {
   // A write lock proves the file and its folder (for the write-ahead log) take writes.
   if (!Pragma(db, "BEGIN IMMEDIATE", answer)) return name + " is not writable: " + answer;
   Pragma(db, "ROLLBACK", answer);
+
+  // What an earlier server (or a write past its bookkeeping) left wrong.
+  try {
+    Store store(file);
+    const auto say = [&](size_t n, const std::string& what) {
+      if (n && mended) mended->push_back(name + ": mended " + std::to_string(n) + " " + what);
+    };
+    say(facts::MendCounts(store), "counts of members that differed from their members");
+    say(MendLastModUserFacts(store), "classes that named no last-modified-user fact");
+  } catch (const StoreError& e) {
+    return "cannot mend " + name + ": " + e.what();
+  }
   return {};
 }
 

@@ -396,6 +396,8 @@ int TQvcConnection::Login(bool silent, QScreen* monitor, int /*reserved*/, int c
       return finish(lrServerInfo);
     }
     if (CharsetConversionEnabled) CodePageFromCharsetName(info.GetServerCharset());
+    // Requests are dated by the server's day from here on, whatever this clock or zone says.
+    NoteServerTime(info.GetServerTime());
   }
   if (!IsConnected()) {
     FState = csNotConnected;

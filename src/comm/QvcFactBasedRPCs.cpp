@@ -1,6 +1,5 @@
 #include "src/comm/QvcFactBasedRPCs.h"
 
-#include "platform/rtl/DateTime.h"
 #include "src/shared/global/QvgFuncs.h"
 #include "src/stubs/SearchRunStubs.h"
 #include "src/stubs/StorageStubs.h"
@@ -52,7 +51,7 @@ TQvcRPC_GetFactBasedObj::TQvcRPC_GetFactBasedObj(TQvcConnection* connection, int
   CallDetails = Mode == 1   ? QString::asprintf("(Class %d Obj %d)", classKey, objKey)
                 : Mode == 4 ? QString::asprintf("(Class %d All Objs)", classKey)
                             : QString::asprintf("(Class %d Obj %d (Set of Obj?))", classKey, objKey);
-  EffDate = rtl::Date();
+  EffDate = ServerToday();
 }
 
 void TQvcRPC_GetFactBasedObj::SetFactDefs(const QList<TQvcFactDefInfo>& facts) {
@@ -202,7 +201,7 @@ void TQvcRPC_DefineFactBased::MakeCall() {
 // ---- Stored searches
 
 TQvcRPC_AdminFixedSearch::TQvcRPC_AdminFixedSearch(TQvcConnection* connection, int searchKey)
-    : TQvcRemoteProc(connection), SearchKey(searchKey), EffDate(rtl::Date()) {}
+    : TQvcRemoteProc(connection), SearchKey(searchKey), EffDate(ServerToday()) {}
 
 void TQvcRPC_AdminFixedSearch::AddParam(const QString& value, int paramKey) {
   ParamKeys[ParamCount] = paramKey;

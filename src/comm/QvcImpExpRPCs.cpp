@@ -1,6 +1,6 @@
 #include "src/comm/QvcImpExpRPCs.h"
 
-#include "platform/rtl/DateTime.h"
+#include "src/shared/global/QvgFuncs.h"
 #include "src/stubs/SearchRunStubs.h"
 
 RTL_CLASS_IMPL(TQvcRPC_Import, TQvcRemoteProc)
@@ -13,7 +13,7 @@ TQvcRPC_Import::TQvcRPC_Import(TQvcConnection* connection, int mapKey, const QSt
       FileName(fileName),
       LogFile(logFile),
       IgnoreWarnings(ignoreWarnings ? 1 : 0),
-      EffDate(rtl::Date()) {}
+      EffDate(ServerToday()) {}
 
 void TQvcRPC_Import::MakeCall() {
   ServiceName = QStringLiteral("KWZ_Import");
@@ -22,7 +22,7 @@ void TQvcRPC_Import::MakeCall() {
 }
 
 TQvcRPC_Export::TQvcRPC_Export(TQvcConnection* connection, int searchHandle, const QString& fileName, int mapKey)
-    : TQvcRemoteProc(connection), SearchHandle(searchHandle), FileName(fileName), MapKey(mapKey), EffDate(rtl::Date()) {}
+    : TQvcRemoteProc(connection), SearchHandle(searchHandle), FileName(fileName), MapKey(mapKey), EffDate(ServerToday()) {}
 
 void TQvcRPC_Export::MakeCall() {
   ServiceName = QStringLiteral("KWZ_Export");

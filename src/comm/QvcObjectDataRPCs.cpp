@@ -172,7 +172,7 @@ void TQvcRPC_ObjTerminate::AddParams(int nKey, int nClass, int nCommitBool, doub
   ObjectKey = nKey;
   ClassKey = nClass;
   Commit = nCommitBool;
-  EffDate = effDate > 0 ? effDate : rtl::Date();
+  EffDate = effDate > 0 ? effDate : ServerToday();
 }
 
 void TQvcRPC_ObjTerminate::MakeCall() {
@@ -216,7 +216,7 @@ void TQvcRPC_ObjTerminate::AsyncCall() {
 // ---- TQvcRPC_GetRawData ------------------------------------------------------------------
 
 TQvcRPC_GetRawData::TQvcRPC_GetRawData(TQvcConnection* connection)
-    : TQvcRemoteProc(connection), InputFacts(10, 0), EffDate(rtl::Date()), InputObjects(10, 0) {
+    : TQvcRemoteProc(connection), InputFacts(10, 0), EffDate(ServerToday()), InputObjects(10, 0) {
   TraceSuppression |= kNoCallLines;
   ReturnsObjects = true;
 }
@@ -397,7 +397,7 @@ TQvcRPC_GetRefKey::TQvcRPC_GetRefKey(TQvcConnection* connection, int pnInRefClas
       RefClassKey(static_cast<qint16>(pnInRefClassKey)),
       LookupFact(pnInLookupFact),
       Value(psValue),
-      EffDate(rtl::Date()) {}
+      EffDate(ServerToday()) {}
 
 void TQvcRPC_GetRefKey::MakeCall() {
   ReturnCode = KPL_GetRefKey(GetSessionId(), RefClassKey, LookupFact, Value, EffDate, ObjKey, ErrorText);
@@ -414,7 +414,7 @@ void TQvcRPC_GetRefKey::Call() {
 // ---- TQvcRPC_PDListExpression ------------------------------------------------------------------
 
 TQvcRPC_PDListExpression::TQvcRPC_PDListExpression(TQvcConnection* connection, int nSearchKey)
-    : TQvcRemoteProc(connection), SearchKey(nSearchKey), CriteriaParams(10, 0), EffDate(rtl::Date()) {
+    : TQvcRemoteProc(connection), SearchKey(nSearchKey), CriteriaParams(10, 0), EffDate(ServerToday()) {
   CriteriaValues.resize(10);
   TraceSuppression |= kNoCallLines;
 }
@@ -574,7 +574,7 @@ void TQvcRPC_ObjCreateMulti::ProcessResult() {
 }
 
 TQvcRPC_ObjUpdateMulti::TQvcRPC_ObjUpdateMulti(TQvcConnection* connection, int rootClass, int rootKey)
-    : TQvcRPC_ObjectReturningProc(connection, rootClass, rootKey, rtl::Date()) {
+    : TQvcRPC_ObjectReturningProc(connection, rootClass, rootKey, ServerToday()) {
   TraceSuppression |= kNoCallLines;
 }
 
@@ -621,7 +621,7 @@ void TQvcRPC_ObjUpdateMulti::ProcessResult() {
 
 TQvcRPC_ObjRemove::TQvcRPC_ObjRemove(TQvcConnection* connection, int rootClass, int rootKey, int classKey,
                                      int objectKey, double obsoleteStamp)
-    : TQvcRPC_ObjectReturningProc(connection, rootClass, rootKey, rtl::Date()),
+    : TQvcRPC_ObjectReturningProc(connection, rootClass, rootKey, ServerToday()),
       RemoveClass(static_cast<qint16>(classKey)),
       RemoveKey(objectKey),
       ObsoleteStamp(obsoleteStamp) {

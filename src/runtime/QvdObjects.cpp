@@ -53,7 +53,7 @@ class ReleaseScope {
 // ---- TQvdBaseObj ----------------------------------------------------------------
 
 TQvdBaseObj::TQvdBaseObj(int key, TQvdObjectClass* owner, TDateTime effDate)
-    : Key(key), Owner(owner), EffDate(effDate > 0 ? effDate : rtl::Date()) {}
+    : Key(key), Owner(owner), EffDate(effDate > 0 ? effDate : ServerToday()) {}
 
 TQvdBaseObj::~TQvdBaseObj() = default;
 
@@ -193,7 +193,7 @@ TQvdFactVal* TQvdFactObj::GetFactVal(TQvdFactDef* fact, bool retrieve, int rootC
   if (!value) {
     if (fact->ClassKey() != owner->ClassKey) return nullptr;
     std::unique_ptr<TQvdFactVal> made = fact->CreateFactVal(this);
-    made->EffectiveDate = EffDate > 0 ? EffDate : rtl::Date();
+    made->EffectiveDate = EffDate > 0 ? EffDate : ServerToday();
     value = FValues.emplace(fact->Key, std::move(made)).first->second.get();
   }
   if (value->IsUnknown() && retrieve) RetrieveFactVal(rootClassKey, rootObjKey, nullptr, EffDate);

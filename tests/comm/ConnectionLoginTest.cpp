@@ -5,8 +5,12 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QUuid>
+#include <cmath>
 
 #include "comm/ConnectionTestSupport.h"
+#include "platform/rtl/DateTime.h"
+#include "src/comm/QvcFactBasedRPCs.h"
+#include "src/comm/QvcImpExpRPCs.h"
 #include "stubs/StubTestSupport.h"
 
 static auto* const kEnv = ::testing::AddGlobalTestEnvironment(new CommTestEnvironment);
@@ -46,6 +50,37 @@ TEST_F(LoginTest, ALoginInstallsTheConnectionAndALogoutTakesItBack) {
   EXPECT_EQ(EventConnection(), nullptr);
   EXPECT_FALSE(ServerTimeSource);
   EXPECT_FALSE(Connection->HasEventPoller());
+}
+
+// Whatever day the client's clock says, a day ahead or behind, its requests
+// are dated by the server's day from the login on: the login notes the
+// server's time and the client keeps the offset.
+TEST_F(LoginTest, RequestsAreDatedByTheServersDayWhateverTheLocalClockSays) {
+  for (const double shift : {1.5, -0.75}) {
+    SCOPED_TRACE(shift);
+    // The server runs on this machine: its clock is this one's, shifted.
+    double later = 0;
+    const auto local = [&later, shift] { return rtl::Now() + shift + later; };
+    struct Restore {
+      ~Restore() {
+        rtl::SetTodaySource({});
+        SetServerClockSeam({});
+        ResetServerClock();
+      }
+    } restore;
+    rtl::SetTodaySource(local);
+    SetServerClockSeam({local, {}});
+    AcceptLogin(QStringLiteral("admin"), Password());
+    ASSERT_EQ(Connection->Login(false, nullptr, 0, -1), lrLoggedIn);
+    const double today = std::floor(Connection->FetchServerTime());
+    EXPECT_EQ(ServerToday(), today);
+    EXPECT_EQ(TQvcRPC_GetFactBasedObj(Connection.get(), 1, 1, 70).EffDate, today);
+    EXPECT_EQ(TQvcRPC_Import(Connection.get(), 1, QStringLiteral("a.csv"), QStringLiteral("a.log"), false).EffDate, today);
+    // The offset is kept, not the day: a day later on this clock is a day later on the server's.
+    later = 1;
+    EXPECT_EQ(ServerToday(), today + 1);
+    Connection->Logout();
+  }
 }
 
 // The server information read right after the session is made fails: the login fails with 15 and no

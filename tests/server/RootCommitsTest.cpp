@@ -41,11 +41,7 @@ struct Windows {
   std::string Error;
 
   int Call(std::string_view service, std::map<size_t, Value> given, std::vector<Value>* out = nullptr) {
-    given[1] = W::Int(S.SessionId);
-    Error.clear();
-    const int rc = S.Call(service, W::Inputs(service, std::move(given)), out, &Error);
-    if (rc != 0) Error += S.ErrorText();
-    return rc;
+    return S.CallGiven(service, std::move(given), out, Error);
   }
   int Lock(Root root, const std::vector<std::pair<int32_t, int32_t>>& objects) {
     std::vector<int32_t> classes, keys;

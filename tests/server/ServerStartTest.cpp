@@ -176,6 +176,74 @@ TEST_F(ServerStartTest, ADatabaseOfValueRowsIsConvertedOnceAtTheStartAndHoldsThe
   EXPECT_EQ(indexRows(Path("rows.db")), index);
 }
 
+// What an earlier server (or a write past the counts' bookkeeping) left in a
+// database is mended by every start and by a --check run: a stored count that
+// differs from its members (in the value or a dated version, below 0), and a
+// class without its last-modified-user fact. A count never stored is left to
+// the next move of a member, which counts it afresh.
+TEST_F(ServerStartTest, WrongCountsAndAMissingLastModifiedUserFactAreMendedAtTheStartAndByCheck) {
+  std::string out;
+  EXPECT_EQ(RunServer("--db '" + Path("sound.db") + "' --check", out), 0) << out;
+  EXPECT_EQ(out, "corvex-server: the database " + Path("sound.db").toStdString() + " is sound\n");
+
+  // Orders 1 to 4 have 26, 0, 20 and 21 lines; the value of a count is the packed column's.
+  const auto value = [](const QString& file, int cls, int key, int attr) {
+    corvex::Store store(file.toStdString());
+    corvex::Query q = store.Sql("SELECT quote(value) FROM object_values WHERE class_key = ? AND object_key = ? AND attr = ?");
+    q.With(cls, key, attr);
+    return q.Next() ? q.Text(0) : std::string("none");
+  };
+  const auto versionCount = [](const QString& file) {
+    corvex::Store store(file.toStdString());
+    corvex::Query q = store.Sql(
+        "SELECT quote(value) FROM child_values WHERE class_key = 2491 AND object_key = 1 AND child_set = -1 AND "
+        "row_no = 90 AND attr = 39102");
+    return q.Next() ? q.Text(0) : std::string("none");
+  };
+  for (const char* run : {"start", "check"}) {
+    SCOPED_TRACE(run);
+    const QString file = Path(QString::fromLatin1(run) + ".db");
+    ASSERT_TRUE(QFile::copy(Path("sound.db"), file));
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(file).constData(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, R"sql(
+      UPDATE object_values SET value = 7 WHERE class_key = 2491 AND object_key = 2 AND attr = 39102;
+      DELETE FROM object_values WHERE class_key = 2491 AND object_key = 3 AND attr = 39102;
+      UPDATE object_values SET value = -3 WHERE class_key = 2491 AND object_key = 4 AND attr = 39102;
+      INSERT INTO child_values VALUES(2491, 1, -1, 90, 0, 45000.0), (2491, 1, -1, 90, 39102, 5);
+      DELETE FROM object_values WHERE class_key = 1 AND object_key = 64 AND attr = 10050;
+    )sql", nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    sqlite3_close(db);
+    ASSERT_EQ(value(file, 2491, 3, 39102), "none");
+
+    if (std::string(run) == "start") {
+      QProcess server;
+      server.setProcessChannelMode(QProcess::MergedChannels);
+      server.start(ServerExe(), {QStringLiteral("--db"), file, QStringLiteral("--listen"), QStringLiteral("127.0.0.1:0")});
+      QByteArray started;
+      while (!started.contains("LISTENING") && server.waitForReadyRead(30000)) started += server.readAll();
+      out = started.toStdString();
+      server.terminate();
+      EXPECT_TRUE(server.waitForFinished(30000));
+    } else {
+      EXPECT_EQ(RunServer("--db '" + file + "' --check", out), 0) << out;
+    }
+    const std::string name = "corvex-server: the database " + file.toStdString();
+    EXPECT_NE(out.find(name + ": mended 3 counts of members that differed from their members\n"), std::string::npos)
+        << out;
+    EXPECT_NE(out.find(name + ": mended 1 classes that named no last-modified-user fact\n"), std::string::npos) << out;
+    EXPECT_EQ(value(file, 2491, 1, 39102), "26");
+    EXPECT_EQ(versionCount(file), "26");
+    EXPECT_EQ(value(file, 2491, 2, 39102), "0");
+    EXPECT_EQ(value(file, 2491, 3, 39102), "none");
+    EXPECT_EQ(value(file, 2491, 4, 39102), "21");
+    EXPECT_EQ(value(file, 1, 64, 10050), "1050");
+    // Mended once: the next check finds it sound.
+    EXPECT_EQ(RunServer("--db '" + file + "' --check", out), 0) << out;
+    EXPECT_EQ(out, name + " is sound\n");
+  }
+}
+
 // The check reads the table names from the families' schema text instead of
 // making the schema: they must be the tables the schema makes, no more and
 // none missing (comments, generated tables, a table with an index).

@@ -196,6 +196,15 @@ int32_t WireSession::CommitNewFactBased(int32_t classKey, int32_t factKey, const
   return committed ? key : 0;
 }
 
+int WireSession::CallGiven(std::string_view service, std::map<size_t, Value> given, std::vector<Value>* outputs,
+                           std::string& error) {
+  given[1] = Int(SessionId);
+  error.clear();
+  const int rc = Call(service, Inputs(service, std::move(given)), outputs, &error);
+  if (rc != 0) error += FErrorText;
+  return rc;
+}
+
 bool WireSession::CommitDefine(int32_t classKey, int32_t key, std::string_view service, std::map<size_t, Value> given,
                                std::string* error) {
   if (Call("KVO_LockObject", {Int(OperatorId), Int(classKey), Int(key)}, nullptr, error) != 0) {

@@ -26,6 +26,11 @@ class WireSession {
   // complete (error then holds why). Outputs holds the outputs in wire order.
   int Call(std::string_view service, std::vector<nqw::wire::Value> inputs, std::vector<nqw::wire::Value>* outputs,
            std::string* error = nullptr);
+  // Calls a service with the inputs given by their number, the session at 1
+  // and a blank value for every other (Inputs); error says why it failed,
+  // the server's error text included.
+  int CallGiven(std::string_view service, std::map<size_t, nqw::wire::Value> given,
+                std::vector<nqw::wire::Value>* outputs, std::string& error);
   // The request of a call as Call sends it; its service is empty (and error
   // says why) when the service or an input is missing.
   static nqw::wire::Request CallRequest(std::string_view service, std::vector<nqw::wire::Value> inputs,

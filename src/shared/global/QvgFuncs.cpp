@@ -198,6 +198,18 @@ TDateTime ServerNow() {
   return RoundToSecond(LocalNow() + (gClockMeasured ? gClockOffset : 0));
 }
 
+TDateTime ServerToday() {
+  std::lock_guard<std::mutex> g(gClockMutex);
+  return std::floor(LocalNow() + (gClockMeasured ? gClockOffset : 0));
+}
+
+void NoteServerTime(TDateTime server) {
+  if (!(server > 0)) return;  // a server that does not say its time leaves the offset as it was
+  std::lock_guard<std::mutex> g(gClockMutex);
+  gClockOffset = RoundToSecond(server - LocalNow());
+  gClockMeasured = true;
+}
+
 void ResetServerClock() {
   std::lock_guard<std::mutex> g(gClockMutex);
   gClockMeasured = false;

@@ -58,6 +58,15 @@ void ResetVersionGates();
 // measured once per run through ServerTimeSource (three samples, 100 ms apart).
 TDateTime ServerNow();
 TDateTime RoundToSecond(TDateTime value);
+// The server's day now, the day a request means by today: the local clock
+// moved by the offset the login noted (none before, the local day). A client
+// whose clock or zone runs a day ahead still dates its saves by the server's
+// day, or a save made now would be a version dated tomorrow. Never calls the
+// server itself, so any thread may ask.
+TDateTime ServerToday();
+// Notes the server's time as the login read it: the offset ServerNow and
+// ServerToday keep from then on.
+void NoteServerTime(TDateTime server);
 // Forgets the measured offset (tests).
 void ResetServerClock();
 // The local clock and the pause between two samples; tests give fixed ones so
