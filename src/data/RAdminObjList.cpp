@@ -7,6 +7,7 @@
 #include "platform/rtl/Exception.h"
 #include "src/comm/QvcLockRPCs.h"
 #include "src/data/RDataMan.h"
+#include "src/data/RValueMap.h"
 #include "src/shared/global/FlagScope.h"
 
 RTL_CLASS_IMPL(TRAdminObjList, TObject)
@@ -64,6 +65,12 @@ void TRAdminObjList::RegisterKind(int classKey, TFactory factory) {
 }
 
 void TRAdminObjList::RegisterDefaultKind(TFactory factory) { Kinds().Default = std::move(factory); }
+
+std::vector<int> TRAdminObjList::RegisteredKinds() {
+  std::vector<int> keys;
+  for (const auto& [classKey, factory] : Kinds().Kinds) keys.push_back(classKey);
+  return keys;
+}
 
 void TRAdminObjList::AbstractCall(const char* operation) const {
   throw Exception(QStringLiteral("Abstract Error: %1.%2").arg(QLatin1String(ClassName()), QLatin1String(operation)));
@@ -704,45 +711,7 @@ std::shared_ptr<const TRAdminObject> TRAdminObjList::CopyOfObject(int key) {
   return CopyOf(*o);
 }
 
-namespace {
-template <class T>
-bool KeepLater(T& result, const T& now, const T& after) {
-  if (now == after) return false;
-  const bool differs = !(now == result);
-  result = now;
-  return differs;
-}
-bool SameDouble(double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); }
-}  // namespace
-
-bool TRAdminObjList::KeepLaterValues(TRAdminObject& result, const TRAdminObject& now, const TRAdminObject& after) {
-  bool differs = false;
-  if (now.Name != after.Name) {
-    differs |= now.Name != result.Name;
-    result.SetName(now.Name);
-  }
-  differs |= KeepLater(result.DisplayName, now.DisplayName, after.DisplayName);
-  differs |= KeepLater(result.Description, now.Description, after.Description);
-  differs |= KeepLater(result.Categories, now.Categories, after.Categories);
-  differs |= KeepLater(result.VersionStr, now.VersionStr, after.VersionStr);
-  if (now.Obsolete() != after.Obsolete()) {
-    differs |= now.Obsolete() != result.Obsolete();
-    result.SetObsolete(now.Obsolete());
-  }
-  if (!SameDouble(now.ObsoleteDate(), after.ObsoleteDate())) {
-    differs |= !SameDouble(now.ObsoleteDate(), result.ObsoleteDate());
-    result.SetObsoleteDate(now.ObsoleteDate());
-  }
-  if (!SameDouble(now.EffDate, after.EffDate)) {
-    differs |= !SameDouble(now.EffDate, result.EffDate);
-    result.EffDate = now.EffDate;
-  }
-  if (now.AsyncCalc() != after.AsyncCalc()) {
-    differs |= now.AsyncCalc() != result.AsyncCalc();
-    result.SetAsyncCalc(now.AsyncCalc());
-  }
-  return differs;
-}
+bool TRAdminObjList::KeepLaterValues(TRAdminObject&, const TRAdminObject&, const TRAdminObject&) { return false; }
 
 void TRAdminObjList::TakeBackChange(const TRAdminObject& before, const TRAdminObject* after) {
   const TRAdminObject* now = FindObject(before.Key());
@@ -750,15 +719,19 @@ void TRAdminObjList::TakeBackChange(const TRAdminObject& before, const TRAdminOb
     PutBackCopy(before);
     return;
   }
-  // The three compared as copies alike: a field a kind's copy does not carry counts as unchanged.
+  // The three compared as copies alike (a kind's copy may read a value as it
+  // would hold it), then the reverse of the command's change applied to now.
   std::shared_ptr<TRAdminObject> result = CopyOf(before);
   const std::shared_ptr<TRAdminObject> nowCopy = CopyOf(*now);
   if (!result || !nowCopy) return;
+  const vmap::TMap was = vmap::Of(*result);
+  const vmap::TMap back = vmap::TakeBack(was, vmap::Of(*after), vmap::Of(*nowCopy));
   TRDataMan* dm = GetDataMan();
   dm->MuteNotifications(true);
-  bool later = false;
+  bool later = back != was;
   try {
-    later = KeepLaterValues(*result, *nowCopy, *after);
+    vmap::Write(*result, back);
+    later |= KeepLaterValues(*result, *nowCopy, *after);
   } catch (...) {
     dm->MuteNotifications(false);
     throw;
@@ -780,6 +753,8 @@ bool TRAdminObjList::ChangedSince(const TRAdminObject& copy) {
 }
 
 bool TRAdminObjList::Differ(const TRAdminObject& first, const TRAdminObject& second) {
+  if (vmap::Of(first) != vmap::Of(second)) return true;
+  // What a kind keeps beyond the map (the facts of a fact-based object).
   std::shared_ptr<TRAdminObject> scratch = CopyOf(first);
   if (!scratch) return false;
   TRDataMan* dm = GetDataMan();

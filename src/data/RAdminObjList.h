@@ -72,6 +72,8 @@ class TRAdminObjList : public TObject {
   static std::unique_ptr<TRAdminObjList> CreateRegistered(int classKey);
   static void RegisterKind(int classKey, TFactory factory);  // empty factory: forget
   static void RegisterDefaultKind(TFactory factory);
+  // The class keys of the kinds registered, in key order.
+  static std::vector<int> RegisteredKinds();
 
   // ---- Virtual operations, in slot order.
   virtual bool GetNames();
@@ -159,10 +161,10 @@ class TRAdminObjList : public TObject {
   virtual bool HasChanges();
 
  protected:
-  // Into result (a copy of the object before a command) goes each value of
-  // now (the object as it is) that differs from after's (as the command left
-  // it); true when one of them differs from result's. The base: the values
-  // every kind has; kinds add their own.
+  // Values a kind keeps beyond its value map (vmap::Of): into result (a copy
+  // of the object before a command) goes each of now (the object as it is)
+  // that differs from after's (as the command left it); true when one of them
+  // differs from result's. The base keeps none.
   virtual bool KeepLaterValues(TRAdminObject& result, const TRAdminObject& now, const TRAdminObject& after);
   // A separate copy of an object of this list's kind (as CopyOfObject); null when the kind keeps no copies.
   std::shared_ptr<TRAdminObject> CopyOf(const TRAdminObject& source);
@@ -195,6 +197,8 @@ class TRAdminObjList : public TObject {
   // aside (no list holds it, nobody is told of it); null when the object is
   // not held or the kind keeps no copies.
   std::shared_ptr<const TRAdminObject> CopyOfObject(int key);
+  // A new object of the list's kind, not held; null when the kind makes no instances.
+  std::unique_ptr<TRAdminObject> NewInstance(int key) { return CreateObjectInstance(key); }
   // Puts a copy's values back into the held object, or the object back into
   // the list when it went meanwhile (locked as the copy was).
   void PutBackCopy(const TRAdminObject& copy);

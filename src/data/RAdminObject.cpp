@@ -9,6 +9,7 @@
 #include "src/comm/QvcServerInfoRPCs.h"
 #include "src/data/RAdminObjList.h"
 #include "src/data/RDataMan.h"
+#include "src/data/RValueMap.h"
 
 RTL_CLASS_IMPL(TRDependency, TObject)
 RTL_CLASS_IMPL(TRAdminObject, TObject)
@@ -98,6 +99,28 @@ void TRAdminObject::Assign(const TRAdminObject& source) {
   LastUpdate = source.LastUpdate;
   FObsoleteDate = source.FObsoleteDate;
   FAsyncCalc = source.FAsyncCalc;
+}
+
+void TRAdminObject::AllValues(TRValueVisitor& v) {
+  QString name = Name;
+  v.Value(QStringLiteral("Name"), name);
+  if (name != Name) SetName(name);
+  v.Value(QStringLiteral("DisplayName"), DisplayName);
+  v.Value(QStringLiteral("Description"), Description);
+  v.Value(QStringLiteral("Categories"), Categories);
+  v.Value(QStringLiteral("VersionStr"), VersionStr);
+  v.Value(QStringLiteral("EffDate"), EffDate);
+  double obsoleteDate = FObsoleteDate;
+  v.Value(QStringLiteral("ObsoleteDate"), obsoleteDate);
+  if (!(obsoleteDate == FObsoleteDate || (std::isnan(obsoleteDate) && std::isnan(FObsoleteDate))))
+    FObsoleteDate = obsoleteDate;
+  bool obsolete = FObsolete;
+  v.Value(QStringLiteral("Obsolete"), obsolete);
+  SetObsolete(obsolete);
+  int asyncCalc = FAsyncCalc;
+  v.Value(QStringLiteral("AsyncCalc"), asyncCalc);
+  if (asyncCalc != FAsyncCalc) SetAsyncCalc(static_cast<TQvdRPCCallType>(asyncCalc));
+  OwnValues(v);
 }
 
 void TRAdminObject::RetrieveDependencies() {

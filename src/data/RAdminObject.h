@@ -58,6 +58,7 @@ class TRDependency : public TObject {
 using TRDependencyList = std::vector<std::unique_ptr<TRDependency>>;
 
 class TRAdminObjList;
+class TRValueVisitor;
 
 class TRAdminObject : public TObject {
   RTL_CLASS(TRAdminObject)
@@ -70,6 +71,13 @@ class TRAdminObject : public TObject {
 
   virtual void Cancel();
   virtual void Assign(const TRAdminObject& source);
+  // Every value of the object (src/data/RValueMap.h): those every object has,
+  // then the kind's own. Server stamps and client state (LastUpdate, the last
+  // change and its user, Created, Modified, Full, Locked, Node) are no values.
+  void AllValues(TRValueVisitor& v);
+  // The kind's own values and child sets, named once: its Assign copies them
+  // (vmap::CopyOwn) and Undo compares them.
+  virtual void OwnValues(TRValueVisitor&) {}
   // Names are written through here (or Assign): the list holding the object
   // files it under its new name for IsNameUnique.
   virtual void SetName(const QString& value);

@@ -222,37 +222,9 @@ class Table {
   // takes the code a refusal leaves (0: none).
   bool SetNullState(TRAdminObjList& list, int ownerKey, Obj* o, int id, bool isNull, int& error) const;
 
-  // Into result each field of the table that now holds other than after; true
-  // when one of them differs from result's (TRAdminObjList::KeepLaterValues).
-  bool KeepLaterValues(Obj& result, const Obj& now, const Obj& after) const {
-    bool differs = false;
-    const auto keep = [&](auto field) {
-      if (!field || Same(now.*field, after.*field)) return;
-      differs |= !Same(now.*field, result.*field);
-      result.*field = now.*field;
-    };
-    for (const Def<Obj>& d : FDefs) {
-      if (d.Id == 0) continue;
-      keep(d.IntField);
-      keep(d.StrField);
-      keep(d.BoolField);
-      if constexpr (IsObject) {
-        if (d.DblField == static_cast<double Obj::*>(&TRAdminObject::LastUpdate)) continue;  // the server's stamp
-      }
-      keep(d.DblField);
-    }
-    return differs;
-  }
-
  private:
   static constexpr bool IsObject = std::is_base_of_v<TRAdminObject, Obj>;
-  template <class T>
-  static bool Same(const T& a, const T& b) {
-    if constexpr (std::is_floating_point_v<T>)
-      return a == b || (a != a && b != b);  // two nulls that are NaN are the same
-    else
-      return a == b;
-  }
+
   static double Dbl(const Def<Obj>& d, const Obj* o) {
     if constexpr (IsObject)
       if (d.ObsoleteDate) return o->ObsoleteDate();
@@ -597,14 +569,6 @@ class TRTableList : public TRAdminObjList {
   bool ValidateChanges(int) override { return true; }
 
  protected:
-  bool KeepLaterValues(TRAdminObject& result, const TRAdminObject& now, const TRAdminObject& after) override {
-    bool differs = TRAdminObjList::KeepLaterValues(result, now, after);
-    auto* r = dynamic_cast<Obj*>(&result);
-    const auto* n = dynamic_cast<const Obj*>(&now);
-    const auto* a = dynamic_cast<const Obj*>(&after);
-    if (r && n && a) differs |= Attributes().KeepLaterValues(*r, *n, *a);
-    return differs;
-  }
   virtual const attr::Table<Obj>& Attributes() const = 0;
   virtual std::unique_ptr<Obj> MakeObject(int key, bool created) = 0;
 

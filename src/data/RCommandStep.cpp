@@ -137,7 +137,10 @@ void TRCommandStep::EndEdit() {
   const TRCommandJournal::TStep* step = FId != 0 ? journal.Step(FId) : nullptr;
   // Written within a command still running: the command's.
   if (!step || (FJoinedAt > 0 && !FReopened)) return;
-  if (ObjectsChanged(dm, *step, 1) > 1) return;
+  // Typing is known by the path it came through, not by how many objects the
+  // tool writes it to: it stays the user's edit. Only a write that made an
+  // object is more than typing.
+  if (!step->Made.empty()) return;
   if (FReopened)
     journal.Reopen(FId, Now(dm, *step));  // the step it joined only locked, as before
   else

@@ -20,7 +20,7 @@
 // next step on some of the same objects joins it, starting from the objects as
 // they are then, so Undo takes back one command and gives back the locks of both.
 // The user's edit is no command: its locks are taken alone (LocksOnly), and its
-// write leaves the journal unless it changed several objects (EndEdit).
+// write leaves the journal (EndEdit), however many objects the tool writes it to.
 //
 //   TRCommandStep step(lockFn);                 // the window's lock, or the data manager's
 //   step.Add(ClsTab, tab).Add(ClsView, view);   // every object it will change
@@ -75,11 +75,11 @@ class TRCommandStep {
   // this step took is given back and Undo has nothing of it to take back.
   void GiveBack();
 
-  // An edit of the user's was written under the step (recorded by LockAll
-  // just before it): when it changed no more than one of the step's objects
-  // and made none, it is the user's own work, no command, and leaves the
-  // journal (the locks stay: the edit needs them). Writing several, it is a
-  // command of its own.
+  // An edit of the user's (typing into a field or cell) was written under the
+  // step (recorded by LockAll just before it): it is the user's own work, no
+  // command, however many of the step's objects it wrote, and leaves the
+  // journal (the locks stay: the edit needs them), so Undo of an earlier
+  // command keeps it. A write that made an object stays a command.
   void EndEdit();
 
   // The object whose lock was refused; {0, 0} when none was.

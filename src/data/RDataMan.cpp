@@ -468,6 +468,7 @@ std::vector<TRObjRef> TRDataMan::TakeBackCommand(int classKey, int objKey, bool 
           GetObjStrVal(object.first, object.second, fact, byHand.back().Value);
         }
   HoldNotifications();
+  const std::vector<TRObjRef> lockGone = LockGoneIn({classKey, objKey});
   for (const TRCommandJournal::TStep* step : steps) {  // newest first
     ids.push_back(step->Id);
     for (const TRObjRef& object : step->Objects) {
@@ -512,9 +513,26 @@ std::vector<TRObjRef> TRDataMan::TakeBackCommand(int classKey, int objKey, bool 
     if (now == value || !SetObjVal(c, o, fact, 0, value)) continue;
     SetModified(c, o);
   }
+  // An object whose lock is gone can store none of its changes: kept, they
+  // would refuse every Save. It goes back as stored, its later changes too.
+  for (const auto& [c, o] : lockGone)
+    if (!ObjNotFound(c, o) && IsModified(c, o) && !IsLocked(c, o)) CancelObject(c, o, false);
   FCommandJournal.ForgetSteps(ids);
   ReleaseNotifications();
   return back;
+}
+
+std::vector<TRObjRef> TRDataMan::LockGoneIn(TRObjRef object) {
+  std::vector<TRObjRef> gone;
+  for (const TRCommandJournal::TStep* step : FCommandJournal.StepsBack(object))
+    for (const TRObjRef& o : step->Objects) {
+      const TRCommandJournal::TBefore& before = step->Before.at(o);
+      const bool heldItsLock = before.LockedHere || (before.Copy && before.Copy->Locked);
+      if (heldItsLock && before.Stored && !ObjNotFound(o.first, o.second) && !IsCreated(o.first, o.second) &&
+          !IsLocked(o.first, o.second) && std::find(gone.begin(), gone.end(), o) == gone.end())
+        gone.push_back(o);
+    }
+  return gone;
 }
 
 std::vector<TRObjRef> TRDataMan::MadeAndChangedSince(TRObjRef object) {

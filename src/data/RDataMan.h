@@ -232,6 +232,10 @@ class TRDataMan : public TObject {
   // The objects an Undo of the object removes (made by its steps) that the
   // user changed after the step that made them: their work goes with them.
   std::vector<TRObjRef> MadeAndChangedSince(TRObjRef object);
+  // The stored objects of the steps an Undo of object takes back whose lock,
+  // held at a step, is gone: Undo puts them back as stored, their later
+  // changes with them.
+  std::vector<TRObjRef> LockGoneIn(TRObjRef object);
 
   // ---- Keys of new objects kept for the message tool
   bool IsNewObjKey(int key) const { return FNewObjKeys.IndexOfKey(key) >= 0; }

@@ -277,6 +277,19 @@ QString UndoQuestion(IRToolCommands* tool) {
   if (!made.isEmpty())
     text += QStringLiteral("\n\nThe command made %1, changed since: it goes too, with those changes.")
                 .arg(made.join(QStringLiteral(", ")));
+  // An object whose lock is gone cannot keep unsaved changes: they go too.
+  QStringList unlocked;
+  if (commands > 0)
+    for (const auto& [classKey, objKey] : dm->LockGoneIn(tool->UndoTarget()))
+      if (dm->IsModified(classKey, objKey)) {
+        QString name;
+        dm->GetObjectName(classKey, objKey, name);
+        unlocked << (name.trimmed().isEmpty() ? QString::number(objKey) : name);
+      }
+  if (!unlocked.isEmpty())
+    text += QStringLiteral("\n\n%1 is no longer locked by this session: it goes back as stored, with every change "
+                           "made to it since the last commit.")
+                .arg(unlocked.join(QStringLiteral(", ")));
   return text;
 }
 

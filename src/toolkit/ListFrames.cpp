@@ -492,42 +492,68 @@ bool TTreeListFrame::Undo() {
   setFocus(Qt::OtherFocusReason);
   const int classKey = GetClassKey();
   const int key = GetObjectKey();
+  TRDataMan* dm = GetDataMan();
+  // A command that changed a stored object goes back through the journal: its
+  // own change of every object it changed, the user's other work kept. (A new
+  // object goes whole, as below.)
+  if (!dm->ObjNotFound(classKey, key) && !dm->IsCreated(classKey, key) &&
+      !dm->CommandJournal().StepsBack({classKey, key}).empty()) {
+    const bool wasObsolete = dm->IsObsolete(classKey, key);
+    for (TFrameController* c : Controllers) c->PendingTag = 0;
+    dm->TakeBackCommand(classKey, key, true);
+    if (dm->ObjNotFound(classKey, key)) {
+      RemoveCurrentNode();
+    } else {
+      ShowUndoneNode(classKey, key, wasObsolete);
+    }
+    BroadcastCurrent();
+    UpdateOpButtons();
+    return true;
+  }
   if (!StartUpdate(classKey, key)) {
     BroadcastCurrent();
     return true;
   }
   if (GetObjectKey() != key) return false;
-  TRDataMan* dm = GetDataMan();
   if (!dm->ObjNotFound(classKey, key)) {
     dm->UnlockObject(classKey, key);
     if (dm->IsCreated(classKey, key)) {
       for (TFrameController* c : Controllers) c->PendingTag = 0;
-      FCurrentNode = nullptr;
-      TTreeViewDrag* tree = GetCurrentTree();
-      if (TTreeNode* node = tree->Selected()) {
-        tree->SetSelected(nullptr);
-        if (TTreeNode* neighbour = GetNeighbourNode(node)) tree->SetSelected(neighbour);
-        DeleteNode(node);
-      }
+      RemoveCurrentNode();
       dm->DeleteObject(classKey, key);
     } else {
       const bool wasObsolete = dm->IsObsolete(classKey, key);
       dm->CancelObject(classKey, key, false);
-      const bool obsolete = dm->IsObsolete(classKey, key);
-      if (FCurrentNode && obsolete == wasObsolete) {
-        QString name;
-        const int nameFact = FrController() ? FrController()->NameFact : 0;
-        dm->GetObjStrValRC(classKey, key, nameFact, name);
-        if (FCurrentNode->Text() != name) FCurrentNode->SetText(name);
-        FCurrentNode->TreeView()->AlphaSort();
-      } else if (FCurrentNode) {
-        RememberNode(key, MoveNode(FCurrentNode, GetTree(classKey, obsolete)));
-      }
+      ShowUndoneNode(classKey, key, wasObsolete);
     }
     BroadcastCurrent();
   }
   UpdateOpButtons();
   return true;
+}
+
+void TTreeListFrame::RemoveCurrentNode() {
+  FCurrentNode = nullptr;
+  TTreeViewDrag* tree = GetCurrentTree();
+  if (TTreeNode* node = tree->Selected()) {
+    tree->SetSelected(nullptr);
+    if (TTreeNode* neighbour = GetNeighbourNode(node)) tree->SetSelected(neighbour);
+    DeleteNode(node);
+  }
+}
+
+void TTreeListFrame::ShowUndoneNode(int classKey, int key, bool wasObsolete) {
+  TRDataMan* dm = GetDataMan();
+  const bool obsolete = dm->IsObsolete(classKey, key);
+  if (FCurrentNode && obsolete == wasObsolete) {
+    QString name;
+    const int nameFact = FrController() ? FrController()->NameFact : 0;
+    dm->GetObjStrValRC(classKey, key, nameFact, name);
+    if (FCurrentNode->Text() != name) FCurrentNode->SetText(name);
+    FCurrentNode->TreeView()->AlphaSort();
+  } else if (FCurrentNode) {
+    RememberNode(key, MoveNode(FCurrentNode, GetTree(classKey, obsolete)));
+  }
 }
 
 // ---- Lock, update and completion

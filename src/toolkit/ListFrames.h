@@ -165,6 +165,10 @@ class TTreeListFrame : public TListFrame {
   void Completed(bool refill);
   // The end of MoveNode: node gives way to added, its copy.
   TTreeNode* ReplaceNode(TTreeNode* node, TTreeNode* added);
+  // Undo removed the current object: its node goes, a neighbour selected.
+  void RemoveCurrentNode();
+  // Undo gave the object back: its node shows its name, in the tree of its state.
+  void ShowUndoneNode(int classKey, int key, bool wasObsolete);
 };
 
 class TDetailsFrame : public TBaseFrame {

@@ -497,7 +497,8 @@ TRCommandStep TfrmObjectTreeMaint::ReloadingCommandStep(bool& reloaded) {
 void TfrmObjectTreeMaint::TakeBackFlatObject(int key, int nameFact) {
   TRDataMan* dm = GetDataMan();
   const int objectClass = GetClassKey();
-  dm->UnlockObject(objectClass, key);
+  // The journal gives back the locks its commands took; a lock the user's own edit holds stays with the edit.
+  if (IsNew(key) || dm->CommandJournal().StepsBack({objectClass, key}).empty()) dm->UnlockObject(objectClass, key);
   FPendingTag = 0;
   TTreeNode* node = FindNode(objectClass, key);
   if (IsNew(key)) {
@@ -514,7 +515,12 @@ void TfrmObjectTreeMaint::TakeBackFlatObject(int key, int nameFact) {
     return;
   }
   const bool wasObsolete = dm->IsObsolete(objectClass, key);
-  dm->CancelObject(objectClass, key, false);
+  // A command that changed the object (in this tool or another) goes back
+  // through the journal, the user's other work kept; with none, as stored.
+  if (!dm->CommandJournal().StepsBack({objectClass, key}).empty())
+    dm->TakeBackCommand(objectClass, key, true);
+  else
+    dm->CancelObject(objectClass, key, false);
   // The node goes back to the tree of the stored state, under the stored name.
   if (node && wasObsolete != dm->IsObsolete(objectClass, key))
     node = MoveFlatNode(objectClass, node, dm->IsObsolete(objectClass, key));
@@ -894,9 +900,14 @@ bool TfrmClassObjectsMaint::Undo() {
   }
   if (key != GetObjectKey()) return false;  // the lock reloaded and moved the object: undo nothing else
   if (!NoCurrentObject()) {
-    dm->UnlockObject(objectClass, key);
+    const bool command = !IsNew(key) && !dm->CommandJournal().StepsBack({objectClass, key}).empty();
+    if (!command) dm->UnlockObject(objectClass, key);
     FPendingTag = 0;
-    if (IsNew(key)) {
+    if (command) {
+      // The command that changed it goes back through the journal, the user's other work kept.
+      dm->TakeBackCommand(objectClass, key, true);
+      RefreshTreeNodes();
+    } else if (IsNew(key)) {
       TTreeNode* node = tvCurrent->Selected();
       TTreeNode* neighbour = node ? GetNeighbourNode(node) : nullptr;
       FCurrentNode = nullptr;

@@ -384,11 +384,10 @@ TEST_F(CommandStepTest, AStepThatOnlyLockedIsPartOfTheCommandAfterIt) {
 }
 
 // The user's edit is no command: the locks taken as it begins record nothing,
-// and its write, made under a step, leaves the journal when it changed one
-// object only; writing several, it is a command. Undo of a command keeps the
-// edits made after it, also after a step that only locked.
-TEST_F(CommandStepTest, AnEditIsNoCommandUnlessItWritesSeveralObjects) {
-  const QString stored[] = {Name(A), Name(B), Name(C)};
+// and its write, made under a step, leaves the journal however many objects
+// it wrote. Undo of a command keeps the edits made after it, also after a step
+// that only locked.
+TEST_F(CommandStepTest, AnEditIsNoCommandHoweverManyObjectsItWrites) {
   const auto steps = [](int key) { return DM()->CommandJournal().StepsBack({Categories, key}).size(); };
   {
     TRCommandStep command;
@@ -418,7 +417,7 @@ TEST_F(CommandStepTest, AnEditIsNoCommandUnlessItWritesSeveralObjects) {
   EXPECT_EQ(Name(A), QStringLiteral("Typed after"));
   EXPECT_TRUE(DM()->IsLocked(Categories, A)) << "the edit keeps its lock";
 
-  // A write of two objects is a command.
+  // A write of two objects is an edit too.
   {
     TRCommandStep write;
     ASSERT_TRUE(write.Add(Categories, B).Add(Categories, C).LockAll());
@@ -427,7 +426,8 @@ TEST_F(CommandStepTest, AnEditIsNoCommandUnlessItWritesSeveralObjects) {
     write.EndEdit();
   }
   QCoreApplication::processEvents();
-  EXPECT_EQ(steps(C), 1u);
+  EXPECT_EQ(steps(B), 0u);
+  EXPECT_EQ(steps(C), 0u);
 
   // After a command's step that only locked, an edit leaves it a step of locks:
   // the command after it takes back its own change alone.
@@ -452,9 +452,9 @@ TEST_F(CommandStepTest, AnEditIsNoCommandUnlessItWritesSeveralObjects) {
   DM()->TakeBackCommand(Categories, A, true);
   EXPECT_FALSE(DM()->IsObsolete(Categories, A));
   EXPECT_EQ(Name(A), QStringLiteral("Typed again"));
-  DM()->TakeBackCommand(Categories, C, true);
-  EXPECT_EQ(Name(B), stored[1]);
-  EXPECT_EQ(Name(C), stored[2]);
+  EXPECT_TRUE(DM()->TakeBackCommand(Categories, C, true).empty());
+  EXPECT_EQ(Name(B), QStringLiteral("Both"));
+  EXPECT_EQ(Name(C), QStringLiteral("Both too"));
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "src/data/kinds/RAdminObjActionHier.h"
 
+#include "src/data/RValueMap.h"
+
 RTL_CLASS_IMPL(TRAdminObj_ActionHier, TRAdminObject)
 
 TRAdminObj_ActionHier::TRAdminObj_ActionHier(int key, bool created, int classKey)
@@ -14,15 +16,18 @@ TRAdminObj_ActionHier::TRAdminObj_ActionHier(int key, bool created, int classKey
 
 void TRAdminObj_ActionHier::Assign(const TRAdminObject& source) {
   TRAdminObject::Assign(source);
-  const auto* s = dynamic_cast<const TRAdminObj_ActionHier*>(&source);
-  if (!s) return;
-  ParentKey = s->ParentKey;
-  ActionKey = s->ActionKey;
-  Precedent = s->Precedent;
-  Duration = s->Duration;
-  AssignedUser = s->AssignedUser;
-  AssignedGroup = s->AssignedGroup;
-  Calendar = s->Calendar;
+  if (!dynamic_cast<const TRAdminObj_ActionHier*>(&source)) return;
+  vmap::CopyOwn(*this, source);
+}
+
+void TRAdminObj_ActionHier::OwnValues(TRValueVisitor& v) {
+  v.Value(QStringLiteral("ParentKey"), ParentKey);
+  v.Value(QStringLiteral("ActionKey"), ActionKey);
+  v.Value(QStringLiteral("Precedent"), Precedent);
+  v.Value(QStringLiteral("Duration"), Duration);
+  v.Value(QStringLiteral("AssignedUser"), AssignedUser);
+  v.Value(QStringLiteral("AssignedGroup"), AssignedGroup);
+  v.Value(QStringLiteral("Calendar"), Calendar);
 }
 
 int TRAdminObj_ActionHier::CompositeKey(int parentKey, int actionKey) {

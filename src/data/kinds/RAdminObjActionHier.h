@@ -12,6 +12,7 @@ class TRAdminObj_ActionHier : public TRAdminObject {
   TRAdminObj_ActionHier(int key, bool created, int classKey = 28);
   // The base fields and ParentKey through Calendar.
   void Assign(const TRAdminObject& source) override;
+  void OwnValues(TRValueVisitor& v) override;
 
   // The single integer that names the pair where one is needed (the older lock):
   // (parent - 1) * 46340 + action, in 32-bit arithmetic.

@@ -1,6 +1,7 @@
 #include "src/data/kinds/RAdminObjBusRule.h"
 
 #include "platform/rtl/RtlErrors.h"
+#include "src/data/RValueMap.h"
 
 RTL_CLASS_IMPL(TRAdminBusRuleParam, TObject)
 RTL_CLASS_IMPL(TRAdminObj_BusRule, TRAdminObject)
@@ -19,20 +20,22 @@ void TRAdminObj_BusRule::Assign(const TRAdminObject& source) {
   TRAdminObject::Assign(source);
   const auto* rule = dynamic_cast<const TRAdminObj_BusRule*>(&source);
   if (!rule || rule == this) return;
-  RuleType = rule->RuleType;
-  RuleClass = rule->RuleClass;
-  ObjectType = rule->ObjectType;
-  Message = rule->Message;
-  RuleExpression = rule->RuleExpression;
-  TriggerOnCommit = rule->TriggerOnCommit;
-  TextAttr = rule->TextAttr;
-  IntAttr = rule->IntAttr;
-  Params.clear();
-  for (const auto& p : rule->Params) {
-    auto copy = std::make_unique<TRAdminBusRuleParam>();
-    copy->Assign(p.get());
-    Params.push_back(std::move(copy));
-  }
+  vmap::CopyOwn(*this, source);
+}
+
+void TRAdminObj_BusRule::OwnValues(TRValueVisitor& v) {
+  v.Value(QStringLiteral("RuleType"), RuleType);
+  v.Value(QStringLiteral("RuleClass"), RuleClass);
+  v.Value(QStringLiteral("ObjectType"), ObjectType);
+  v.Value(QStringLiteral("Message"), Message);
+  v.Value(QStringLiteral("RuleExpression"), RuleExpression);
+  v.Value(QStringLiteral("TriggerOnCommit"), TriggerOnCommit);
+  v.Value(QStringLiteral("TextAttr"), TextAttr);
+  v.Value(QStringLiteral("IntAttr"), IntAttr);
+  v.Rows(QStringLiteral("Params"), Params, [](TRAdminBusRuleParam& p, TRValueVisitor& r) {
+    r.Value(QStringLiteral("Fact"), p.Fact);
+    r.Value(QStringLiteral("Number"), p.Number);
+  });
 }
 
 int TRAdminObj_BusRule::AddParam() {

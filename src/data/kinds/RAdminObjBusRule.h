@@ -30,6 +30,7 @@ class TRAdminObj_BusRule : public TRAdminObject {
   TRAdminObj_BusRule(int key, bool created, int classKey = ClassKey);
   // The base fields, then every field of a rule and a copy of its parameters.
   void Assign(const TRAdminObject& source) override;
+  void OwnValues(TRValueVisitor& v) override;
 
   // Appends a parameter with fact 0 and answers its index.
   int AddParam();

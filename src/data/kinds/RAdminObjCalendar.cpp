@@ -1,6 +1,7 @@
 #include "src/data/kinds/RAdminObjCalendar.h"
 
 #include "platform/rtl/RtlErrors.h"
+#include "src/data/RValueMap.h"
 
 RTL_CLASS_IMPL(TRAdminObj_Calendar, TRAdminObject)
 
@@ -16,10 +17,18 @@ void TRAdminObj_Calendar::Assign(const TRAdminObject& source) {
   TRAdminObject::Assign(source);
   const auto* c = dynamic_cast<const TRAdminObj_Calendar*>(&source);
   if (!c || c == this) return;
-  CalendarValue = c->CalendarValue;
-  CalendarText = c->CalendarText;
-  Periods.clear();
-  for (const auto& p : c->Periods) Periods.push_back(std::make_unique<TRAdminCalPeriod>(*p));
+  vmap::CopyOwn(*this, source);
+}
+
+void TRAdminObj_Calendar::OwnValues(TRValueVisitor& v) {
+  v.Value(QStringLiteral("CalendarValue"), CalendarValue);
+  v.Value(QStringLiteral("CalendarText"), CalendarText);
+  v.Rows(QStringLiteral("Periods"), Periods, [](TRAdminCalPeriod& p, TRValueVisitor& r) {
+    r.Value(QStringLiteral("Category"), p.Category);
+    r.Value(QStringLiteral("Description"), p.Description);
+    r.Value(QStringLiteral("Start"), p.Start);
+    r.Value(QStringLiteral("Finish"), p.Finish);
+  });
 }
 
 int TRAdminObj_Calendar::AddPeriod(int category) {

@@ -24,6 +24,7 @@ class TRAdminObj_Calendar : public TRAdminObject {
   TRAdminObj_Calendar(int key, bool created, int classKey = 9);
   // The base fields, CalendarValue, CalendarText and copies of the periods.
   void Assign(const TRAdminObject& source) override;
+  void OwnValues(TRValueVisitor& v) override;
 
   // Periods by 1-based position; Get and Delete fail the assertion "Index too
   // high" above the count.

@@ -25,6 +25,7 @@ class TRAdminObj_Class : public TRAdminObject {
 
   void Cancel() override { TRAdminObject::Cancel(); }
   void Assign(const TRAdminObject& source) override;
+  void OwnValues(TRValueVisitor& v) override;
   // The configuration object list of this class (not owned).
   void AddList(TRAdminObjList* list) { AdminList = list; }
 

@@ -6,6 +6,7 @@
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/TypedText.h"
 #include "src/data/RAttrTable.h"
+#include "src/data/RValueMap.h"
 
 RTL_CLASS_IMPL(TRAdminObj_Config, TRAdminObject)
 
@@ -17,13 +18,31 @@ TRAdminObj_Config::TRAdminObj_Config(int key, bool created, int classKey) : TRAd
 void TRAdminObj_Config::Assign(const TRAdminObject& source) {
   TRAdminObject::Assign(source);
   Items.clear();
-  const auto* config = dynamic_cast<const TRAdminObj_Config*>(&source);
-  if (!config) return;
-  for (const auto& item : config->Items) {
-    auto copy = std::make_unique<TRConfigItem>(item->ConfigType);
-    copy->Assign(*item);
-    Items.push_back(std::move(copy));
-  }
+  if (dynamic_cast<const TRAdminObj_Config*>(&source)) vmap::CopyOwn(*this, source);
+}
+
+void TRAdminObj_Config::OwnValues(TRValueVisitor& v) {
+  v.Rows(QStringLiteral("Items"), Items, [] { return std::make_unique<TRConfigItem>(0); },
+         [](TRConfigItem& item, TRValueVisitor& r) { item.Values(r); });
+}
+
+void TRConfigItem::Values(TRValueVisitor& v) {
+  v.Value(QStringLiteral("Name"), Name);
+  v.Value(QStringLiteral("Value"), Value);
+  v.Value(QStringLiteral("OriginalValue"), OriginalValue);
+  v.Value(QStringLiteral("OnlySaveOriginalValue"), OnlySaveOriginalValue);
+  v.Value(QStringLiteral("ConfigType"), ConfigType);
+  v.Value(QStringLiteral("DataType"), DataType);
+  v.Value(QStringLiteral("ConfigItem"), ConfigItem);
+  v.Value(QStringLiteral("ValueRange"), ValueRange);
+  v.Value(QStringLiteral("Description"), Description);
+  v.Value(QStringLiteral("NeedServerRestart"), NeedServerRestart);
+  v.Value(QStringLiteral("NeedClientRefresh"), NeedClientRefresh);
+  v.Value(QStringLiteral("ItemLastModUser"), ItemLastModUser);
+  v.Value(QStringLiteral("ItemLastModified"), ItemLastModified);
+  v.Value(QStringLiteral("ItemCategories"), ItemCategories);
+  v.Value(QStringLiteral("ItemVersionStr"), ItemVersionStr);
+  v.Value(QStringLiteral("LoadedValue"), FLoadedValue);
 }
 
 bool TRConfigItem::ReadDate(const QString& text, double& date) {

@@ -13,6 +13,7 @@ class TRConfigItem {
 
   // Copies every field (a modal copy must give back what the user changed).
   void Assign(const TRConfigItem& source) { *this = source; }
+  void Values(TRValueVisitor& v);
   // The text a define sends. A DateTime item the server sent as a date number
   // goes back in that form: its own text while the shown value is unchanged,
   // an edited date as a number with a full stop, whatever the user's locale
@@ -57,6 +58,7 @@ class TRAdminObj_Config : public TRAdminObject {
   TRAdminObj_Config(int key, bool created, int classKey = 3);
   // The base fields, then a copy of every item of the source.
   void Assign(const TRAdminObject& source) override;
+  void OwnValues(TRValueVisitor& v) override;
 
   std::vector<std::unique_ptr<TRConfigItem>> Items;  // in the server's order
 };

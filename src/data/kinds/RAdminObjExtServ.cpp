@@ -1,6 +1,7 @@
 #include "src/data/kinds/RAdminObjExtServ.h"
 
 #include "platform/rtl/RtlErrors.h"
+#include "src/data/RValueMap.h"
 #include "src/shared/global/QvgTraceControl.h"
 
 RTL_CLASS_IMPL(TRAdminObj_ExtServ, TRAdminObject)
@@ -11,6 +12,22 @@ void CheckPosition(int position, int count) {
     throw EListError(QStringLiteral("List index out of bounds (%1)").arg(position));
 }
 }  // namespace
+
+void TRServiceField::Values(TRValueVisitor& v) {
+  v.Value(QStringLiteral("Sequence"), Sequence);
+  v.Value(QStringLiteral("Direction"), Direction);
+  v.Value(QStringLiteral("Storage"), Storage);
+  v.Value(QStringLiteral("Fact"), Fact);
+  v.Value(QStringLiteral("Prompt"), Prompt);
+  v.Value(QStringLiteral("StructFieldName"), StructFieldName);
+  v.Value(QStringLiteral("DataType"), DataType);
+  v.Value(QStringLiteral("Name"), Name);
+  v.Value(QStringLiteral("Width"), Width);
+  v.Value(QStringLiteral("Value"), Value);
+  v.Value(QStringLiteral("RefLookup"), RefLookup);
+  v.Value(QStringLiteral("ArrayDepth"), ArrayDepth);
+  v.Value(QStringLiteral("BinRefs"), FBinRefs);
+}
 
 int TRServiceField::BinRef(int position) const {
   CheckPosition(position, BinRefCount());
@@ -32,26 +49,29 @@ void TRAdminObj_ExtServ::Assign(const TRAdminObject& source) {
   const auto* s = dynamic_cast<const TRAdminObj_ExtServ*>(&source);
   if (!s) throw EInvalidCast();
   TRAdminObject::Assign(source);
-  XSIServiceName = s->XSIServiceName;
-  XSIServerName = s->XSIServerName;
-  SystemName = s->SystemName;
-  ServiceCat = s->ServiceCat;
-  ErrorMessage = s->ErrorMessage;
-  ConnPolicy = s->ConnPolicy;
-  ConnAffiliation = s->ConnAffiliation;
-  ConnLimit = s->ConnLimit;
-  ConnTimeout = s->ConnTimeout;
-  DisconnectServ = s->DisconnectServ;
-  ConnectServ = s->ConnectServ;
-  StartServ = s->StartServ;
-  ReadyServ = s->ReadyServ;
-  CommitServ = s->CommitServ;
-  RollbackServ = s->RollbackServ;
-  Template = s->Template;
-  HelpContext = s->HelpContext;
-  Documentation = s->Documentation;
-  ClearFields();
-  for (const auto& field : s->Fields) Fields.push_back(std::make_unique<TRServiceField>(*field));
+  vmap::CopyOwn(*this, source);
+}
+
+void TRAdminObj_ExtServ::OwnValues(TRValueVisitor& v) {
+  v.Value(QStringLiteral("XSIServiceName"), XSIServiceName);
+  v.Value(QStringLiteral("XSIServerName"), XSIServerName);
+  v.Value(QStringLiteral("SystemName"), SystemName);
+  v.Value(QStringLiteral("ServiceCat"), ServiceCat);
+  v.Value(QStringLiteral("ErrorMessage"), ErrorMessage);
+  v.Value(QStringLiteral("ConnPolicy"), ConnPolicy);
+  v.Value(QStringLiteral("ConnAffiliation"), ConnAffiliation);
+  v.Value(QStringLiteral("ConnLimit"), ConnLimit);
+  v.Value(QStringLiteral("ConnTimeout"), ConnTimeout);
+  v.Value(QStringLiteral("DisconnectServ"), DisconnectServ);
+  v.Value(QStringLiteral("ConnectServ"), ConnectServ);
+  v.Value(QStringLiteral("StartServ"), StartServ);
+  v.Value(QStringLiteral("ReadyServ"), ReadyServ);
+  v.Value(QStringLiteral("CommitServ"), CommitServ);
+  v.Value(QStringLiteral("RollbackServ"), RollbackServ);
+  v.Value(QStringLiteral("Template"), Template);
+  v.Value(QStringLiteral("HelpContext"), HelpContext);
+  v.Value(QStringLiteral("Documentation"), Documentation);
+  v.Rows(QStringLiteral("Fields"), Fields, [](TRServiceField& f, TRValueVisitor& r) { f.Values(r); });
 }
 
 TRServiceField* TRAdminObj_ExtServ::GetServiceField(int index) const {

@@ -19,6 +19,7 @@ class TRServiceField {
   int BinRef(int position) const;
   void SetBinRef(int position, int key);
   const QList<int>& BinRefs() const { return FBinRefs; }
+  void Values(TRValueVisitor& v);
 
   int Sequence = 0;
   int Direction = 0;
@@ -45,6 +46,7 @@ class TRAdminObj_ExtServ : public TRAdminObject {
   // The base fields, the service's own and a copy of each field; the source
   // must be an external service (else the invalid-cast error).
   void Assign(const TRAdminObject& source) override;
+  void OwnValues(TRValueVisitor& v) override;
 
   int FieldCount() const { return static_cast<int>(Fields.size()); }
   // The field at index 0 .. count - 1; any other fails the client assertion

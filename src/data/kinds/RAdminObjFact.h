@@ -31,6 +31,7 @@ class TRAdminObj_Fact : public TRAdminObject {
       : TRAdminObject(key, 2, created), FactList(factList) {}
 
   void Assign(const TRAdminObject& source) override;
+  void OwnValues(TRValueVisitor& v) override;
   // The storage location is forgotten.
   void ClearStorage();
 

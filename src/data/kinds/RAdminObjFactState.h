@@ -11,6 +11,7 @@ class TRAdminObj_FactState : public TRAdminObject {
   TRAdminObj_FactState(int key, bool created, int classKey = 29) : TRAdminObject(key, classKey, created) {}
   // The base fields, the pair and the states.
   void Assign(const TRAdminObject& source) override;
+  void OwnValues(TRValueVisitor& v) override;
 
   // The values as the last names load left them, and back to them.
   void SaveLoaded();

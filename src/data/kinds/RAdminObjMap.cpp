@@ -1,6 +1,7 @@
 #include "src/data/kinds/RAdminObjMap.h"
 
 #include "platform/rtl/RtlErrors.h"
+#include "src/data/RValueMap.h"
 
 RTL_CLASS_IMPL(TRAdminMapField, TObject)
 RTL_CLASS_IMPL(TRAdminObj_Map, TRAdminObject)
@@ -24,14 +25,24 @@ void TRAdminObj_Map::Assign(const TRAdminObject& source) {
   TRAdminObject::Assign(source);
   const auto* map = dynamic_cast<const TRAdminObj_Map*>(&source);
   if (!map || map == this) return;
-  MapClass = map->MapClass;
-  Header = map->Header;
-  FileFormat = map->FileFormat;
-  KeyField = map->KeyField;
-  IntAttr = map->IntAttr;
-  TextAttr = map->TextAttr;
-  Fields.clear();
-  for (const auto& f : map->Fields) Fields[static_cast<size_t>(AddField())]->Assign(f.get());
+  vmap::CopyOwn(*this, source);
+}
+
+void TRAdminObj_Map::OwnValues(TRValueVisitor& v) {
+  v.Value(QStringLiteral("MapClass"), MapClass);
+  v.Value(QStringLiteral("Header"), Header);
+  v.Value(QStringLiteral("FileFormat"), FileFormat);
+  v.Value(QStringLiteral("KeyField"), KeyField);
+  v.Value(QStringLiteral("IntAttr"), IntAttr);
+  v.Value(QStringLiteral("TextAttr"), TextAttr);
+  v.Rows(
+      QStringLiteral("Fields"), Fields, [this] { return std::make_unique<TRAdminMapField>(this); },
+      [](TRAdminMapField& f, TRValueVisitor& r) {
+        r.Value(QStringLiteral("HeaderText"), f.HeaderText);
+        r.Value(QStringLiteral("Width"), f.Width);
+        r.Value(QStringLiteral("Fact"), f.Fact);
+        r.Value(QStringLiteral("RefLookup"), f.RefLookup);
+      });
 }
 
 int TRAdminObj_Map::AddField() {

@@ -55,6 +55,7 @@ class TRAdminObj_Map : public TRAdminObject {
   // its field list, which replaces the target's (a modal cancel assigns the
   // kept copy back into a map that has fields).
   void Assign(const TRAdminObject& source) override;
+  void OwnValues(TRValueVisitor& v) override;
 
   // Appends a new field and answers its index.
   int AddField();

@@ -13,6 +13,7 @@ class TRAdminObj_Param : public TRAdminObject {
   // The base fields; from another parameter also its own fields, categories
   // and version text.
   void Assign(const TRAdminObject& source) override;
+  void OwnValues(TRValueVisitor& v) override;
 
   int FirstRef = 0;        // a reference key of the names; kept and sent back
   int FactType = 0;        // TFactTypeCode

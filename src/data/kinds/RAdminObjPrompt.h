@@ -20,6 +20,7 @@ class TRAdminObj_Prompt : public TRAdminObject {
   // The base fields; from another prompt also its own fields as read back
   // (a null text as empty, a null number as 0).
   void Assign(const TRAdminObject& source) override;
+  void OwnValues(TRValueVisitor& v) override;
 
   // As the getters read them: a null text is empty, a null number 0.
   static QString ReadBack(const QString& text) { return GetStringNull(text) ? QString() : text; }

@@ -2,6 +2,7 @@
 
 #include "platform/rtl/RtlErrors.h"
 #include "src/data/RDataMan.h"
+#include "src/data/RValueMap.h"
 
 RTL_CLASS_IMPL(TRAdminObj_Search, TRAdminObject)
 
@@ -31,6 +32,15 @@ void TRASClause::AddBinRef(int key) {
   FBinRefs.append(key);
 }
 
+void TRASClause::Values(TRValueVisitor& v) {
+  v.Value(QStringLiteral("FactKey"), FactKey);
+  v.Value(QStringLiteral("Operator"), Operator);
+  v.Value(QStringLiteral("Operand"), Operand);
+  v.Value(QStringLiteral("Operand2"), Operand2);
+  v.Value(QStringLiteral("Parameter"), Parameter);
+  v.Value(QStringLiteral("BinRefs"), FBinRefs);
+}
+
 void TRASClause::AssignClause(const TRASClause& source) {
   FactKey = source.FactKey;
   Operator = source.Operator;
@@ -58,6 +68,13 @@ bool TRASGroup::DeleteClause(int index) {
   return true;
 }
 
+void TRASGroup::Values(TRValueVisitor& v) {
+  v.Value(QStringLiteral("GroupNot"), GroupNot);
+  v.Value(QStringLiteral("Operator"), Operator);
+  v.Rows(QStringLiteral("Clauses"), FClauses, [] { return std::make_unique<TRASClause>(0); },
+         [](TRASClause& c, TRValueVisitor& r) { c.Values(r); });
+}
+
 void TRASGroup::AssignGroup(const TRASGroup& source) {
   GroupNot = source.GroupNot;
   Operator = source.Operator;
@@ -77,29 +94,29 @@ void TRAdminObj_Search::Assign(const TRAdminObject& source) {
   const auto* s = dynamic_cast<const TRAdminObj_Search*>(&source);
   if (!s) throw EInvalidCast();
   TRAdminObject::Assign(source);
-  Owner = s->Owner;
-  Available = s->Available;
-  SecurityGroup = s->SecurityGroup;
-  SearchClass = s->SearchClass;
-  ResultFact = s->ResultFact;
-  IncludeObsolete = s->IncludeObsolete;
-  ShowCount = s->ShowCount;
-  SearchOperator = s->SearchOperator;
-  Classification = s->Classification;
-  MaxRows = s->MaxRows;
-  UnlimitedResources = s->UnlimitedResources;
-  EffectiveDateSource = s->EffectiveDateSource;
-  AbsoluteDate = s->AbsoluteDate;
-  SqlSelect = s->SqlSelect;
-  SqlText = s->SqlText;
-  SqlExtra = s->SqlExtra;
-  ClientValue = s->ClientValue;
-  PassThroughText = s->PassThroughText;
-  ClearGroups();
-  for (const auto& group : s->FGroups) {
-    FGroups.push_back(std::make_unique<TRASGroup>());
-    FGroups.back()->AssignGroup(*group);
-  }
+  vmap::CopyOwn(*this, source);
+}
+
+void TRAdminObj_Search::OwnValues(TRValueVisitor& v) {
+  v.Value(QStringLiteral("Owner"), Owner);
+  v.Value(QStringLiteral("Available"), Available);
+  v.Value(QStringLiteral("SecurityGroup"), SecurityGroup);
+  v.Value(QStringLiteral("SearchClass"), SearchClass);
+  v.Value(QStringLiteral("ResultFact"), ResultFact);
+  v.Value(QStringLiteral("IncludeObsolete"), IncludeObsolete);
+  v.Value(QStringLiteral("ShowCount"), ShowCount);
+  v.Value(QStringLiteral("SearchOperator"), SearchOperator);
+  v.Value(QStringLiteral("Classification"), Classification);
+  v.Value(QStringLiteral("MaxRows"), MaxRows);
+  v.Value(QStringLiteral("UnlimitedResources"), UnlimitedResources);
+  v.Value(QStringLiteral("EffectiveDateSource"), EffectiveDateSource);
+  v.Value(QStringLiteral("AbsoluteDate"), AbsoluteDate);
+  v.Value(QStringLiteral("SqlSelect"), SqlSelect);
+  v.Value(QStringLiteral("SqlText"), SqlText);
+  v.Value(QStringLiteral("SqlExtra"), SqlExtra);
+  v.Value(QStringLiteral("ClientValue"), ClientValue);
+  v.Value(QStringLiteral("PassThroughText"), PassThroughText);
+  v.Rows(QStringLiteral("Groups"), FGroups, [](TRASGroup& g, TRValueVisitor& r) { g.Values(r); });
 }
 
 void TRAdminObj_Search::SetName(const QString& value) {

@@ -41,6 +41,7 @@ class TRASClause {
   const QList<int>& BinRefs() const { return FBinRefs; }
   // Every field and the bin-refs, in order.
   void AssignClause(const TRASClause& source);
+  void Values(TRValueVisitor& v);
 
   int FactKey = 0;
   int Operator = 0;  // 0 while new
@@ -63,6 +64,7 @@ class TRASGroup {
   void ClearClauses() { FClauses.clear(); }
   // NOT, the operator and a copy of every clause.
   void AssignGroup(const TRASGroup& source);
+  void Values(TRValueVisitor& v);
 
   bool GroupNot = false;
   int Operator = search::OperatorAnd;  // not sent: the other operator of the search's
@@ -82,6 +84,7 @@ class TRAdminObj_Search : public TRAdminObject {
   // announcement) and a copy of each group; the source must be a search
   // (else the invalid-cast error).
   void Assign(const TRAdminObject& source) override;
+  void OwnValues(TRValueVisitor& v) override;
   // A different name announces fact 70001.
   void SetName(const QString& value) override;
   // A different owner announces fact 70004.

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/rtl/RtlErrors.h"
+#include "src/data/RValueMap.h"
 
 RTL_CLASS_IMPL(TRAdminObj_Template, TRAdminObject)
 
@@ -23,13 +24,19 @@ void TRAdminObj_Template::Assign(const TRAdminObject& source) {
   TRAdminObject::Assign(source);
   const auto* t = dynamic_cast<const TRAdminObj_Template*>(&source);
   if (!t || t == this) return;
-  ReferenceKey = t->ReferenceKey;
-  MainDocument = t->MainDocument;
-  FurtherText = t->FurtherText;
-  Fields.clear();
-  for (const auto& f : t->Fields) Fields.push_back(std::make_unique<TRAdminTemplateField>(*f));
-  ActionTypes.clear();
-  for (const auto& a : t->ActionTypes) ActionTypes.push_back(std::make_unique<TRAdminActionType>(*a));
+  vmap::CopyOwn(*this, source);
+}
+
+void TRAdminObj_Template::OwnValues(TRValueVisitor& v) {
+  v.Value(QStringLiteral("ReferenceKey"), ReferenceKey);
+  v.Value(QStringLiteral("MainDocument"), MainDocument);
+  v.Value(QStringLiteral("FurtherText"), FurtherText);
+  v.Rows(QStringLiteral("ActionTypes"), ActionTypes,
+         [](TRAdminActionType& a, TRValueVisitor& r) { r.Value(QStringLiteral("ActionType"), a.ActionType); });
+  v.Rows(QStringLiteral("Fields"), Fields, [](TRAdminTemplateField& f, TRValueVisitor& r) {
+    r.Value(QStringLiteral("ClassKey"), f.ClassKey);
+    r.Value(QStringLiteral("FactKey"), f.FactKey);
+  });
 }
 
 int TRAdminObj_Template::AddField() {

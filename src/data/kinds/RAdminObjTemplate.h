@@ -27,6 +27,7 @@ class TRAdminObj_Template : public TRAdminObject {
   // The base fields; from another template also its own fields and copies of
   // its merge fields and action types, in its order.
   void Assign(const TRAdminObject& source) override;
+  void OwnValues(TRValueVisitor& v) override;
 
   // Merge fields and action types by 0-based index; Get and Delete fail the
   // assertion "Index too high" at or beyond the count.

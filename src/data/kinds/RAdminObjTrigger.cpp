@@ -1,19 +1,24 @@
 #include "src/data/kinds/RAdminObjTrigger.h"
 
+#include "src/data/RValueMap.h"
+
 RTL_CLASS_IMPL(TRAdminObj_Trigger, TRAdminObject)
 RTL_CLASS_IMPL(TRAdminObj_TrigCond, TRAdminObject)
 RTL_CLASS_IMPL(TRAdminObj_TrigdOps, TRAdminObject)
 
 void TRAdminObj_Trigger::Assign(const TRAdminObject& source) {
   TRAdminObject::Assign(source);
-  const auto* s = dynamic_cast<const TRAdminObj_Trigger*>(&source);
-  if (!s) return;
-  User = s->User;
-  Condition = s->Condition;
-  Search = s->Search;
-  IntAttr = s->IntAttr;
-  Operation = s->Operation;
-  Flag = s->Flag;
+  if (!dynamic_cast<const TRAdminObj_Trigger*>(&source)) return;
+  vmap::CopyOwn(*this, source);
+}
+
+void TRAdminObj_Trigger::OwnValues(TRValueVisitor& v) {
+  v.Value(QStringLiteral("User"), User);
+  v.Value(QStringLiteral("Condition"), Condition);
+  v.Value(QStringLiteral("Search"), Search);
+  v.Value(QStringLiteral("IntAttr"), IntAttr);
+  v.Value(QStringLiteral("Operation"), Operation);
+  v.Value(QStringLiteral("Flag"), Flag);
 }
 
 TRAdminObj_TrigCond::TRAdminObj_TrigCond(int key, bool created, int classKey) : TRAdminObject(key, classKey, created) {
@@ -23,18 +28,22 @@ TRAdminObj_TrigCond::TRAdminObj_TrigCond(int key, bool created, int classKey) : 
 
 void TRAdminObj_TrigCond::Assign(const TRAdminObject& source) {
   TRAdminObject::Assign(source);
-  const auto* s = dynamic_cast<const TRAdminObj_TrigCond*>(&source);
-  if (!s) return;
-  EvalTiming = s->EvalTiming;
-  TriggerType = s->TriggerType;
-  ObjectClass = s->ObjectClass;
-  ObjectType = s->ObjectType;
-  Expression = s->Expression;
+  if (!dynamic_cast<const TRAdminObj_TrigCond*>(&source)) return;
+  vmap::CopyOwn(*this, source);
   LastUpdate = DataNow();
-  GroupFacts.clear();
-  for (const auto& f : s->GroupFacts) AddGroupFact(f->Key);
-  Timeouts.clear();
-  for (const auto& t : s->Timeouts) AddTimeout(t->Timer, t->Period);
+}
+
+void TRAdminObj_TrigCond::OwnValues(TRValueVisitor& v) {
+  v.Value(QStringLiteral("EvalTiming"), EvalTiming);
+  v.Value(QStringLiteral("TriggerType"), TriggerType);
+  v.Value(QStringLiteral("ObjectClass"), ObjectClass);
+  v.Value(QStringLiteral("ObjectType"), ObjectType);
+  v.Value(QStringLiteral("Expression"), Expression);
+  v.Rows(QStringLiteral("GroupFacts"), GroupFacts, [](TRFactKey& f, TRValueVisitor& r) { r.Value(QStringLiteral("Key"), f.Key); });
+  v.Rows(QStringLiteral("Timeouts"), Timeouts, [](TRTimer& t, TRValueVisitor& r) {
+    r.Value(QStringLiteral("Timer"), t.Timer);
+    r.Value(QStringLiteral("Period"), t.Period);
+  });
 }
 
 void TRAdminObj_TrigCond::AddGroupFact(int key) {
@@ -58,21 +67,24 @@ void TRAdminObj_TrigCond::DeleteTimeout(int index) {
 
 void TRAdminObj_TrigdOps::Assign(const TRAdminObject& source) {
   TRAdminObject::Assign(source);
-  const auto* s = dynamic_cast<const TRAdminObj_TrigdOps*>(&source);
-  if (!s) return;
-  OperationType = s->OperationType;
-  TextA = s->TextA;
-  FlagA = s->FlagA;
-  ClassA = s->ClassA;
-  TypeA = s->TypeA;
-  ClassB = s->ClassB;
-  TypeB = s->TypeB;
-  Script = s->Script;
-  Fact = s->Fact;
-  FlagB = s->FlagB;
-  IntegerA = s->IntegerA;
-  TextB = s->TextB;
-  DecimalA = s->DecimalA;
-  ExternalService = s->ExternalService;
-  OTVScript = s->OTVScript;
+  if (!dynamic_cast<const TRAdminObj_TrigdOps*>(&source)) return;
+  vmap::CopyOwn(*this, source);
+}
+
+void TRAdminObj_TrigdOps::OwnValues(TRValueVisitor& v) {
+  v.Value(QStringLiteral("OperationType"), OperationType);
+  v.Value(QStringLiteral("TextA"), TextA);
+  v.Value(QStringLiteral("FlagA"), FlagA);
+  v.Value(QStringLiteral("ClassA"), ClassA);
+  v.Value(QStringLiteral("TypeA"), TypeA);
+  v.Value(QStringLiteral("ClassB"), ClassB);
+  v.Value(QStringLiteral("TypeB"), TypeB);
+  v.Value(QStringLiteral("Script"), Script);
+  v.Value(QStringLiteral("Fact"), Fact);
+  v.Value(QStringLiteral("FlagB"), FlagB);
+  v.Value(QStringLiteral("IntegerA"), IntegerA);
+  v.Value(QStringLiteral("TextB"), TextB);
+  v.Value(QStringLiteral("DecimalA"), DecimalA);
+  v.Value(QStringLiteral("ExternalService"), ExternalService);
+  v.Value(QStringLiteral("OTVScript"), OTVScript);
 }

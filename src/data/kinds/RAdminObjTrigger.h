@@ -15,6 +15,7 @@ class TRAdminObj_Trigger : public TRAdminObject {
   TRAdminObj_Trigger(int key, bool created, int classKey = 25) : TRAdminObject(key, classKey, created) {}
   // The base fields, then the trigger's own when the source is a trigger.
   void Assign(const TRAdminObject& source) override;
+  void OwnValues(TRValueVisitor& v) override;
 
   int User = 0;       // 250003, a user (class 56), used by Timeout triggers
   int Condition = 0;  // 250004, class 26
@@ -45,6 +46,7 @@ class TRAdminObj_TrigCond : public TRAdminObject {
   // The base fields; from a condition also its own, copies of its group
   // facts and time-outs, and LastUpdate now.
   void Assign(const TRAdminObject& source) override;
+  void OwnValues(TRValueVisitor& v) override;
 
   int GroupFactCount() const { return static_cast<int>(GroupFacts.size()); }
   int TimeoutCount() const { return static_cast<int>(Timeouts.size()); }
@@ -70,6 +72,7 @@ class TRAdminObj_TrigdOps : public TRAdminObject {
   TRAdminObj_TrigdOps(int key, bool created, int classKey = 27) : TRAdminObject(key, classKey, created) {}
   // The base fields, then the operation's own when the source is an operation.
   void Assign(const TRAdminObject& source) override;
+  void OwnValues(TRValueVisitor& v) override;
 
   // Which fields an operation uses depends on its type: class and type A and
   // B for 1 to 3, Script for 8, Fact to IntegerA, TextB and DecimalA for 9,

@@ -1,6 +1,7 @@
 #include "src/data/kinds/RAdminObjValidation.h"
 
 #include "platform/rtl/RtlErrors.h"
+#include "src/data/RValueMap.h"
 #include "src/shared/global/QvgConfigReader.h"
 #include "src/shared/global/QvgFuncs.h"
 #include "src/shared/global/QvgGlobals.h"
@@ -30,35 +31,32 @@ void TRAdminObj_Validation::Assign(const TRAdminObject& source) {
   TRAdminObject::Assign(source);
   const auto* v = dynamic_cast<const TRAdminObj_Validation*>(&source);
   if (!v) return;
-  MessageType = v->MessageType;
-  ValClassKey = v->ValClassKey;
-  ObjectTypeKey = v->ObjectTypeKey;
-  Message = v->Message;
-  ExtraInt = v->ExtraInt;
-  ExtraText = v->ExtraText;
-  FileName = v->FileName;
+  vmap::CopyOwn(*this, source);
   LastModUser = v->LastModUser;
   LastModified = v->LastModified;
   Categories = v->Categories;
   VersionStr = v->VersionStr;
-  ValFacts.clear();
-  for (const auto& f : v->ValFacts) {
-    auto copy = std::make_unique<TRAdminValFact>();
-    copy->FactKey = f->FactKey;
-    copy->Text = f->Text;
-    ValFacts.push_back(std::move(copy));
-  }
-  DataRows.clear();
-  DataRows.reserve(v->DataRows.size());
-  for (const auto& r : v->DataRows) {
-    auto copy = std::make_unique<TRValidationDataObj>();
-    copy->Modified = r->Modified;
-    copy->Operation = r->Operation;
-    copy->RowKey = r->RowKey;
+}
+
+void TRAdminObj_Validation::OwnValues(TRValueVisitor& v) {
+  v.Value(QStringLiteral("MessageType"), MessageType);
+  v.Value(QStringLiteral("ValClassKey"), ValClassKey);
+  v.Value(QStringLiteral("ObjectTypeKey"), ObjectTypeKey);
+  v.Value(QStringLiteral("Message"), Message);
+  v.Value(QStringLiteral("ExtraInt"), ExtraInt);
+  v.Value(QStringLiteral("ExtraText"), ExtraText);
+  v.Value(QStringLiteral("FileName"), FileName);
+  v.Rows(QStringLiteral("ValFacts"), ValFacts, [](TRAdminValFact& f, TRValueVisitor& r) {
+    r.Value(QStringLiteral("FactKey"), f.FactKey);
+    r.Value(QStringLiteral("Text"), f.Text);
+  });
+  v.Rows(QStringLiteral("DataRows"), DataRows, [](TRValidationDataObj& d, TRValueVisitor& r) {
+    r.Value(QStringLiteral("Modified"), d.Modified);
+    r.Value(QStringLiteral("Operation"), d.Operation);
+    r.Value(QStringLiteral("RowKey"), d.RowKey);
     for (int k = 0; k < TRValidationDataObj::ValueCount; ++k)
-      copy.get()->*TRValidationDataObj::ValueFields[k] = r->Value(k);
-    DataRows.push_back(std::move(copy));
-  }
+      r.Value(QStringLiteral("Value%1").arg(k + 1), d.*TRValidationDataObj::ValueFields[k]);
+  });
 }
 
 int TRAdminObj_Validation::AddValFact() {

@@ -55,6 +55,7 @@ class TRAdminObj_Validation : public TRAdminObject {
   // The base fields and every field of the validation, its value facts, rows
   // and file name included, so a modal copy gives back the whole table.
   void Assign(const TRAdminObject& source) override;
+  void OwnValues(TRValueVisitor& v) override;
 
   // Positions from 1.
   int AddValFact();

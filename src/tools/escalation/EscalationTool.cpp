@@ -300,14 +300,17 @@ bool TfrmEscalation::DataChangeControl(QObject* control) {
   Traced trace(this, "DataChangeControl");
   TRPolicyGroup* policy = CurrentPolicy();
   if (!policy) return true;
-  // A write that changes several members (the name or the description, every
-  // member's; a timing or period that orders the chain anew) is a command of
-  // its own, so Undo keeps the chain whole; one of one member is the user's
-  // edit, which Undo of an earlier command keeps.
+  // What the user types is their edit, however many members it is written to
+  // (the name or the description, every member's): Undo of an earlier command
+  // keeps it. A timing or period that orders the chain anew is more than the
+  // typed value: the tool relinks the members, and Undo of the command that
+  // made a member must take the links back with it, so that stays a command.
+  const QList<int> order = PolicyKeys(policy->HeadKey());
   TRCommandStep write;
-  if (!write.Add(EscalationClass, PolicyKeys(policy->HeadKey())).LockAll()) return false;
+  if (!write.Add(EscalationClass, order).LockAll()) return false;
   const bool done = WriteControl(control);
-  write.EndEdit();
+  const TRPolicyGroup* now = CurrentPolicy();
+  if (now && PolicyKeys(now->HeadKey()) == order) write.EndEdit();
   return done;
 }
 

@@ -517,7 +517,8 @@ int TfrmBusRule::MessageToObsolete(int rule) {
   TRDataMan* dm = GetDataMan();
   const int message = dm->GetObjRefKey(RuleClass, rule, MessageFact);
   if (message <= 0) return 0;
-  dm->GetFullObject(MessageClass, message, true, false);
+  // Not forced: a message the user holds and edits stays their copy.
+  dm->GetFullObject(MessageClass, message, false, false);
   dm->RetrieveDependents(MessageClass, message);
   if (dm->GetDependentCount(MessageClass, message) > 1) return 0;
   return qvMessageDlg(MsgObsoleteMessage, mtConfirmation, {mbYes, mbNo}, nullptr, true) == mrYes ? message : 0;

@@ -60,9 +60,9 @@ void TfrmTriggeredOp::ChoiceOnChange(QObject* sender) {
 
 bool TfrmTriggeredOp::DataChangeControl(QObject* control) {
   Traced trace(this, "DataChangeControl");
-  // A write that changes several of the three (a name, a display name, a class
-  // that clears the operation's values) is a command of its own; one of one
-  // object is the user's edit, which Undo of an earlier command keeps.
+  // What the user types is their edit, however many of the three it is written
+  // to (a name, a display name, a class that clears the operation's values):
+  // Undo of an earlier command keeps it.
   TRCommandStep write = CommandStep();
   write.Add(TriggerClass, GetObjectKey()).Add(ConditionClass, ConditionKey()).Add(OperationClass, OperationKey());
   if (!write.LockAll()) {
@@ -71,9 +71,8 @@ bool TfrmTriggeredOp::DataChangeControl(QObject* control) {
   }
   const bool done = WriteControl(control);
   write.EndEdit();
-  // The default category goes on the trigger once the write is judged: it
-  // makes an edit of the condition or the operation no command of two
-  // objects. Within a command it is part of that command (still running).
+  // The default category goes on the trigger once the write is judged.
+  // Within a command it is part of that command (still running).
   if (done && !NoCurrentObject()) ApplyDefaultCategory(this, lbxCategories, TriggerClass, GetObjectKey());
   return done;
 }

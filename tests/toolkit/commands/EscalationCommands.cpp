@@ -98,16 +98,6 @@ std::string StoredChain(const CorvexServer& server) {
 }
 
 const TCommandRows rows({
-    // The description is every member's: written to all of them. The user's
-    // own edit before it is of the head's display name, which it leaves.
-    {"Escalation_PolicyDescription", RegisterEscalationTool, Esc, Records, Last, SelectStandard,
-     [](TfrmBaseMaint* base) {
-       TfrmEscalation* tool = Tool(base);
-       Focus(tool->edtEscDesc);
-       tool->edtEscDesc->SetText(QStringLiteral("Chase late work, every member"));
-       Focus(tool->tvCurrent);
-     },
-     StoredChain, {}, {}, {}, esc::DisplayNameFact},
     // Make Obsolete with a member's row focused takes it out of the chain:
     // it goes obsolete, its precedent links past it, the members are named again.
     {"Escalation_RemoveMember", RegisterEscalationTool, Esc, Records, Last, SelectStandard,
@@ -197,8 +187,6 @@ const bool laterMade = [] {
           SelectStandard(base);
           UndoInTable(base);
         };
-    } else if (row.Name == "Escalation_PolicyDescription") {
-      row.NoLaterMade = "changes no list: it writes the description of every member";
     } else if (row.Name == "Escalation_MakePolicyObsolete") {
       row.NoLaterMade = "the policy goes obsolete with every member: the tool adds none to an obsolete policy";
     }

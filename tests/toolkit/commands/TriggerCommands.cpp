@@ -2,6 +2,8 @@
 // one object with its condition and its operation, so Make Obsolete and a
 // rename change all three.
 #include <QApplication>
+#include <QLineEdit>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include "src/data/RDataMan.h"
@@ -111,14 +113,18 @@ TCommandRows rows({
         .Objects = [] { return TheThree(Watch); },
         .Held = [] { return TRObjRef{Op, Watch}; },
         .Select = [](TfrmBaseMaint* tool) { SelectTrigger(tool, Watch); },
-        // The name typed and left: the condition and operation take it too.
+        // Renamed in the tree: the condition and operation take the name too.
         .Run =
             [](TfrmBaseMaint* tool) {
               TfrmTriggeredOp* t = Trigger(tool);
-              t->edtTriggerName->setFocus();
+              TTreeNode* node = t->tvCurrent->Selected();
+              ASSERT_NE(node, nullptr);
+              if (!node->EditText()) return;  // a lock refused: nothing to type into
               QApplication::processEvents();
-              t->edtTriggerName->SetText(QStringLiteral("Watch Renamed"));
-              t->edtVersion->setFocus();
+              auto* editor = t->tvCurrent->viewport()->findChild<QLineEdit*>();
+              ASSERT_NE(editor, nullptr);
+              editor->setText(QStringLiteral("Watch Renamed"));
+              QTest::keyClick(editor, Qt::Key_Return);
               QApplication::processEvents();
             },
         .Stored = [](const CorvexServer& server) { return StoredTrigger(server, Watch); },
@@ -160,8 +166,8 @@ const bool laterEditMade = [] {
   return true;
 }();
 
-// Typed, the name adds the default category to the trigger: Undo takes it back
-// with the rename (the trigger's read shows its categories).
+// With a default category chosen the rename is the same command (a rename adds
+// no category; the trigger's read shows its categories).
 const bool withADefaultCategory = (AddWithADefaultCategory("Trigger_Rename"), true);
 
 }  // namespace

@@ -121,13 +121,15 @@ TEST_F(EscalationUndoTest, UndoAfterAnotherMemberHeadedThePolicyLeavesOneNodeFor
 
 class EscalationUndoKeepsLaterEditTest : public EscalationChainEditTest {};
 
-// A command over the policy (its description, every member's), then edits
-// typed key by key and chosen as the user does, each of one member: the head's
-// display name and a member's priority. Undo of the command takes back the
-// description alone; Save stores the edits. Slip: the lock each edit took
-// recorded as a command of the policy's, which Undo of the description takes
-// back with it.
-TEST_F(EscalationUndoKeepsLaterEditTest, UndoOfTheDescriptionKeepsTheEditsMadeAfterIt) {
+// A new member (a command over the policy), completed with a timing and a
+// period that order the chain anew, then the policy's description typed key
+// by key (the user's edit, which the tool writes to every member) and a
+// member's priority chosen. Undo of the new member takes back the member and
+// the chain it headed; the typing stays however many members it was written
+// to, and Save stores it. Slips: a write of several members counted as a
+// command, so Undo of the new member took the description back with it; the
+// lock an edit took recorded as a command of the policy's.
+TEST_F(EscalationUndoKeepsLaterEditTest, UndoOfANewMemberKeepsTheDescriptionTypedAfterIt) {
   E* tool = Open();
   ASSERT_NE(tool, nullptr);
   Lock(tool);
@@ -146,27 +148,28 @@ TEST_F(EscalationUndoKeepsLaterEditTest, UndoOfTheDescriptionKeepsTheEditsMadeAf
     DM->GetObjStrVal(Esc, key, fact, text);
     return text;
   };
-  const std::string description = ReadBack(Standard).at(DescriptionFact);
-  typeAsUser(tool->edtEscDesc, QStringLiteral("Every member, typed"));
-  ASSERT_EQ(str(Standard2, DescriptionFact), QStringLiteral("Every member, typed"));
-  typeAsUser(tool->edtDisplayName, QStringLiteral("Shown after"));
+  tool->btnAddEsc->click();
+  QApplication::processEvents();
+  const int member = tool->Model().FindPolicy(Standard)->Members.last()->Key;
+  ASSERT_NO_FATAL_FAILURE(ChooseIn(tool, E::colTiming, member, tool->cmbEscTiming, BeforeDue));
+  TypePeriod(tool, member, QStringLiteral("3d"));
+  const QString typed = QStringLiteral("Every member, typed");
+  typeAsUser(tool->edtEscDesc, typed);
+  for (int key : {member, Standard, Standard1, Standard2}) ASSERT_EQ(str(key, DescriptionFact), typed) << key;
   ASSERT_NO_FATAL_FAILURE(ChooseIn(tool, E::colPriority, Standard1, tool->cmbEscPriority, QStringLiteral("Low")));
   ASSERT_EQ(DM->GetObjIntVal(Esc, Standard1, PriorityFact), Low);
-  ASSERT_NO_FATAL_FAILURE(Select(tool, Standard));
-  EXPECT_EQ(UndoQuestion(tool),
-            QStringLiteral("Undo the command that changed this object? The other changes made since the last commit stay."));
   tool->Undo();
-  for (int key : {Standard, Standard1, Standard2})
-    EXPECT_EQ(str(key, DescriptionFact), QString::fromStdString(description)) << key;
-  EXPECT_EQ(str(Standard, DisplayNameFact), QStringLiteral("Shown after"));
+  EXPECT_TRUE(DM->ObjNotFound(Esc, member)) << "the new member went with its command";
+  for (int key : {Standard, Standard1, Standard2}) EXPECT_EQ(str(key, DescriptionFact), typed) << key;
   EXPECT_EQ(DM->GetObjIntVal(Esc, Standard1, PriorityFact), Low);
+  EXPECT_EQ(RowKeys(tool), QList<int>({Standard, Standard1, Standard2}));
   Shown.clear();
   Commit();
   ASSERT_TRUE(Saved()) << Shown.join(u'|').toStdString();
-  for (int key : {Standard, Standard1, Standard2}) EXPECT_EQ(ReadBack(key).at(DescriptionFact), description) << key;
-  EXPECT_EQ(ReadBack(Standard).at(DisplayNameFact), "Shown after");
+  for (int key : {Standard, Standard1, Standard2}) EXPECT_EQ(ReadBack(key).at(DescriptionFact), typed.toStdString()) << key;
   EXPECT_EQ(std::stoi(ReadBack(Standard1).at(PriorityFact)), Low);
   EXPECT_EQ(StoredChain(Standard), QList<int>({Standard, Standard1, Standard2}));
+  EXPECT_EQ(Head(ReadBack(Standard)), 1);
 }
 
 class EscalationUndoElsewhereTest : public EscalationChainEditTest {};

@@ -769,6 +769,142 @@ TEST_F(MessageUndoTest, UndoTakesBackEachChangeWithItsNodeAndNothingUndoneIsSave
     EXPECT_EQ(W::ReadFactsElsewhere(*FServer, "msgreader", MessageClass, key, {NameFact}).count(NameFact), 0u) << key;
 }
 
+// A message's text edited in the Message Tool, then its rule made obsolete in
+// the Business Rule Tool, a command over the rule and the message.
+class MessageRuleUndoTest : public MessageToolTest {
+ protected:
+  static constexpr const char* Edited = "Credit held, as edited before the rule went.";
+  void EditThenMakeTheRuleObsolete() {
+    Tool = Open();
+    ASSERT_NE(Tool, nullptr);
+    Lock(Tool);
+    ASSERT_NO_FATAL_FAILURE(Select(MessageNode(CreditMessage)));
+    StoredText = Text(CreditMessage);
+    TypeAndLeave(Tool->DetailsFrame(), Tool->DetailsFrame()->mmoMessageText, QString::fromLatin1(Edited));
+    ASSERT_EQ(Text(CreditMessage), QString::fromLatin1(Edited));
+    Window->CreateConfigTool(RuleClass, 0, 0);
+    Rules = dynamic_cast<TfrmBusRule*>(Window->ActiveConfigTool());
+    ASSERT_NE(Rules, nullptr);
+    Activate(Rules);
+    Window->btnLock->click();
+    Activate(Rules);
+    ASSERT_NO_FATAL_FAILURE(Select(Rules->FindNode(RuleClass, CreditRule)));
+    YesAnswer = mrYes;  // the message goes obsolete with its rule
+    Rules->MakeObsolete();
+    QApplication::processEvents();
+    ASSERT_TRUE(DM->IsObsolete(RuleClass, CreditRule));
+    ASSERT_TRUE(DM->IsObsolete(MessageClass, CreditMessage));
+  }
+  // The message's node in either tree, its group opened.
+  TTreeNode* MessageNode(int key) {
+    TMessageTreeListFrame* tree = Tool->TreeFrame();
+    for (TTreeView* view : {static_cast<TTreeView*>(tree->tvCurrentTree), static_cast<TTreeView*>(tree->tvObsoleteTree)})
+      for (TTreeNode* g = view->Items().GetFirstNode(); g; g = g->GetNextSibling()) {
+        g->Expand(false);
+        QApplication::processEvents();
+        for (int i = 0; i < g->Count(); ++i)
+          if (static_cast<int>(g->Item(i)->Data()) == key) {
+            ShowObsoletePage(tree, view == tree->tvObsoleteTree);
+            return g->Item(i);
+          }
+      }
+    return nullptr;
+  }
+  QString Text(int key) const {
+    QString text;
+    DM->GetObjStrVal(MessageClass, key, TextFact, text);
+    return text;
+  }
+  bool Saved() const { return Rows().contains(QStringLiteral("The commit process was successful")); }
+  // The message's text and the rule's obsolete date as a second session reads them.
+  std::string Stored() const {
+    using W = WireSession;
+    AddUser(FServer->DbFile(), "rulereader", 1);
+    const auto facts = W::ReadFactsElsewhere(*FServer, "rulereader", MessageClass, CreditMessage, {TextFact, ObsoleteDateFact});
+    std::string text = "text " + (facts.count(TextFact) ? facts.at(TextFact) : std::string("(none)")) + ", obsolete date " +
+                       (facts.count(ObsoleteDateFact) ? facts.at(ObsoleteDateFact) : std::string("(none)"));
+    W other;
+    std::string error;
+    if (!other.Login(*FServer, "rulereader", error)) return text + ", login: " + error;
+    std::vector<nqw::wire::Value> out;
+    if (other.Call("KVO_GetFullBREx2", {W::Int(other.SessionId), W::Int(CreditRule), W::Text("RES_NULL")}, &out, &error) != 0)
+      text += ", rule: " + error;
+    else
+      text += out.at(11).Null || out.at(11).Real >= 10000000 ? std::string(", rule current")
+                                                             : ", rule obsolete " + std::to_string(out.at(11).Real);
+    other.Logout();
+    return text;
+  }
+
+  TfrmMessage* Tool = nullptr;
+  TfrmBusRule* Rules = nullptr;
+  QString StoredText;
+};
+
+// Undo on the message in the Message Tool goes through the journal: the rule's
+// command goes back on both objects (the rule is current again) and the text
+// edited before it stays; a second session reads both after Save. Slip: the
+// Message Tool cancelled the message whole, dropping the edit, and left the
+// rule obsolete.
+TEST_F(MessageRuleUndoTest, UndoOnTheMessageTakesBackTheRulesCommandAndKeepsTheEdit) {
+  ASSERT_NO_FATAL_FAILURE(EditThenMakeTheRuleObsolete());
+  const std::string before = Stored();
+  Activate(Tool);
+  ASSERT_NO_FATAL_FAILURE(Select(MessageNode(CreditMessage)));
+  Shown.clear();
+  YesAnswer = mrYes;
+  Window->UnDo();
+  QApplication::processEvents();
+  EXPECT_EQ(Shown.filter(QStringLiteral("Undo")),
+            QStringList{QStringLiteral("Undo the command that changed this object? The other changes made since the "
+                                       "last commit stay.")});
+  EXPECT_FALSE(DM->IsObsolete(RuleClass, CreditRule));
+  EXPECT_FALSE(DM->IsObsolete(MessageClass, CreditMessage));
+  EXPECT_EQ(Text(CreditMessage), QString::fromLatin1(Edited));
+  EXPECT_TRUE(DM->IsLocked(MessageClass, CreditMessage));
+  TTreeNode* node = MessageNode(CreditMessage);
+  ASSERT_NE(node, nullptr);
+  EXPECT_EQ(node->TreeView(), Tool->TreeFrame()->tvCurrentTree);
+  Window->btnCommit->click();
+  Activate(Tool);
+  ASSERT_TRUE(Saved()) << Shown.join(u'|').toStdString();
+  // As stored before, but for the text edited.
+  EXPECT_EQ(Stored(), std::string("text ") + Edited + before.substr(before.find(", obsolete date")));
+  EXPECT_TRUE(before.ends_with(", rule current")) << before;
+}
+
+// The same, then the message's lock gone behind the tools (given back as a
+// lost lock is): Undo of the rule says the message goes back as stored, and
+// leaves no object changed without its lock, so Save stores the rule current
+// again and the message as stored. Slip: the message came back marked changed
+// without its lock, and every Save was refused.
+TEST_F(MessageRuleUndoTest, UndoLeavesNoObjectChangedWithoutItsLock) {
+  ASSERT_NO_FATAL_FAILURE(EditThenMakeTheRuleObsolete());
+  ASSERT_TRUE(DM->UnlockObject(MessageClass, CreditMessage));
+  ASSERT_FALSE(DM->IsLocked(MessageClass, CreditMessage));
+  ASSERT_NO_FATAL_FAILURE(Select(Rules->FindNode(RuleClass, CreditRule)));
+  Shown.clear();
+  YesAnswer = mrYes;
+  Window->UnDo();
+  QApplication::processEvents();
+  const QStringList asked = Shown.filter(QStringLiteral("Undo"));
+  ASSERT_EQ(asked.size(), 1) << Shown.join(u'|').toStdString();
+  EXPECT_TRUE(asked[0].contains(QStringLiteral("is no longer locked by this session: it goes back as stored")))
+      << asked[0].toStdString();
+  EXPECT_FALSE(DM->IsObsolete(RuleClass, CreditRule));
+  EXPECT_FALSE(DM->IsObsolete(MessageClass, CreditMessage));
+  for (const auto& [cls, key] : {std::pair{RuleClass, CreditRule}, std::pair{MessageClass, CreditMessage}})
+    if (!DM->ObjNotFound(cls, key) && DM->IsModified(cls, key))
+      EXPECT_TRUE(DM->IsLocked(cls, key)) << cls << '/' << key << " changed without its lock";
+  EXPECT_EQ(Text(CreditMessage), StoredText);
+  Window->btnCommit->click();
+  Activate(Rules);
+  ASSERT_TRUE(Saved()) << Shown.join(u'|').toStdString();
+  const std::string stored = Stored();
+  EXPECT_TRUE(stored.starts_with("text " + StoredText.toStdString() + ", ")) << stored;
+  EXPECT_TRUE(stored.ends_with(", rule current")) << stored;
+}
+
 // The Business Rule Tool's message picker shows the Message Tool's trees and
 // details with the rule's message selected in its opened group; the first
 // change of a message that another rule uses warns naming it, a message only

@@ -112,6 +112,17 @@ class TriggerToolTest : public MainWindowServerTest {
     if (auto* memo = dynamic_cast<TMemo*>(editor)) memo->SetText(text);
     Focus(tool->edtVersion);
   }
+  // Edit > Rename on the selected trigger (a command over the three): the name
+  // typed into the tree's label, and Return.
+  void RenameInTheTree(TfrmTriggeredOp* tool, const QString& name) {
+    Window->Rename();
+    QApplication::processEvents();
+    auto* label = tool->tvCurrent->viewport()->findChild<QLineEdit*>();
+    ASSERT_NE(label, nullptr);
+    label->setText(name);
+    QTest::keyClick(label, Qt::Key_Return);
+    QApplication::processEvents();
+  }
   // Chooses the item of value in a drop-down, as the user would.
   static void Choose(TfrmTriggeredOp* tool, TComboBox* combo, int value) {
     tool->DropDown(combo);
@@ -297,6 +308,8 @@ TEST_F(TriggerToolTest, EditingKeepsTheThreeObjectsInStepAndClearsWhatNoLongerFi
       items.emplace_back(DM->GetObjChildDblVal(Cond, CondOf(key), 260010, i), DM->GetObjChildDblVal(Cond, CondOf(key), 260011, i));
     return items;
   };
+  int storedType = 0;  // as stored, before a case's edit
+  double storedDecimal = 0;
   const struct Case {
     const char* name;
     int key;
@@ -356,6 +369,8 @@ TEST_F(TriggerToolTest, EditingKeepsTheThreeObjectsInStepAndClearsWhatNoLongerFi
        }},
       {"a class change nulls the type and the operation's fact values", Watch,
        [&] {
+         storedType = DM->GetObjRefKey(Cond, Watch, 260006);
+         storedDecimal = DM->GetObjDblVal(Op, Watch, 270015);
          ASSERT_TRUE(DM->SetObjVal(Cond, Watch, 260006, Business, {}));
          for (int fact : {270011, 270013}) ASSERT_TRUE(DM->SetObjVal(Op, Watch, fact, 1803, {}));
          ASSERT_TRUE(DM->SetObjDblVal(Op, Watch, 270015, 2.5));
@@ -371,10 +386,10 @@ TEST_F(TriggerToolTest, EditingKeepsTheThreeObjectsInStepAndClearsWhatNoLongerFi
          EXPECT_EQ(tool->cmbObjType->Items().Count(), 3);  // none, Business, Private
        },
        [&] {
-         EXPECT_EQ(DM->GetObjRefKey(Cond, Watch, 260006), Business) << "the type set before the class change stays";
-         EXPECT_DOUBLE_EQ(DM->GetObjDblVal(Op, Watch, 270015), 2.5);
-         DM->CancelObject(Cond, Watch, true);
-         DM->CancelObject(Op, Watch, true);
+         // The class chosen is the user's edit, though the tool wrote it to two objects: with no command to
+         // take back, Undo drops every change of the three, the type set before the class change too.
+         EXPECT_EQ(DM->GetObjRefKey(Cond, Watch, 260006), storedType);
+         EXPECT_DOUBLE_EQ(DM->GetObjDblVal(Op, Watch, 270015), storedDecimal);
        }},
       {"a period that is none gives 40973 and keeps the old one", Escalation,
        [&] { EditTimeout(tool, 1, 1, QStringLiteral("xyz")); },
@@ -1054,7 +1069,7 @@ TEST_F(TriggerToolTest, UndoAfterARenameAndMakeObsoleteShowsTheStoredNameInTheCu
   ASSERT_NE(tool, nullptr);
   Lock(tool);
   ASSERT_NO_FATAL_FAILURE(Select(tool, ClientAsk));
-  TypeAndLeave(tool, tool->edtTriggerName, QStringLiteral("ClientAskRenamed"));
+  ASSERT_NO_FATAL_FAILURE(RenameInTheTree(tool, QStringLiteral("ClientAskRenamed")));
   ASSERT_EQ(tool->FindNode(Trig, ClientAsk)->Text(), QStringLiteral("ClientAskRenamed"));
   Focus(tool->tvCurrent);
   tool->MakeObsolete();
@@ -1090,16 +1105,6 @@ class TriggerUndoKeepsLaterEditTest : public TriggerToolTest {
     Lock(tool);
     return tool;
   }
-  // Edit > Rename on the selected trigger: the name typed into the tree's label, and Return.
-  void RenameFromTheTree(TfrmTriggeredOp* tool, const QString& name) {
-    Window->Rename();
-    QApplication::processEvents();
-    auto* label = tool->tvCurrent->viewport()->findChild<QLineEdit*>();
-    ASSERT_NE(label, nullptr);
-    label->setText(name);
-    QTest::keyClick(label, Qt::Key_Return);
-    QApplication::processEvents();
-  }
   // The trigger holds the default category and its box shows it; Save, and a
   // second session reads it too. Answers that session's read of the trigger.
   std::vector<nqw::wire::Value> ExpectTheCategoryKeptAndStored(TfrmTriggeredOp* tool, int key) {
@@ -1124,12 +1129,12 @@ class TriggerUndoKeepsLaterEditTest : public TriggerToolTest {
   }
 };
 
-// A rename (a command over the three), then the condition's expression typed
-// key by key as the user does, each keystroke its own event: Undo of the
-// rename takes back the name alone, and Save stores the expression typed
-// after it. Slip: the lock the typing took recorded as a step of its own,
-// which Undo of the rename takes back with it (or which swallows the rename
-// as the user's work).
+// A rename from Edit > Rename (a command over the three), then the
+// condition's expression typed key by key as the user does, each keystroke its
+// own event: Undo of the rename takes back the name alone, and Save stores the
+// expression typed after it. Slip: the lock the typing took recorded as a step
+// of its own, which Undo of the rename takes back with it (or which swallows
+// the rename as the user's work).
 TEST_F(TriggerUndoKeepsLaterEditTest, UndoOfARenameKeepsTheExpressionTypedAfterIt) {
   TfrmTriggeredOp* tool = Open();
   ASSERT_NE(tool, nullptr);
@@ -1145,7 +1150,7 @@ TEST_F(TriggerUndoKeepsLaterEditTest, UndoOfARenameKeepsTheExpressionTypedAfterI
     }
     Focus(tool->edtVersion);
   };
-  typeAsUser(tool->edtTriggerName, QStringLiteral("Watch renamed"));
+  ASSERT_NO_FATAL_FAILURE(RenameInTheTree(tool, QStringLiteral("Watch renamed")));
   ASSERT_EQ(Names(Watch), QStringList(3, QStringLiteral("Watch renamed")));
   const QString expression = QStringLiteral("UserName <> \"typed\"");
   typeAsUser(tool->mmoExpression, expression);
@@ -1166,15 +1171,16 @@ TEST_F(TriggerUndoKeepsLaterEditTest, UndoOfARenameKeepsTheExpressionTypedAfterI
   EXPECT_EQ(condition.at(6).Text, expression.toStdString());
 }
 
-// With a default category chosen: the display name typed (a command over the
+// With a default category chosen: a rename from Edit > Rename (a command over
+// the three), then the display name typed (the user's edit, written to the
 // three, which adds the category), then the categories confirmed by hand as
-// they stand. The list is the user's now: Undo of the command takes back the
-// display name and leaves the categories as the user set them; Save stores them.
+// they stand. Undo of the rename takes back the name and leaves the display
+// name and the categories as the user set them; Save stores them.
 TEST_F(TriggerUndoKeepsLaterEditTest, UndoKeepsTheCategoriesTheUserSetByHandAfterTheCommand) {
   TfrmTriggeredOp* tool = OpenWithADefaultCategory();
   ASSERT_NE(tool, nullptr);
   ASSERT_NO_FATAL_FAILURE(Select(tool, ClientAsk));
-  const QString displayName = Str(Trig, ClientAsk, 250002);
+  ASSERT_NO_FATAL_FAILURE(RenameInTheTree(tool, QStringLiteral("Asked again")));
   TypeAndLeave(tool, tool->edtDisplayName, QStringLiteral("Watched by hand"));
   ASSERT_EQ(Str(Trig, ClientAsk, CategoriesFact), QStringLiteral(",Marketing,"));
   QStringList offered;
@@ -1187,8 +1193,11 @@ TEST_F(TriggerUndoKeepsLaterEditTest, UndoKeepsTheCategoriesTheUserSetByHandAfte
   ASSERT_EQ(offered, QStringList{QStringLiteral("Marketing")});
   Focus(tool->tvCurrent);
   tool->Undo();
-  EXPECT_EQ(Str(Trig, ClientAsk, 250002), displayName);
-  EXPECT_EQ(ExpectTheCategoryKeptAndStored(tool, ClientAsk).at(2).Text, displayName.toStdString());
+  EXPECT_EQ(Names(ClientAsk), QStringList(3, QStringLiteral("ClientAsk")));
+  EXPECT_EQ(Str(Trig, ClientAsk, 250002), QStringLiteral("Watched by hand"));
+  const auto stored = ExpectTheCategoryKeptAndStored(tool, ClientAsk);
+  EXPECT_EQ(stored.at(1).Text, "ClientAsk");
+  EXPECT_EQ(stored.at(2).Text, "Watched by hand");
 }
 
 // With a default category chosen: a rename from Edit > Rename (which adds no
@@ -1201,7 +1210,7 @@ TEST_F(TriggerUndoKeepsLaterEditTest, UndoOfARenameKeepsTheDefaultCategoryALater
   TfrmTriggeredOp* tool = OpenWithADefaultCategory();
   ASSERT_NE(tool, nullptr);
   ASSERT_NO_FATAL_FAILURE(Select(tool, Watch));
-  ASSERT_NO_FATAL_FAILURE(RenameFromTheTree(tool, QStringLiteral("Offene Anfrage")));
+  ASSERT_NO_FATAL_FAILURE(RenameInTheTree(tool, QStringLiteral("Offene Anfrage")));
   ASSERT_EQ(StripCategoryDelimiters(Str(Trig, Watch, CategoriesFact)), QString());
   const QString expression = Str(Cond, Watch, 260007) + QStringLiteral(" and typed later");
   TypeOn(tool, tool->mmoExpression, QStringLiteral(" and typed later"));
@@ -1218,18 +1227,19 @@ TEST_F(TriggerUndoKeepsLaterEditTest, UndoOfARenameKeepsTheDefaultCategoryALater
 }
 
 // With a default category chosen: a rename from Edit > Rename (which adds no
-// category), then the display name typed on (which adds it), then Edit > Undo
-// of both. The category went in with the typing: it goes back with it, and
-// the trigger is stored as it was. Slip: the category written beside the
-// edit's own change stayed, shown and saved, on an object whose every change
-// went back.
-TEST_F(TriggerUndoKeepsLaterEditTest, UndoTakesBackTheDefaultCategoryItsCommandsAdded) {
+// category), then the display name typed on (written to the three, which adds
+// the category), then Edit > Undo. The typing is the user's edit however many
+// objects it is written to: the question counts one command, Undo takes back
+// the name and keeps the display name and the category typed after it, and a
+// second session reads them after Save. Slip: a write of several objects
+// counted as a command, so Undo of the rename took the typing back with it.
+TEST_F(TriggerUndoKeepsLaterEditTest, UndoOfARenameKeepsTheDisplayNameTypedAfterIt) {
   constexpr int Unrelated = 123;
   const auto before = OtherReads("KVO_GetFullTriggerEx2", {W::Int(Unrelated), W::Text("RES_NULL")});
   TfrmTriggeredOp* tool = OpenWithADefaultCategory();
   ASSERT_NE(tool, nullptr);
   ASSERT_NO_FATAL_FAILURE(Select(tool, Unrelated));
-  ASSERT_NO_FATAL_FAILURE(RenameFromTheTree(tool, QStringLiteral("Offene Anfrage")));
+  ASSERT_NO_FATAL_FAILURE(RenameInTheTree(tool, QStringLiteral("Offene Anfrage")));
   ASSERT_EQ(Names(Unrelated), QStringList(3, QStringLiteral("Offene Anfrage")));
   // The display name, equal to the name, followed it: the field shows it so.
   ASSERT_EQ(Str(Trig, Unrelated, 250002), QStringLiteral("Offene Anfrage"));
@@ -1242,20 +1252,18 @@ TEST_F(TriggerUndoKeepsLaterEditTest, UndoTakesBackTheDefaultCategoryItsCommands
   YesAnswer = mrYes;
   Window->UnDo();
   ASSERT_EQ(Shown.size(), 1);
-  EXPECT_TRUE(Shown.at(0).contains(QStringLiteral("This takes back 2 commands"))) << Shown.at(0).toStdString();
+  EXPECT_EQ(Shown.at(0), QStringLiteral("Undo the command that changed this object? The other changes made since the "
+                                        "last commit stay."));
   EXPECT_EQ(Names(Unrelated), QStringList(3, QStringLiteral("Unrelated Alarm")));
-  EXPECT_EQ(Str(Trig, Unrelated, 250002), QStringLiteral("Unrelated Alarm"));
-  EXPECT_EQ(StripCategoryDelimiters(Str(Trig, Unrelated, CategoriesFact)), QString());
-  EXPECT_EQ(tool->lbxCategories->Count(), 0);
-  EXPECT_FALSE(DM->IsModified(Trig, Unrelated)) << "every change went back";
-  Window->Refresh();
-  Activate(tool);
-  EXPECT_EQ(tool->lbxCategories->Count(), 0);
+  EXPECT_EQ(Str(Trig, Unrelated, 250002), QStringLiteral("Offene Anfrage Ende"));
+  EXPECT_EQ(Str(Trig, Unrelated, CategoriesFact), QStringLiteral(",Marketing,"));
+  EXPECT_TRUE(DM->IsModified(Trig, Unrelated)) << "the typing is still to be saved";
   Window->btnCommit->click();
   ASSERT_TRUE(Saved()) << Shown.join(u'|').toStdString();
   const auto stored = OtherReads("KVO_GetFullTriggerEx2", {W::Int(Unrelated), W::Text("RES_NULL")});
-  for (size_t i : {1, 2, 13})  // name, display name, categories: as before
-    EXPECT_EQ(stored.at(i).Text, before.at(i).Text) << i;
+  EXPECT_EQ(stored.at(1).Text, before.at(1).Text);
+  EXPECT_EQ(stored.at(2).Text, "Offene Anfrage Ende");
+  EXPECT_EQ(SplitCategories(QString::fromStdString(stored.at(13).Text)), QStringList{QStringLiteral("Marketing")});
 }
 
 }  // namespace
