@@ -607,7 +607,7 @@ void TfrmClassData::ToggleObsolete() {
     ChangeRefused();
     return;
   }
-  if (GetObjectKey() != cls) return;
+  if (!step.Confirm(GetObjectKey() == cls)) return;
   for (const auto& [depClass, key] : dependants) dm->SetObsolete(depClass, key, !wasObsolete);
   if (dm->ObjNotFound(ClassClass, cls)) return;
   if (dm->IsCreated(ClassClass, cls)) {
