@@ -261,6 +261,7 @@ class TfrmClassData : public TfrmMaint {
   // A new class goes with its facts and parameter; a loaded one gets its stored definition back.
   bool Undo() override;
   TRObjRef UndoTarget() override;
+  std::vector<TRObjRef> UndoTargets() override;
   void ObsoleteClassFacts(int classKey, bool obsolete);
   void ObsoleteThisParam(int classKey, bool obsolete);
   // The class's dependants of classes 52 and 159, and the 160 ones of those of 159, that change to its new
