@@ -222,18 +222,10 @@ TEST_P(MultiObjectCommandsTest, TheCommandIsOneStep) {
     EXPECT_TRUE(Save(tool)) << Shown.join(u'|').toStdString();
     const std::string saved = Stored();
     EXPECT_NE(saved, before);
-    // The commit ended the command: Undo has nothing of it to write over what is stored now.
-    QString question;
-    TableUndo() = [&](TfrmBaseMaint* t) {
-      question = UndoQuestion(t);
-      ExpectNothingToTakeBack(question);
-      t->Undo();
-    };
-    if (row.Undo)
-      row.Undo(tool);
-    else
-      UndoInTable(tool);
-    TableUndo() = {};
+    // The commit ended the command: Undo, where the tool stands after Save, has nothing of it to write over
+    // what is stored now (the row's own Undo expects the command back, and is not the case here).
+    ExpectNothingToTakeBack(UndoQuestion(tool));
+    tool->Undo();
     QApplication::processEvents();
     Save(tool);
     EXPECT_EQ(Stored(), saved);

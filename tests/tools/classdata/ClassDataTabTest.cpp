@@ -776,7 +776,9 @@ TEST_F(ClassDataTabTest, ALevelLabelEditEndedWithoutAChangeGivesItsRowsBack) {
 
 // Rows each made obsolete by a command of its own, selected together: the Undo question counts the commands
 // that go back, and Undo takes back both.
-TEST_F(ClassDataTabTest, UndoOfRowsSelectedTogetherSaysHowManyCommandsGoBack) {
+class ClassUndoRowsTest : public ClassDataTabTest {};  // a server of its own: other tests save rows obsolete
+
+TEST_F(ClassUndoRowsTest, UndoOfRowsSelectedTogetherSaysHowManyCommandsGoBack) {
   constexpr int FittingClass = 1522, Hinge = 1, Latch = 2;
   TfrmClassData* tool = Open();
   ASSERT_NE(tool, nullptr);
