@@ -447,6 +447,12 @@ bool TfrmConfigLoomstead::StartUp() {
     gPendingWatch = new TPendingWatch(this);
     qApp->installEventFilter(gPendingWatch);
   }
+  // What a key, a click or a dialog of any window changed, the title says once it is done (a tool need
+  // not show its commands again for it).
+  if (auto* app = dynamic_cast<TQvaApplication*>(QCoreApplication::instance()))
+    app->OnInputHandled = [this] {
+      if (!FDestroying) ShowPendingChanges();
+    };
   layout()->setMenuBar(FMenus->mnuMain);
 
   auto helpPath = [this](const QString& name, const QString& fallback) {
@@ -782,6 +788,7 @@ void TfrmConfigLoomstead::FormDestroy() {
   FDestroying = true;
   if (UnicodeInputValidation) RemoveInputHooks();
   delete gPendingWatch;  // the lists it reads go below
+  if (auto* app = dynamic_cast<TQvaApplication*>(QCoreApplication::instance())) app->OnInputHandled = nullptr;
   for (auto& manager : FFormManagers) manager->FreeForm();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   if (QvConnection->IsConnected()) QvConnection->Logout();

@@ -308,11 +308,11 @@ void TRCommandJournal::Made(int id, TRObjRef object) {
   step->Made.insert(object);
 }
 
-std::vector<const TRCommandJournal::TStep*> TRCommandJournal::StepsBack(TRObjRef object) const {
+std::vector<const TRCommandJournal::TStep*> TRCommandJournal::StepsBack(const std::vector<TRObjRef>& objects) const {
   std::vector<const TStep*> back;
   std::set<TRObjRef> reached;
   for (const TStep& step : FSteps) {
-    const bool goes = step.Before.count(object) > 0 ||
+    const bool goes = std::any_of(objects.begin(), objects.end(), [&](const TRObjRef& o) { return step.Before.count(o) > 0; }) ||
                       std::any_of(step.Objects.begin(), step.Objects.end(),
                                   [&](const TRObjRef& o) { return reached.count(o) > 0; });
     if (!goes) continue;

@@ -25,6 +25,7 @@
 //   TRCommandStep step(lockFn);                 // the window's lock, or the data manager's
 //   step.Add(ClsTab, tab).Add(ClsView, view);   // every object it will change
 //   if (!step.LockAll()) return false;          // nothing changed, no lock of the step left
+//   if (!step.Confirm(Asked())) return false;   // a question after the locks, refused: the same
 //   ... change them; step.Made(cls, key) for each object the command creates ...
 #include <QList>
 #include <QString>
@@ -74,6 +75,16 @@ class TRCommandStep {
   // The command stops after its locks, having changed nothing: every lock
   // this step took is given back and Undo has nothing of it to take back.
   void GiveBack();
+
+  // The command's question or check, answered once its locks are held (a
+  // dependencies window, "are you sure", a rule the locked objects break):
+  // a refusal gives the step back, so nothing is left of it, no lock and
+  // nothing for Undo. Answers go, to read as a condition:
+  //   if (!step.LockAll() || !step.Confirm(Ask() == mrOk)) return;
+  bool Confirm(bool go) {
+    if (!go) GiveBack();
+    return go;
+  }
 
   // An edit of the user's (typing into a field or cell) was written under the
   // step (recorded by LockAll just before it): it is the user's own work, no
@@ -152,7 +163,9 @@ class TRCommandJournal {
   // The steps an Undo of object takes back, newest first: every step that
   // changed it, and each later step that changed one of the objects of a
   // step taken back. Empty when no step changed it.
-  std::vector<const TStep*> StepsBack(TRObjRef object) const;
+  std::vector<const TStep*> StepsBack(TRObjRef object) const { return StepsBack(std::vector<TRObjRef>{object}); }
+  // The same for an Undo that stands on several objects at once.
+  std::vector<const TStep*> StepsBack(const std::vector<TRObjRef>& objects) const;
   // Every object of the steps an Undo of object takes back.
   std::vector<TRObjRef> GroupOf(TRObjRef object) const;
   // The objects an Undo of object removes: those its steps made.

@@ -412,7 +412,11 @@ bool TRDataMan::ObjIterNext(int classKey, int& cursor) {
 void TRDataMan::ReleaseAll(bool cancelling) {
   TQvcRPC_ReleaseObject request(Connection, 0, 0, true);
   request.Call();
-  if (request.Succeeded()) ResetLists(cancelling);
+  // The commit or cancel is done whatever the release answers: its changes are
+  // stored or gone, and nothing Undo holds of them may be written again. Each
+  // list gives back its own locks once more; one the server still refuses
+  // stays shown as held, for Cancel to give back.
+  ResetLists(cancelling);
 }
 
 void TRDataMan::ResetLists(bool cancelling) {

@@ -13,6 +13,7 @@
 #include <QTextEdit>
 #include <QVBoxLayout>
 #include <map>
+#include <set>
 
 #include "platform/rtl/Exception.h"
 #include "platform/vcl/ComCtrls.h"
@@ -258,21 +259,31 @@ QString UndoQuestion(IRToolCommands* tool) {
   if (text.trimmed().isEmpty()) text = QStringLiteral("Undo all the changes made since the last commit?");
   // Undo of an object a command changed takes back that command alone (and the later
   // ones on the same objects, which go back first): the question says so, not "all".
-  const size_t commands = tool ? dm->CommandJournal().StepsBack(tool->UndoTarget()).size() : 0;
+  // Undo standing on several objects at once (rows selected together) takes back the commands of each.
+  const std::vector<TRObjRef> targets = tool ? tool->UndoTargets() : std::vector<TRObjRef>{};
+  const size_t commands = dm->CommandJournal().StepsBack(targets).size();
+  // Commands beyond those of the object Undo stands on first: the selection's other objects bring their own.
+  const bool several = tool && commands > 1 && commands > dm->CommandJournal().StepsBack(tool->UndoTarget()).size();
   if (commands > 0)
-    text = QStringLiteral("Undo the command that changed this object? The other changes made since the last "
-                          "commit stay.");
+    text = several ? QStringLiteral("Undo the commands that changed the selected objects? The other changes made "
+                                    "since the last commit stay.")
+                   : QStringLiteral("Undo the command that changed this object? The other changes made since the "
+                                    "last commit stay.");
   if (commands > 1)
-    text += QStringLiteral("\n\nThis takes back %1 commands: the one that changed this object and the later ones "
-                           "that changed the same objects.")
+    text += (several ? QStringLiteral("\n\nThis takes back %1 commands: those that changed the selected objects and "
+                                      "the later ones that changed the same objects.")
+                     : QStringLiteral("\n\nThis takes back %1 commands: the one that changed this object and the "
+                                      "later ones that changed the same objects."))
                 .arg(commands);
   // A new object the command made goes with it: when the user changed it since, their work there goes too.
   QStringList made;
-  if (commands > 0)
-    for (const auto& [classKey, objKey] : dm->MadeAndChangedSince(tool->UndoTarget())) {
+  std::set<TRObjRef> named;
+  for (const TRObjRef& target : targets)
+    for (const TRObjRef& object : dm->MadeAndChangedSince(target)) {
+      if (!named.insert(object).second) continue;
       QString name;
-      dm->GetObjectName(classKey, objKey, name);
-      made << (name.trimmed().isEmpty() ? QString::number(objKey) : name);
+      dm->GetObjectName(object.first, object.second, name);
+      made << (name.trimmed().isEmpty() ? QString::number(object.second) : name);
     }
   if (!made.isEmpty())
     text += QStringLiteral("\n\nThe command made %1, changed since: it goes too, with those changes.")

@@ -19,7 +19,21 @@ bool gTerminated = false;
 
 bool TQvaApplication::notify(QObject* receiver, QEvent* event) {
   try {
+    const QEvent::Type type = event->type();
+    const bool input = type == QEvent::KeyPress || type == QEvent::Shortcut || type == QEvent::MouseButtonRelease ||
+                       type == QEvent::MouseButtonDblClick || type == QEvent::Drop;
+    // Only the outermost: a click in a dialog that a click opened is part of that click, which is
+    // over once the dialog has closed and its caller has written what it gave.
+    struct Depth {
+      int& Count;
+      bool Counted;
+      ~Depth() {
+        if (Counted) --Count;
+      }
+    } depth{FInputDepth, input};
+    if (input) ++FInputDepth;
     const bool handled = QApplication::notify(receiver, event);
+    if (input && FInputDepth == 1 && OnInputHandled) OnInputHandled();
     // F1 is the help key unless a window has a use of its own for it.
     if (event->type() == QEvent::KeyPress && !event->isAccepted()) {
       const auto* key = static_cast<QKeyEvent*>(event);

@@ -24,6 +24,13 @@ class TQvaApplication : public QApplication {
   // The help of a widget: the help context of the nearest form in its window
   // that has one, else the contents. F1 that no widget took comes here.
   void ShowHelpFor(QWidget* widget);
+  // Runs once a key, a shortcut, a click or a drop has been handled, with all it
+  // did done (a dialog it opened closed, what the dialog gave written): what shows
+  // the data's state follows every change made by the user, whichever way it came.
+  std::function<void()> OnInputHandled;
+
+ private:
+  int FInputDepth = 0;  // input events being handled, one within another
 };
 
 // The application's end was asked for (start-up failure, fatal error, exit):

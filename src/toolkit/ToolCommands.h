@@ -31,6 +31,8 @@ class IRToolCommands {
   virtual void GetCurrentObj(int& classKey, int& objKey) { classKey = objKey = 0; }
   // The object Undo would act on now; {0, 0} when the window does not say.
   virtual TRObjRef UndoTarget() { return {0, 0}; }
+  // Every object Undo would act on now, where it stands on several at once (rows selected together).
+  virtual std::vector<TRObjRef> UndoTargets() { return {UndoTarget()}; }
 };
 
 // The question asked before Undo: the server's text (message 41255), and when

@@ -323,7 +323,7 @@ TEST_F(ListServerTest, AFailedLoadStopsSilentlyAfterTheRequestReportedIt) {
   EXPECT_TRUE(List->IsFull(key));
 }
 
-TEST_F(ListServerTest, ReleaseAllResetsTheListsOnlyAfterASuccessfulRelease) {
+TEST_F(ListServerTest, ReleaseAllResetsTheListsAndEndsTheJournalWhateverTheReleaseAnswers) {
   TRAdminObjList::RegisterDefaultKind([](int key) { return std::make_unique<TNoNamesList>(key); });
   const int key = MakeCalendars({QStringLiteral("Reset")})[0];
 
@@ -348,15 +348,22 @@ TEST_F(ListServerTest, ReleaseAllResetsTheListsOnlyAfterASuccessfulRelease) {
   EXPECT_FALSE(kept->NewClass() || kept->ClassLocked());
   EXPECT_EQ(Sent("KVO_GetLastUpdate", QStringLiteral(" 2=601 ")), 1);
 
-  // A failed release resets nothing.
+  // A refused release still ends the cancel: the server's refusal is said, the new class goes, the locked
+  // list gives back its own lock, and no command is left for Undo.
   DM()->AddObjList(602, nullptr, true);
   EXPECT_EQ(DM()->LockObjectEx(602, WholeClassKey), 1);
+  TRCommandStep step;
+  ASSERT_TRUE(step.Add(9, key).LockAll());
+  ASSERT_FALSE(DM()->CommandJournal().Empty());
   FailNext("KVO_ReleaseObject", 1, QStringLiteral("No release today"));
   Messages.clear();
+  Mark();
   DM()->ReleaseAll(true);
-  ASSERT_NE(DM()->GetResClass(602), nullptr);
-  EXPECT_TRUE(DM()->GetResClass(602)->NewClass() && DM()->GetResClass(602)->ClassLocked());
   EXPECT_EQ(Messages, (std::vector<Reported>{{amtError, QStringLiteral("No release today")}}));
+  EXPECT_EQ(DM()->GetResClass(602), nullptr);
+  EXPECT_EQ(Sent("KVO_ReleaseObject", QStringLiteral(" 2=9 3=0 4=1")), 1);
+  EXPECT_FALSE(List->ClassLocked() || List->IsLocked(key));
+  EXPECT_TRUE(DM()->CommandJournal().Empty());
   TRAdminObjList::RegisterDefaultKind({});
 }
 

@@ -154,6 +154,14 @@ class MainWindowServerTest : public ::testing::Test {
     ResetGlobals();
   }
 
+  // The main title says that changes wait for Save, and Exit asks about them (answered Cancel, the window stays).
+  void ExpectPendingAndExitAsks() {
+    EXPECT_TRUE(Window->windowTitle().contains(QStringLiteral("changes pending"))) << Window->windowTitle().toStdString();
+    Shown.clear();
+    Window->btnExit->click();
+    EXPECT_TRUE(Shown.join(u'|').contains(QStringLiteral("Changes are pending in"))) << Shown.join(u'|').toStdString();
+  }
+
   // Notes the text and answers OK where offered, else Cancel; a question
   // offering Yes gets YesAnswer when that is set.
   virtual int Answer(const DialogRequest& r) {

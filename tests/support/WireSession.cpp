@@ -58,6 +58,16 @@ std::map<int32_t, std::string> WireSession::ReadFactsElsewhere(const CorvexServe
   return values;
 }
 
+bool WireSession::LockableElsewhere(const CorvexServer& server, const std::string& user, int32_t classKey,
+                                    int32_t key) {
+  WireSession other;
+  std::string error;
+  if (!other.Login(server, user, error)) return false;
+  const bool free = other.Call("KVO_LockObject", {Int(other.OperatorId), Int(classKey), Int(key)}, nullptr) == 0;
+  other.Logout();
+  return free;
+}
+
 std::vector<int32_t> WireSession::ReadSubsetElsewhere(const CorvexServer& server, const std::string& user,
                                                       int32_t key, int32_t subsetFact, int32_t refClass) {
   WireSession other;

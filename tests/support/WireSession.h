@@ -73,6 +73,9 @@ class WireSession {
   // in ascending order; an empty list when the read fails.
   static std::vector<int32_t> ReadSubsetElsewhere(const CorvexServer& server, const std::string& user,
                                                   int32_t key, int32_t subsetFact, int32_t refClass);
+  // Whether user, in a session of their own, can take the object's lock now
+  // (given back at once with the session): no lock of another session is left on it.
+  static bool LockableElsewhere(const CorvexServer& server, const std::string& user, int32_t classKey, int32_t key);
   // Queued server events.
   std::vector<nqw::wire::Event> Events();
   // Collects events until n have come, or 20 s have passed.

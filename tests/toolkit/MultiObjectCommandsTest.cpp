@@ -26,6 +26,7 @@
 #include "src/data/FactKeys.h"
 #include "src/data/RDataMan.h"
 #include "src/data/kinds/RAdminListFactBased.h"
+#include "src/stubs/DiagnosticStubs.h"
 #include "src/shared/global/QvgGlobals.h"
 #include "src/toolkit/BaseMaint.h"
 #include "src/toolkit/QvaCategories.h"
@@ -120,15 +121,27 @@ class MultiObjectCommandsTest : public TCommandTableTest {
     QApplication::processEvents();
     tool->grab().save(ScreenshotPath(QString::fromStdString(GetParam().Name + '_' + when + ".png")));
   }
+  // The server refuses this session's next release of its locks.
+  static void RefuseTheNextRelease() {
+    QString error;
+    ASSERT_EQ(DIAG_FailNext(QStringLiteral("KVO_ReleaseObject"), 1, QStringLiteral("No release today"), error), 0)
+        << error.toStdString();
+  }
+  // After a commit or cancel: Undo asks about no command (question), the journal holds none of the row's
+  // objects, and none of them is changed.
+  static void ExpectNothingToTakeBack(const QString& question) {
+    EXPECT_FALSE(question.startsWith(QStringLiteral("Undo the command"))) << question.toStdString();
+    TRDataMan* dm = GetDataMan();
+    for (const TRObjRef& object : GetParam().Objects()) {
+      const TRObjRef client = GetParam().ClientKey ? GetParam().ClientKey(object) : object;
+      EXPECT_FALSE(dm->CommandJournal().Holds(client)) << object.first << '/' << object.second;
+      if (!dm->ObjNotFound(client.first, client.second))
+        EXPECT_FALSE(dm->IsModified(client.first, client.second)) << object.first << '/' << object.second;
+    }
+  }
   // Whether another session can take the object's lock now (given back at once).
   bool FreeOnServer(const TRObjRef& object) const {
-    W other;
-    std::string error;
-    if (!other.Login(*FServer, "reader", error)) return false;
-    const auto [c, o] = object;
-    const bool free = other.Call("KVO_LockObject", {W::Int(other.OperatorId), W::Int(c), W::Int(o)}, nullptr) == 0;
-    other.Logout();
-    return free;
+    return W::LockableElsewhere(*FServer, "reader", object.first, object.second);
   }
 };
 
@@ -188,12 +201,34 @@ TEST_P(MultiObjectCommandsTest, TheCommandIsOneStep) {
     EXPECT_EQ(Stored(), before);
   }
   {
-    SCOPED_TRACE("(c) the command, saved");
+    SCOPED_TRACE("(b') the command, then Cancel, the lock release refused by the server");
     Lock(tool);
     ASSERT_NO_FATAL_FAILURE(row.Select(tool));
     row.Run(tool);
+    RefuseTheNextRelease();
+    Window->btnCancel->click();
+    Activate(tool);
+    ASSERT_NO_FATAL_FAILURE(row.Select(tool));
+    ExpectNothingToTakeBack(UndoQuestion(tool));
+    Save(tool);
+    EXPECT_EQ(Stored(), before);
+  }
+  {
+    SCOPED_TRACE("(c) the command, saved, the lock release refused by the server");
+    Lock(tool);
+    ASSERT_NO_FATAL_FAILURE(row.Select(tool));
+    row.Run(tool);
+    RefuseTheNextRelease();
     EXPECT_TRUE(Save(tool)) << Shown.join(u'|').toStdString();
-    EXPECT_NE(Stored(), before);
+    const std::string saved = Stored();
+    EXPECT_NE(saved, before);
+    // The commit ended the command: Undo, where the tool stands after Save, has nothing of it to write over
+    // what is stored now (the row's own Undo expects the command back, and is not the case here).
+    ExpectNothingToTakeBack(UndoQuestion(tool));
+    tool->Undo();
+    QApplication::processEvents();
+    Save(tool);
+    EXPECT_EQ(Stored(), saved);
   }
 }
 

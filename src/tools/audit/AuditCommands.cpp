@@ -142,7 +142,7 @@ void TfrmAudit::NewGroup(int profile, int classKey) {
   }
   const int g = CreateNewObject(GroupClass);
   ShowPage(false);
-  if (g <= 0 || dm->ObjNotFound(GroupClass, g)) return;
+  if (!step.Confirm(g > 0 && !dm->ObjNotFound(GroupClass, g))) return;
   step.Made(GroupClass, g);
   const QString name = UniqueDefaultName(g, nkGroup);
   dm->SetObjVal(GroupClass, g, fkGroupName, 0, name);

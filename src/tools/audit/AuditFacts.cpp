@@ -270,7 +270,7 @@ void TfrmAudit::NewFact() {
     return;
   }
   const int f = CreateNewObject(AuditedFactClass);
-  if (f <= 0 || dm->ObjNotFound(AuditedFactClass, f)) return;
+  if (!step.Confirm(f > 0 && !dm->ObjNotFound(AuditedFactClass, f))) return;
   step.Made(AuditedFactClass, f);
   int row = grdAuditFacts->RowCount() - 1;
   if (int(grdAuditFacts->Objects(0, row)) > 0) {

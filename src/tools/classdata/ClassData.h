@@ -11,6 +11,7 @@
 // The remote storage frames are in RemoteFrames.h.
 #include <QStringList>
 #include <array>
+#include <optional>
 #include <vector>
 
 #include "platform/vcl/Grids.h"
@@ -260,6 +261,7 @@ class TfrmClassData : public TfrmMaint {
   // A new class goes with its facts and parameter; a loaded one gets its stored definition back.
   bool Undo() override;
   TRObjRef UndoTarget() override;
+  std::vector<TRObjRef> UndoTargets() override;
   void ObsoleteClassFacts(int classKey, bool obsolete);
   void ObsoleteThisParam(int classKey, bool obsolete);
   // The class's dependants of classes 52 and 159, and the 160 ones of those of 159, that change to its new
@@ -368,8 +370,16 @@ class TfrmClassData : public TfrmMaint {
   // Whether one of them was made, changed or locked since the last commit.
   bool DataRowsToUndo();
   QList<int> RowKeys(const QList<int>& rows) const;  // the objects of grid rows
-  // Locks the rows' stored objects as one command: all, or none when another session holds one.
-  bool LockDataRows(const QList<int>& keys);
+  // Locks the rows' stored objects as one command (step): all, or none when another session holds one.
+  bool LockDataRows(TRCommandStep& step, const QList<int>& keys);
+  bool LockDataRows(const QList<int>& keys) {
+    TRCommandStep step = CommandStep();
+    return LockDataRows(step, keys);
+  }
+  // The rows a level's label edit holds from its start; an edit that ends
+  // having changed nothing (Esc, the same text) gives them back.
+  std::optional<TRCommandStep> FLevelEdit;
+  void GiveBackLevelEdit();
   void SelectDataRows(const QList<int>& rows);
   void UpdateGridEditing();
   void DataGridCellClick();

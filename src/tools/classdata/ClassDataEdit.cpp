@@ -471,6 +471,16 @@ TRObjRef TfrmClassData::UndoTarget() {
   return {ClassClass, cls};
 }
 
+std::vector<TRObjRef> TfrmClassData::UndoTargets() {
+  if (pgcDetail->ActivePage() != tabData) return {UndoTarget()};
+  // Undo takes back the commands of every row it stands on.
+  std::vector<TRObjRef> targets;
+  if (DataCommandsApply())
+    for (int key : RowsUndoStandsOn())
+      if (key > 0) targets.emplace_back(GetObjectKey(), key);
+  return targets;
+}
+
 bool TfrmClassData::Undo() {
   activateWindow();
   TRDataMan* dm = GetDataMan();
@@ -607,7 +617,7 @@ void TfrmClassData::ToggleObsolete() {
     ChangeRefused();
     return;
   }
-  if (GetObjectKey() != cls) return;
+  if (!step.Confirm(GetObjectKey() == cls)) return;
   for (const auto& [depClass, key] : dependants) dm->SetObsolete(depClass, key, !wasObsolete);
   if (dm->ObjNotFound(ClassClass, cls)) return;
   if (dm->IsCreated(ClassClass, cls)) {

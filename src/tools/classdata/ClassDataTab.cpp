@@ -91,6 +91,9 @@ void TfrmClassData::BuildDataTab() {
   trvStruct->OnChange = [this](QObject*, TTreeNode* node) { trvStructChange(node); };
   trvStruct->OnEditing = [this](QObject*, TTreeNode* node, bool& allow) { allow = trvStructEditing(node); };
   trvStruct->OnEdited = [this](QObject*, TTreeNode* node, QString& text) { trvStructEdited(node, text); };
+  // Every end of a label edit closes its editor; one that wrote nothing (Esc) leaves nothing held.
+  QObject::connect(trvStruct->itemDelegate(), &QAbstractItemDelegate::closeEditor, this,
+                   [this] { GiveBackLevelEdit(); });
   trvStruct->SetAllowDragging(true);
   trvStruct->OnDragOver = [this](QObject*, QObject* source, int x, int y, TDragState, bool& accept) {
     accept = source == trvStruct && trvStructDragOver(trvStruct->Selected(), trvStruct->GetNodeAt(x, y));
@@ -606,10 +609,9 @@ QList<int> TfrmClassData::UndoDataKeys() const {
   return keys;
 }
 
-bool TfrmClassData::LockDataRows(const QList<int>& keys) {
+bool TfrmClassData::LockDataRows(TRCommandStep& step, const QList<int>& keys) {
   TRDataMan* dm = GetDataMan();
   const int cls = GetObjectKey();
-  TRCommandStep step = CommandStep();
   // A row made in this session is no stored object the step could take back: Undo removes it on its own.
   for (int key : keys)
     if (key > 0 && !dm->ObjNotFound(cls, key) && !dm->IsCreated(cls, key)) step.Add(cls, key);
@@ -760,7 +762,16 @@ bool TfrmClassData::trvStructEditing(TTreeNode* node) {
   }
   const QList<int> rows = SelectedDataRows();
   MessageDlg(QStringLiteral("It will change %1 rows in this class.").arg(rows.size()), mtInformation, {mbOK}, 0);
-  return LockDataRows(RowKeys(rows));
+  GiveBackLevelEdit();
+  FLevelEdit.emplace(CommandStep());
+  if (LockDataRows(*FLevelEdit, RowKeys(rows))) return true;
+  FLevelEdit.reset();
+  return false;
+}
+
+void TfrmClassData::GiveBackLevelEdit() {
+  if (FLevelEdit) FLevelEdit->GiveBack();
+  FLevelEdit.reset();
 }
 
 void TfrmClassData::SetLevelValue(int level, const QString& text) {
@@ -778,10 +789,15 @@ void TfrmClassData::SetLevelValue(int level, const QString& text) {
 void TfrmClassData::trvStructEdited(TTreeNode* node, QString& text) {
   if (!node || node->Level() == 0) return;
   const int level = node->Level();
-  if (text == RowLevelText(ObjSet->RecNo() - 1, level)) return;
   const QList<int> rows = SelectedDataRows();
   const int index = FLevelFields[level];
-  if (index < 0 || !LockDataRows(RowKeys(rows))) return;
+  // The label as it stood (the node keeps it until the edit ends) or the current row's value: nothing to change.
+  const bool same = text == node->Text() || text == RowLevelText(ObjSet->RecNo() - 1, level);
+  if (same || index < 0 || !LockDataRows(RowKeys(rows))) {
+    GiveBackLevelEdit();
+    return;
+  }
+  FLevelEdit.reset();  // the change joined the step its start took
   TField* field = ObjSet->Fields(index);
   // Each row's change regroups its own node: the label itself follows the rows.
   for (int row : rows) {

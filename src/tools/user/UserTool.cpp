@@ -683,7 +683,7 @@ void TfrmUserSecurity::ToggleUserObsolete() {
   // every lock taken before any of them changes.
   TRCommandStep step = CommandStep();
   if (!step.Add(UserClass, managed).Add(UserClass, user).LockAll()) return;
-  if (user != FCurrentUser || !node) return;
+  if (!step.Confirm(user == FCurrentUser && node)) return;
   for (int other : managed) dm->SetNull(UserClass, other, fManager, true);
   if (!managed.isEmpty()) FClearedManagerOf[user] += managed;
   dm->SetObsolete(UserClass, user, true);

@@ -49,7 +49,7 @@ int TfrmWorkflow::NewEntry(int parentKey, int childKey) {
   step.Add(ActionTypeClass, parentKey);
   if (!step.LockAll()) return 0;
   const int entry = dm->NewActionHierObject(parentKey, childKey);
-  if (entry <= 0) return entry;
+  if (!step.Confirm(entry > 0)) return entry;
   // Nothing of a new entry is on the server: reading it must not load it from there.
   dm->SetFull(HierarchyClass, entry);
   step.Made(HierarchyClass, entry);
@@ -304,7 +304,7 @@ void TfrmWorkflow::PasteObject() {
     // as the entry of the new pair, with the old one's values, and the old
     // entry goes. Rewriting the parent of the old one could never be saved.
     const int moved = NewEntry(to->ObjectKey, source->ObjectKey);
-    if (moved <= 0) {
+    if (!step.Confirm(moved > 0)) {
       ShowDetails();
       return;
     }
@@ -412,8 +412,7 @@ bool TfrmWorkflow::RemoveChild(TR_RuleElement* group, TR_RuleElement* child, TTr
   return true;
 }
 
-bool TfrmWorkflow::LockGroupEntries(TR_RuleElement* element) {
-  TRCommandStep step = GroupStep();
+bool TfrmWorkflow::LockGroupEntries(TRCommandStep& step, TR_RuleElement* element) {
   step.Add(ActionTypeClass, element->ObjectKey);
   for (int i = 0; i < FElements.Count(); ++i)
     for (const auto& link : FElements.Items(i)->Links)
@@ -522,16 +521,15 @@ void TfrmWorkflow::MakeObsolete() {
     for (TR_RuleElement* g : groups)
       step.Add(ActionTypeClass, g->ObjectKey).Add(HierarchyClass, dm->FindActionHierChild(g->ObjectKey, key));
     if (!LockStep(step)) return;
-    const bool child = !groups.empty();
     bool precedent = false;
     for (const TR_RuleElement* g : groups) precedent = precedent || IsPrecedentInGroup(g->ObjectKey, key);
-    if (child) {
-      if (precedent) {
-        qvMessageDlg(MsgPrecedentChild, mtError, {mbOK}, nullptr, false);
-        return;
-      }
-      if (qvMessageDlg(MsgRemoveChild, mtWarning, {mbYes, mbNo}, nullptr, false) != mrYes) return;
+    if (!step.Confirm(!precedent)) {
+      qvMessageDlg(MsgPrecedentChild, mtError, {mbOK}, nullptr, false);
+      return;
     }
+    if (!groups.empty() &&
+        !step.Confirm(qvMessageDlg(MsgRemoveChild, mtWarning, {mbYes, mbNo}, nullptr, false) == mrYes))
+      return;
     RemoveTypeFromGroups(key, groups);
     // One made since the last commit is taken back, as in the other flat tools.
     if (dm->IsCreated(ActionTypeClass, key))
@@ -583,8 +581,9 @@ void TfrmWorkflow::MakeObsolete() {
   TR_RuleElement* element = FElements.Find(static_cast<int>(node->Data()));
   if (!element) return;
   if (!parentNode->Parent()) {
-    if (!LockGroupEntries(element)) return;
-    if (ConfirmDependencies(element) == mrOk) FlipGroupObsolete(node, element);
+    TRCommandStep step = GroupStep();
+    if (!LockGroupEntries(step, element) || !step.Confirm(ConfirmDependencies(element) == mrOk)) return;
+    FlipGroupObsolete(node, element);
   } else {
     TR_RuleElement* group = FElements.Find(static_cast<int>(parentNode->Data()));
     if (!group) return;
@@ -622,7 +621,8 @@ bool TfrmWorkflow::Restore() {
   TTreeNode* node = tvObsoleteActionGroup->Selected();
   TR_RuleElement* element = node ? FElements.Find(static_cast<int>(node->Data())) : nullptr;
   // The group and every entry it is in or holds are held first (LockGroupEntries).
-  if (!element || !node->Parent() || node->Parent()->Parent() || !LockGroupEntries(element)) return false;
+  TRCommandStep step = GroupStep();
+  if (!element || !node->Parent() || node->Parent()->Parent() || !LockGroupEntries(step, element)) return false;
   FlipGroupObsolete(node, element);
   ShowGroup();
   UpdateOpButtons();

@@ -204,8 +204,8 @@ class TfrmWorkflow : public TfrmObjectTreeMaint {
   bool IsPrecedentInGroup(int groupKey, int actionKey);
   bool RemoveChild(TR_RuleElement* group, TR_RuleElement* child, TTreeNode* node);
   void FlipGroupObsolete(TTreeNode* node, TR_RuleElement* element);
-  // The group, the entries holding it and its own entries, locked as one step.
-  bool LockGroupEntries(TR_RuleElement* element);
+  // The group, the entries holding it and its own entries, locked as step.
+  bool LockGroupEntries(TRCommandStep& step, TR_RuleElement* element);
   // The current groups holding the action type.
   std::vector<TR_RuleElement*> GroupsHolding(int key);
   void PlaceGroup(TTreeNode* target, TTreeNode* source);

@@ -515,6 +515,27 @@ TEST_F(AuditCommandsTest, APickerGoingLeavesTheToolWindowItsNodes) {
   EXPECT_EQ(tool->FindNode(ProfileClass, CustomerAudit), node);
 }
 
+class AuditPendingTitleTest : public AuditCommandsTest {};  // a server of its own: the change is saved
+
+// Ctrl+D makes a profile obsolete with its group at once, without a question: the main title says what waits
+// for Save from then on, not from the next edit, and Exit still asks; another session reads it after Save.
+TEST_F(AuditPendingTitleTest, CtrlDShowsChangesPendingAtOnceAndExitAsks) {
+  TfrmAudit* tool = OpenLocked();
+  ASSERT_NE(tool, nullptr);
+  ASSERT_NO_FATAL_FAILURE(Select(tool, tool->tvCurrent, QStringLiteral("Profiles/Customer Audit")));
+  const QString pending = QStringLiteral("changes pending");
+  ASSERT_FALSE(Window->windowTitle().contains(pending)) << Window->windowTitle().toStdString();
+  QTest::keyClick(tool->tvCurrent, Qt::Key_D, Qt::ControlModifier);
+  ASSERT_TRUE(DM->IsObsolete(ProfileClass, CustomerAudit));
+  EXPECT_TRUE(DM->IsObsolete(GroupClass, StatusChanges));
+  ExpectPendingAndExitAsks();
+  Window->btnCommit->click();
+  ASSERT_TRUE(Saved()) << Shown.join(u'|').toStdString();
+  EXPECT_FALSE(Window->windowTitle().contains(pending)) << Window->windowTitle().toStdString();
+  EXPECT_NE(W::ReadFactsElsewhere(*FServer, "reader", ProfileClass, CustomerAudit, {fkProfileObsoleteDate})[fkProfileObsoleteDate],
+            "");
+}
+
 }  // namespace
 // A session in de_DE, where a comma is the decimal separator and a full stop groups thousands. The
 // profile's key shows as its digits and reads back as the same object, whatever its size; texts with

@@ -15,6 +15,7 @@
 #include "src/comp/TreeViewDrag.h"
 #include "src/shared/global/QvgGlobals.h"
 #include "src/toolkit/QvaCategories.h"
+#include "src/toolkit/ToolCommands.h"
 #include "support/Screenshots.h"
 #include "support/TraceCapture.h"
 #include "support/WireSession.h"
@@ -734,6 +735,74 @@ TEST_F(ClassDataTabTest, TreeLabelEditsAndDragsRewriteTheSelectedRows) {
   for (int key : {11, 12}) EXPECT_FALSE(dm->IsLocked(StockClass, key)) << key;
   other.Logout();
   Window->Cancel();
+}
+
+// A level's label edit that ends having changed nothing (Esc, or Return on the same text) leaves nothing: the
+// rows its start locked are free for another session, Undo offers no command, and Save stores nothing.
+TEST_F(ClassDataTabTest, ALevelLabelEditEndedWithoutAChangeGivesItsRowsBack) {
+  TfrmClassData* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  ASSERT_NO_FATAL_FAILURE(OpenData(tool, QStringLiteral("StockItem")));
+  TRDataMan* dm = GetDataMan();
+  constexpr int SiteFact = 15202;
+  const struct {
+    const char* Way;
+    const char* Typed;
+    Qt::Key Key;
+  } ways[] = {{"Esc after typing", "Ridge", Qt::Key_Escape}, {"Return on the same text", "Hill", Qt::Key_Return}};
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.Way);
+    TTreeNode* hill = NodeAt(tool, QStringLiteral("North/Hill"));
+    ASSERT_NE(hill, nullptr);
+    tool->trvStruct->SetSelected(hill);
+    Focus(tool->trvStruct);
+    ASSERT_TRUE(hill->EditText());
+    auto* editor = qobject_cast<QLineEdit*>(tool->trvStruct->indexWidget(tool->trvStruct->currentIndex()));
+    ASSERT_NE(editor, nullptr) << "the label editor is open";
+    editor->setText(QString::fromLatin1(way.Typed));
+    QTest::keyClick(editor, way.Key);
+    QApplication::processEvents();
+    for (int key = 6; key <= 10; ++key) {
+      EXPECT_FALSE(dm->IsLocked(StockClass, key)) << key;
+      EXPECT_EQ(Str(StockClass, key, SiteFact), QStringLiteral("Hill")) << key;
+    }
+    EXPECT_TRUE(W::LockableElsewhere(*FServer, "editor", StockClass, 6));
+    EXPECT_FALSE(UndoQuestion(tool).startsWith(QStringLiteral("Undo the command"))) << UndoQuestion(tool).toStdString();
+    EXPECT_FALSE(dm->CommandJournal().Holds({StockClass, 6}));
+  }
+  Window->btnCommit->click();
+  EXPECT_EQ(ServerText(StockClass, 6, SiteFact), "Hill");
+}
+
+// Rows each made obsolete by a command of its own, selected together: the Undo question counts the commands
+// that go back, and Undo takes back both.
+class ClassUndoRowsTest : public ClassDataTabTest {};  // a server of its own: other tests save rows obsolete
+
+TEST_F(ClassUndoRowsTest, UndoOfRowsSelectedTogetherSaysHowManyCommandsGoBack) {
+  constexpr int FittingClass = 1522, Hinge = 1, Latch = 2;
+  TfrmClassData* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  ASSERT_NO_FATAL_FAILURE(OpenData(tool, QStringLiteral("Fitting")));
+  TRDataMan* dm = GetDataMan();
+  for (int key : {Latch, Hinge}) {
+    tool->ObjSet->SetRecNo(Row(tool, key) + 1);
+    tool->SelectDataRows({Row(tool, key)});
+    Window->btnRecycle->click();
+    Activate(tool);
+    ASSERT_TRUE(dm->IsObsolete(FittingClass, key)) << key;
+  }
+  tool->SelectDataRows({Row(tool, Hinge), Row(tool, Latch)});
+  Shown.clear();
+  YesAnswer = mrYes;
+  Window->btnUndo->click();
+  YesAnswer = mrNone;
+  Activate(tool);
+  ASSERT_FALSE(Shown.isEmpty());
+  EXPECT_TRUE(Shown[0].contains(QStringLiteral("This takes back 2 commands"))) << Shown[0].toStdString();
+  for (int key : {Hinge, Latch}) {
+    EXPECT_FALSE(dm->IsObsolete(FittingClass, key)) << key;
+    EXPECT_FALSE(dm->CommandJournal().Holds({FittingClass, key})) << key;
+  }
 }
 
 TEST_F(ClassDataTabTest, CategoriesChosenFromTheCellAreSavedAndTheDefaultJoinsOnlyTheFirstEdit) {

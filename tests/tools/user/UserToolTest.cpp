@@ -1318,4 +1318,27 @@ TEST_F(UserToolTest, Screenshots) {
   EXPECT_EQ(Window->ActiveConfigTool(), nullptr);
 }
 
+class UserPendingTitleTest : public UserToolTest {};  // a server of its own: the password is saved
+
+// The main title says what waits for Save as soon as the password dialog has written it (no other edit needed),
+// and Exit still asks; after Save the user logs in with the new password.
+TEST_F(UserPendingTitleTest, ChangePasswordShowsChangesPendingAtOnceAndExitAsks) {
+  T* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Lock(tool);
+  ASSERT_NO_FATAL_FAILURE(Select(tool, Ben));
+  const QString pending = QStringLiteral("changes pending");
+  ASSERT_FALSE(Window->windowTitle().contains(pending)) << Window->windowTitle().toStdString();
+  Presses = {{FServer->AdminPassword(), QStringLiteral("N3w-pass"), QStringLiteral("N3w-pass")}};
+  QTest::mouseClick(tool->btnChangePassword, Qt::LeftButton);
+  ASSERT_TRUE(DM->IsModified(Users, Ben));
+  ExpectPendingAndExitAsks();
+  Window->btnCommit->click();
+  ASSERT_TRUE(Saved()) << ErrorRows().toStdString();
+  EXPECT_FALSE(Window->windowTitle().contains(pending)) << Window->windowTitle().toStdString();
+  WireSession ben;
+  std::string error;
+  EXPECT_TRUE(ben.Login(FServer->Port(), "BEN", "N3w-pass", error)) << error;
+}
+
 }  // namespace

@@ -29,6 +29,7 @@
 #include "src/comp/DunmoreStringGrid.h"
 #include "src/comp/TreeViewDrag.h"
 #include "support/MouseDrag.h"
+#include "src/toolkit/ToolCommands.h"
 #include "src/tools/workflow/WorkflowTool.h"
 #include "stubs/StubTestSupport.h"
 #include "support/MainWindowEnvironment.h"
@@ -1436,6 +1437,74 @@ TEST_F(WorkflowGroupsTest, MakingAGroupObsoleteAsksToTakeItOutOfTheGroupsHolding
   ASSERT_NO_FATAL_FAILURE(SelectNode(tool, tool->tvCurrentActionGroup->Items().GetFirstNode()));
   EXPECT_EQ(tool->edtActionGroupName->Text(), QString());
   EXPECT_EQ(tool->lblActionGroupModDate->Caption(), QStringLiteral("Last Modified"));
+}
+
+// A command stopped at its question, or refused by its check, leaves nothing: the locks it took are given back
+// (another session takes them), Undo offers no command, and Save stores nothing.
+class WorkflowStoppedCommandTest : public WorkflowGroupsTest {  // a server of its own: Save is pressed
+ protected:
+  bool FreeOnServer(int cls, int key) const { return W::LockableElsewhere(*FServer, "reader", cls, key); }
+};
+
+TEST_F(WorkflowStoppedCommandTest, ACommandStoppedAtItsQuestionLeavesNoLockNoStepAndNothingToSave) {
+  F* tool = OpenGroups();
+  ASSERT_NE(tool, nullptr);
+  const int inOnboarding = DM->FindActionHierChild(Onboarding, QualityCheck),
+            inDispatch = DM->FindActionHierChild(Dispatch, QualityCheck),
+            packInDispatch = DM->FindActionHierChild(Dispatch, Pack),
+            deliverInDispatch = DM->FindActionHierChild(Dispatch, Deliver);
+  struct Way {
+    const char* Name;
+    std::function<void()> Run;
+    int Type;                   // the action type Undo would stand on
+    std::vector<int> Groups;    // the groups the command locks beside it
+  };
+  const Way ways[] = {
+      {"a group held by two others, Cancel in the dependencies window",
+       [&] {
+         ASSERT_NO_FATAL_FAILURE(SelectNode(tool, GroupNode(tool, QualityCheck)));
+         DependAnswer = mrCancel;
+         Window->btnRecycle->click();
+         EXPECT_EQ(Dependents, QStringList({"Onboarding", "Dispatch"}));
+       },
+       QualityCheck, {Onboarding, Dispatch}},
+      {"an action type in a group, No to taking it out of it",
+       [&] {
+         tool->pgcMain->SetActivePage(tool->TabSheet1);
+         ASSERT_NO_FATAL_FAILURE(Select(tool, Deliver));
+         OnQuestion = [](const DialogRequest&) { return int(mrNo); };
+         Window->btnRecycle->click();
+         OnQuestion = {};
+       },
+       Deliver, {Dispatch}},
+      {"an action type that is a precedent, refused",
+       [&] {
+         tool->pgcMain->SetActivePage(tool->TabSheet1);
+         ASSERT_NO_FATAL_FAILURE(Select(tool, Pack));
+         Window->btnRecycle->click();
+       },
+       Pack, {Dispatch}},
+  };
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.Name);
+    Shown.clear();
+    ASSERT_NO_FATAL_FAILURE(way.Run());
+    QApplication::processEvents();
+    EXPECT_FALSE(DM->IsObsolete(Types, way.Type));
+    EXPECT_TRUE(FreeOnServer(Types, way.Type)) << "the type's lock is left";
+    for (int group : way.Groups) EXPECT_TRUE(FreeOnServer(Types, group)) << "a group's lock is left: " << group;
+    for (int entry : {inOnboarding, inDispatch, packInDispatch, deliverInDispatch})
+      EXPECT_FALSE(DM->IsModified(Entries, entry)) << entry;
+    EXPECT_FALSE(UndoQuestion(tool).startsWith(QStringLiteral("Undo the command")))
+        << UndoQuestion(tool).toStdString();
+    EXPECT_FALSE(DM->CommandJournal().Holds({Types, way.Type}));
+  }
+  // Save stores nothing of them: another session reads the types current.
+  Activate(tool);
+  Window->btnCommit->click();
+  for (int type : {QualityCheck, Deliver, Pack})
+    EXPECT_EQ(W::ReadFactsElsewhere(*FServer, "reader", Types, type, {F::ObsoleteDateFact})[F::ObsoleteDateFact], "")
+        << type;
 }
 
 // The user's path: New group, two children and a precedent, one moved; Save
