@@ -3,6 +3,8 @@
 // and the details of one parameter (its fact type, referenced class, input
 // method and expression or default value). Every read and write goes through
 // the data manager; hidden diagnostic controls show the object's state.
+#include <utility>
+
 #include "src/toolkit/FlatObjectsMaint.h"
 
 class TCheckBox;
@@ -20,6 +22,7 @@ enum : int {
 // Input methods.
 enum : int { None = 0, Input = 1, ByExpression = 2, Internal = 3 };
 constexpr int ReferenceType = 11, TextType = 3;
+constexpr int IntegerType = 2, DecimalType = 6, PercentType = 7, CurrencyType = 8;
 }  // namespace param
 
 class TfrmParam : public TfrmFlatObjectsMaint {
@@ -64,6 +67,12 @@ class TfrmParam : public TfrmFlatObjectsMaint {
   void ZoomButtonClick();
   void btnEditCategClick();
   bool ValidationSwitch() const { return FValidate; }
+  // Whether a fact type holds a number (Integer, Decimal, Percent, Currency).
+  static bool IsNumberType(int factType);
+  // A default value as stored for a parameter of the fact type: a number in the form every locale reads
+  // alike ("1000.5" for "1,000.5" typed in en_US); other types and an empty text as they are. False for a
+  // text that is no number of the type.
+  static bool DefaultValueText(int factType, QString& text);
 
   TEdit *edtParamName, *edtDisplayName, *edtParamDesc, *edtObjKey, *edtLastModified, *edtLastModUser, *edtVersion;
   TQvComboBox *cmbParamIMeth, *cmbFactType, *cmbParamRefC;
@@ -100,6 +109,7 @@ class TfrmParam : public TfrmFlatObjectsMaint {
   bool FDiagnostics = false;
   Qt::KeyboardModifiers FMouseModifiers;
   QString FTypesFilledFor;  // the page the fact types were filled for
+  std::pair<QString, int> FRefusedDefault;  // the default value last refused, as typed, and the fact type
 };
 
 // Registers the tool window of class 8 with the main window's registry.

@@ -1,9 +1,12 @@
 // The Parameter Tool's writes of its detail controls and its checks of a
 // changed parameter.
 #include <QScopedValueRollback>
+#include <cmath>
 
+#include "platform/rtl/TypedText.h"
 #include "platform/vcl/Dialogs.h"
 #include "src/comp/QvStdCtrls.h"
+#include "src/data/AdminEnums.h"
 #include "src/data/RDataMan.h"
 #include "src/shared/global/QvgMsgFunctions.h"
 #include "src/toolkit/QvaCategories.h"
@@ -14,12 +17,32 @@ using namespace param;
 namespace {
 constexpr int MsgFieldRequired = 40417, ParamFieldName = 48;
 constexpr int FieldFacts[] = {0, NameFact, DisplayName, EntryText, InputMethod, FactType, RefClass, Expression, Categories};
+constexpr int ErrDefaultValue = 7;
+
+int SelectedObject(TComboBox* combo);
 
 int SelectedObject(TComboBox* combo) {
   const int i = combo->ItemIndex();
   return i < 0 ? 0 : static_cast<int>(combo->Items().Objects(i));
 }
 }  // namespace
+
+bool TfrmParam::IsNumberType(int factType) {
+  return factType == IntegerType || factType == DecimalType || factType == PercentType || factType == CurrencyType;
+}
+
+bool TfrmParam::DefaultValueText(int factType, QString& text) {
+  if (!IsNumberType(factType) || text.trimmed().isEmpty()) return true;
+  double value = 0;
+  // Typed (the user's form) or as stored (the common form).
+  QString stored;
+  if (rtl::TypedToStoredNumberText(text, stored)) rtl::ReadStoredNumberText(stored, value);
+  else if (rtl::ReadStoredNumberText(text, value)) stored = text.trimmed();
+  else return false;
+  if (factType == IntegerType && value != std::trunc(value)) return false;
+  text = stored;
+  return true;
+}
 
 bool TfrmParam::DataChangeControl(QObject* control) {
   const int tag = vcl::TagOf(control);
@@ -32,7 +55,18 @@ bool TfrmParam::DataChangeControl(QObject* control) {
       break;
     case 2: ok = SetObjectText(2, edtDisplayName->Text(), 0); break;
     case 3: ok = SetObjectText(3, edtParamDesc->Text(), 0); break;
-    case 7: ok = SetObjectText(7, memParamExpr->Text(), 0); break;
+    case 7: {
+      // A default value is read by the parameter's type where a number is wanted, and stored in the form
+      // every locale reads alike.
+      QString text = memParamExpr->Text();
+      if (SelectedObject(cmbParamIMeth) == Input && !DefaultValueText(SelectedObject(cmbFactType), text)) {
+        FRefusedDefault = {memParamExpr->Text().trimmed(), SelectedObject(cmbFactType)};
+        FValidationError = ErrDefaultValue;
+        return false;
+      }
+      ok = SetObjectText(7, text, 0);
+      break;
+    }
     case 4:
     case 5:
     case 6: {
@@ -102,6 +136,12 @@ bool TfrmParam::ValidateChanges() {
       const QScopedValueRollback displaying(FDisplaying, true);
       memParamExpr->SetText(QString());
     }
+    // A default typed under another fact type: read by the one it has now.
+    if (QString stored = TextOf(Expression); ok && method == Input && !DefaultValueText(IntOf(FactType), stored)) {
+      FRefusedDefault = {stored.trimmed(), IntOf(FactType)};
+      FValidationError = ErrDefaultValue;
+      ok = false;
+    }
     if (ok && method == Input) {
       if (dm->IsSystemObject(ParamClass, key, true)) return ok;
       if (TextOf(EntryText).isEmpty()) {
@@ -121,6 +161,17 @@ void TfrmParam::ShowToolError(int kind) {
   switch (kind) {
     case 3: ShowPlainAt(QStringLiteral("Error: Reference Class is mandatory for Fact Type of Reference"), cmbParamRefC); break;
     case 4: ShowPlainAt(QStringLiteral("Error: Expression is mandatory for a Expression parameter"), memParamExpr); break;
+    case ErrDefaultValue: {
+      const auto& [typed, type] = FRefusedDefault;
+      const bool whole = type == IntegerType;
+      ShowPlainAt(QStringLiteral("Error: Default Value '%1' is not a %2: the Default Value of this %3 parameter is %4, "
+                                 "for example %5.")
+                      .arg(typed, whole ? QStringLiteral("whole number") : QStringLiteral("number"),
+                           QString::fromLatin1(FactTypeNames[size_t(type)]), whole ? QStringLiteral("a whole number") : QStringLiteral("a number"),
+                           whole ? QStringLiteral("25") : rtl::NumberExampleText(QStringLiteral("19.3"))),
+                  memParamExpr);
+      break;
+    }
     default: break;  // 6: the write's own message was shown
   }
 }
