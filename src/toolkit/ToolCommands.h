@@ -31,6 +31,9 @@ class IRToolCommands {
   virtual void GetCurrentObj(int& classKey, int& objKey) { classKey = objKey = 0; }
   // The object Undo would act on now; {0, 0} when the window does not say.
   virtual TRObjRef UndoTarget() { return {0, 0}; }
+  // The one object whose changes Undo takes back, as its window names it ("the map 'Orders'"); empty for
+  // a window whose Undo takes back more.
+  virtual QString UndoSubject() { return {}; }
 };
 
 // The question asked before Undo: the server's text (message 41255), and when
