@@ -36,8 +36,8 @@ TEST_F(AuditEditTest, ProfileWritesAsOneTable) {
     const char* Said;    // what a message box said, or ""
   } rows[] = {
       {"another profile's name in other case", &TfrmAudit::edtProfileName, "fact audit", 1225, "Customer Audit",
-       "Error: Duplicated Name."},
-      {"an empty name", &TfrmAudit::edtProfileName, "", 1225, "Customer Audit", "Error: Invalid Name."},
+       "Error: Duplicated Name. Another one already has this Name: type another."},
+      {"an empty name", &TfrmAudit::edtProfileName, "", 1225, "Customer Audit", "Error: Invalid Name. The Name cannot be empty: type a name."},
       {"a name with blanks is trimmed, the label as typed", &TfrmAudit::edtProfileName, " Client Audit ", 1225,
        "Client Audit", ""},
       {"the display name followed it", &TfrmAudit::edtProfileName, "Client Audit", 1226, "Client Audit", ""},
@@ -49,6 +49,7 @@ TEST_F(AuditEditTest, ProfileWritesAsOneTable) {
     SCOPED_TRACE(row.Case);
     ASSERT_NO_FATAL_FAILURE(Select(tool, tool->tvCurrent, PathOf(tool->FindNode(ProfileClass, CustomerAudit))));
     Shown.clear();
+    BoxTypes.clear();
     TypeAndLeave(tool, tool->*row.Edit, QString::fromUtf8(row.Typed));
     if (row.Stored)
       EXPECT_EQ(Text(ProfileClass, CustomerAudit, row.Fact), QString::fromUtf8(row.Stored));
@@ -56,6 +57,8 @@ TEST_F(AuditEditTest, ProfileWritesAsOneTable) {
       EXPECT_TRUE(DM->IsNull(ProfileClass, CustomerAudit, row.Fact));
     if (*row.Said) {
       EXPECT_TRUE(Shown.contains(QString::fromUtf8(row.Said))) << Shown.join(u'|').toStdString();
+      // Shown as the refusal it is, not as information.
+      EXPECT_EQ(BoxTypes, QList<TMsgDlgType>{mtError});
       // The stored values are shown again, the label as it was.
       EXPECT_EQ(tool->edtProfileName->Text(), QStringLiteral("Customer Audit"));
       EXPECT_EQ(tool->FindNode(ProfileClass, CustomerAudit)->Text(), QStringLiteral("Customer Audit"));
@@ -73,7 +76,7 @@ TEST_F(AuditEditTest, TreeLabelsTakeTheNameOrGoBack) {
   ASSERT_NO_FATAL_FAILURE(Select(tool, tool->tvCurrent, QStringLiteral("Profiles/Customer Audit")));
   TTreeNode* node = tool->tvCurrent->Selected();
   ASSERT_NO_FATAL_FAILURE(RenameInTree(node, QStringLiteral("FACT AUDIT")));
-  EXPECT_TRUE(Shown.contains(QStringLiteral("Error: Duplicated Name."))) << Shown.join(u'|').toStdString();
+  EXPECT_TRUE(Shown.contains(QStringLiteral("Error: Duplicated Name. Another one already has this Name: type another."))) << Shown.join(u'|').toStdString();
   EXPECT_EQ(node->Text(), QStringLiteral("Customer Audit"));
   EXPECT_EQ(Text(ProfileClass, CustomerAudit, 1225), QStringLiteral("Customer Audit"));
   ASSERT_NO_FATAL_FAILURE(RenameInTree(node, QStringLiteral("Client Audit")));
