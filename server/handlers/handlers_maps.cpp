@@ -100,10 +100,12 @@ bool NamesFit(CallContext& c) {
   const int32_t limit = fact ? fact->Int(20007) : NullInt;
   if (limit == NullInt || limit <= 0) return true;
   const std::vector<std::string> names = c.Texts(4);
+  const std::vector<int32_t> keys = c.Ints(3);
   const size_t count = static_cast<size_t>(std::max(c.Int(2), 0));
   for (size_t i = 0; i < count && i < names.size(); ++i)
     if (const size_t length = CharacterCount(names[i]); length > static_cast<size_t>(limit)) {
-      c.Fail(msg::Text(msg::BadFactValue,
+      c.FailFor(MapClass, i < keys.size() ? keys[i] : 0,
+                msg::Text(msg::BadFactValue,
                        {{"Key", std::to_string(MapNameFact)},
                         {"Text", "a map name of " + std::to_string(length) + " characters, longer than " +
                                      std::to_string(limit)}}));
