@@ -328,10 +328,14 @@ TEST_F(AuditEditTest, AChangeOnAStaleCopyShowsTheServersNewerOne) {
   TfrmAudit* tool = OpenLocked();
   ASSERT_NE(tool, nullptr);
   ASSERT_NO_FATAL_FAILURE(Select(tool, tool->tvCurrent, QStringLiteral("Profiles/Fact Audit")));
-  AddUser(FServer->DbFile(), "auditother", 1);
+  // The starter user BEN with a login of his own, as the User Tool's save of his password makes it:
+  // the profile's last modifier is his user object, whatever operator id the login got.
+  AddUser(FServer->DbFile(), "BEN", 1);
+  ASSERT_NO_FATAL_FAILURE(ExecOnDb(FServer->DbFile(), "INSERT OR IGNORE INTO user_objects(object_key, user_id) "
+                                                      "SELECT 102, id FROM users WHERE name = 'BEN'"));
   WireSession other;
   std::string error;
-  ASSERT_TRUE(other.Login(*FServer, "auditother", error)) << error;
+  ASSERT_TRUE(other.Login(*FServer, "BEN", error)) << error;
   ASSERT_TRUE(other.CommitDefine(ProfileClass, FactAudit, "KVO_DefineFBEx",
                                  {{2, WireSession::Int(1)}, {3, WireSession::Ints({ProfileClass})},
                                   {4, WireSession::Ints({FactAudit})}, {5, WireSession::Ints({0})},
@@ -345,6 +349,7 @@ TEST_F(AuditEditTest, AChangeOnAStaleCopyShowsTheServersNewerOne) {
   tool->edtProfileDescription->SetText(QStringLiteral("Mine"));
   EXPECT_EQ(Shown.size(), 1) << Shown.join(u'|').toStdString();
   EXPECT_EQ(tool->edtProfileDescription->Text(), QStringLiteral("Changed elsewhere"));
+  EXPECT_EQ(tool->edtProfileLastModUser->Text(), QStringLiteral("BEN"));
   EXPECT_TRUE(DM->IsLocked(ProfileClass, FactAudit));
 }
 
