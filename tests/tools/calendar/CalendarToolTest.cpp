@@ -1523,6 +1523,86 @@ TEST_P(CalendarKeyByKeyTest, ARefusedDateOrTimeKeepsItsTextAndTheKeyboard) {
   EXPECT_TRUE(inventoryTo);
 }
 
+// A date refused in one row leaves Save and Cancel to the periods the grid shows: neither speaks
+// of an overlap the grid does not show, the first Cancel cancels, and a time mended by Return
+// leaves the rows where they were.
+TEST_P(CalendarKeyByKeyTest, ARefusedDateLeavesSaveAndCancelToThePeriodsShown) {
+  TfrmCalendar* tool = OpenShifts();
+  ASSERT_NE(tool, nullptr);
+  auto texts = [tool] {
+    QList<QStringList> rows;
+    for (int r = 0; r < tool->grdExp->RowCount(); ++r) rows << RowTexts(tool->grdExp, r);
+    return rows;
+  };
+  auto periods = [this] {
+    std::multiset<std::tuple<int, double, double>> all;
+    for (int n = 1; n <= Count(Shifts); ++n) all.emplace(Category(Shifts, n), Start(Shifts, n), Finish(Shifts, n));
+    return all;
+  };
+  auto noOverlap = [this] {
+    for (const QString& s : Shown) EXPECT_FALSE(s.contains(QStringLiteral("overlap"), Qt::CaseInsensitive)) << s.toStdString();
+  };
+  const auto storedTexts = texts();
+  const auto stored = periods();
+  const int inventory = ExceptionRow(tool, QStringLiteral("Inventory"));
+  const int founders = ExceptionRow(tool, QStringLiteral("Founders Day"));
+  ASSERT_GT(inventory, 0);
+  ASSERT_GT(founders, 0);
+  const bool german = GetParam().language() == QLocale::German;
+  const QString bad = german ? QStringLiteral("31.2.27") : QStringLiteral("31/2/27");
+
+  // A time refused on Return and mended by Return: the grid keeps its rows in place.
+  const int top = tool->grdExp->TopRow();
+  Shown.clear();
+  ASSERT_NO_FATAL_FAILURE(KeysIntoCell(tool->grdExp, 5, founders, QStringLiteral("93")));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  QApplication::processEvents();
+  ASSERT_EQ(Shown, QStringList{InvalidTimeText(QStringLiteral("93"))});
+  Keys(QStringLiteral("0"));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  QApplication::processEvents();
+  EXPECT_EQ(Shown.size(), 1) << Shown.join(u'|').toStdString();
+  EXPECT_EQ(tool->grdExp->TopRow(), top);
+  EXPECT_EQ(ExceptionRow(tool, QStringLiteral("Founders Day")), founders);
+  const auto mended = periods();
+  EXPECT_NE(mended, stored);
+
+  for (TSpeedButton* button : {Window->btnCommit, Window->btnCancel}) {
+    SCOPED_TRACE(button == Window->btnCommit ? "Save" : "Cancel");
+    Shown.clear();
+    ASSERT_NO_FATAL_FAILURE(KeysIntoCell(tool->grdExp, 2, inventory, bad));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QApplication::processEvents();
+    ASSERT_EQ(Shown, QStringList{InvalidDateText(bad, QLocale())});
+    EXPECT_EQ(periods(), mended) << "a refused date writes nothing";
+    YesAnswer = mrYes;
+    button->click();
+    QApplication::processEvents();
+    YesAnswer = mrNone;
+    noOverlap();
+    if (button == Window->btnCommit) {
+      // Whether Save stops at the refused text or stores what the grid shows, nothing else goes.
+      if (Saved()) {
+        EXPECT_EQ(periods(), mended);
+      } else {
+        QWidget* focus = QApplication::focusWidget();
+        if (focus && qobject_cast<QDateTimeEdit*>(focus->parentWidget())) QTest::keyClick(focus, Qt::Key_Escape);
+        tool->edtVersion->setFocus();
+        QApplication::processEvents();
+        EXPECT_EQ(periods(), mended);
+      }
+    }
+  }
+  // One Cancel took back what was not saved: the grid and the calendar show what the server holds.
+  const auto read = OtherReads(Shifts);
+  ASSERT_GE(read.size(), 12u);
+  std::multiset<std::tuple<int, double, double>> readBack;
+  for (size_t n = 0; n < read.at(9).Size(); ++n)
+    readBack.emplace(read.at(9).At(n).Int(), read.at(10).At(n).Real(), read.at(11).At(n).Real());
+  EXPECT_EQ(periods(), readBack);
+  EXPECT_FALSE(DM->IsModified(Cal, Shifts));
+}
+
 // A From Date moved past the end of an exception that already overlaps
 // another is refused whole: the end does not follow and the start stays
 // (slip: the start alone written, past its own end).
