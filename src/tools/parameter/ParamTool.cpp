@@ -325,9 +325,9 @@ void TfrmParam::ShowDetails() {
   if (FCurrentNode && FToolMode) FCurrentNode->SetText(name);
   edtDisplayName->SetText(TextOf(DisplayName));
   edtParamDesc->SetText(TextOf(EntryText));
-  // A number default in the user's form; stored, it has the form every locale reads alike.
-  const bool numberDefault = IntOf(InputMethod) == Input && IsNumberType(IntOf(FactType));
-  memParamExpr->SetText(numberDefault ? rtl::StoredToShownNumberText(TextOf(Expression)) : TextOf(Expression));
+  // A default in the user's form; stored, it has the form every locale reads alike.
+  memParamExpr->SetText(IntOf(InputMethod) == Input ? ShownDefaultText(IntOf(FactType), TextOf(Expression))
+                                                    : TextOf(Expression));
   cmbParamIMeth->SetItemIndex(ItemIndexOfObject(cmbParamIMeth, IntOf(InputMethod)));
   cmbFactType->SetItemIndex(ItemIndexOfObject(cmbFactType, IntOf(FactType)));
   const int refClass = RefClassOf(key);

@@ -1,5 +1,7 @@
 // The Parameter Tool's writes of its detail controls and its checks of a
 // changed parameter.
+#include <QDateTime>
+#include <QLocale>
 #include <QScopedValueRollback>
 #include <cmath>
 
@@ -8,7 +10,9 @@
 #include "src/comp/QvStdCtrls.h"
 #include "src/data/AdminEnums.h"
 #include "src/data/RDataMan.h"
+#include "src/shared/global/QvgFuncs.h"
 #include "src/shared/global/QvgMsgFunctions.h"
+#include "src/shared/global/QvgPeriod.h"
 #include "src/toolkit/QvaCategories.h"
 #include "src/tools/parameter/ParamTool.h"
 
@@ -31,8 +35,45 @@ bool TfrmParam::IsNumberType(int factType) {
   return factType == IntegerType || factType == DecimalType || factType == PercentType || factType == CurrencyType;
 }
 
+namespace {
+QString UserDateTimeFormat() {
+  const QLocale locale;
+  return ShortDateFormat(locale) + QLatin1Char(' ') + LongTimeFormat(locale);
+}
+
+// "true", "false" and their digits, as a Boolean default is typed; -1 for another text.
+int ReadBoolean(const QString& text) {
+  const QString t = text.trimmed();
+  if (t == QLatin1String("1") || t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0) return 1;
+  if (t == QLatin1String("0") || t.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0) return 0;
+  return -1;
+}
+}  // namespace
+
 bool TfrmParam::DefaultValueText(int factType, QString& text) {
-  if (!IsNumberType(factType) || text.trimmed().isEmpty()) return true;
+  if (text.trimmed().isEmpty()) return true;
+  switch (factType) {
+    case BooleanType: {
+      const int value = ReadBoolean(text);
+      if (value < 0) return false;
+      text = QString::number(value);
+      return true;
+    }
+    case DateTimeType: {
+      QDateTime value = rtl::ReadStoredDateTimeText(text);
+      if (!value.isValid() && !rtl::ReadDateTimeText(text.trimmed(), value)) return false;
+      text = rtl::StoredDateTimeText(value);
+      return true;
+    }
+    case DurationType: {
+      double days = 0;
+      if (!TryParsePeriod(text, days)) return false;
+      text = FormatPeriod(days);
+      return true;
+    }
+    default: break;
+  }
+  if (!IsNumberType(factType)) return true;
   double value = 0;
   // Typed (the user's form) or as stored (the common form).
   QString stored;
@@ -42,6 +83,19 @@ bool TfrmParam::DefaultValueText(int factType, QString& text) {
   if (factType == IntegerType && value != std::trunc(value)) return false;
   text = stored;
   return true;
+}
+
+QString TfrmParam::ShownDefaultText(int factType, const QString& stored) {
+  if (stored.trimmed().isEmpty()) return stored;
+  switch (factType) {
+    case BooleanType: return ReadBoolean(stored) == 1 ? QStringLiteral("True")
+                             : ReadBoolean(stored) == 0 ? QStringLiteral("False") : stored;
+    case DateTimeType: {
+      const QDateTime value = rtl::ReadStoredDateTimeText(stored);
+      return value.isValid() ? QLocale().toString(value, UserDateTimeFormat()) : stored;
+    }
+    default: return IsNumberType(factType) ? rtl::StoredToShownNumberText(stored) : stored;
+  }
 }
 
 bool TfrmParam::DataChangeControl(QObject* control) {
@@ -162,13 +216,27 @@ void TfrmParam::ShowToolError(int kind) {
     case 3: ShowPlainAt(QStringLiteral("Error: Reference Class is mandatory for Fact Type of Reference"), cmbParamRefC); break;
     case 4: ShowPlainAt(QStringLiteral("Error: Expression is mandatory for a Expression parameter"), memParamExpr); break;
     case ErrDefaultValue: {
+      // What the type takes, the form it is written in and an example in the user's form.
       const auto& [typed, type] = FRefusedDefault;
-      const bool whole = type == IntegerType;
-      ShowPlainAt(QStringLiteral("Error: Default Value '%1' is not a %2: the Default Value of this %3 parameter is %4, "
+      QString what = QStringLiteral("a number"), form = what, example = rtl::NumberExampleText(QStringLiteral("19.3"));
+      switch (type) {
+        case IntegerType: what = form = QStringLiteral("a whole number"), example = QStringLiteral("25"); break;
+        case BooleanType: what = form = QStringLiteral("True or False"), example = QStringLiteral("True"); break;
+        case DateTimeType:
+          what = QStringLiteral("a date and time");
+          form = QStringLiteral("a date and, if wanted, a time");
+          example = QLocale().toString(QDateTime(QDate(2026, 12, 31), QTime(17, 45)), UserDateTimeFormat());
+          break;
+        case DurationType:
+          what = QStringLiteral("a duration");
+          form = QStringLiteral("weeks, days, hours, minutes and seconds (w, d, h, m, s)");
+          example = QStringLiteral("1d 4h 30m");
+          break;
+        default: break;
+      }
+      ShowPlainAt(QStringLiteral("Error: Default Value '%1' is not %2: the Default Value of this %3 parameter is %4, "
                                  "for example %5.")
-                      .arg(typed, whole ? QStringLiteral("whole number") : QStringLiteral("number"),
-                           QString::fromLatin1(FactTypeNames[size_t(type)]), whole ? QStringLiteral("a whole number") : QStringLiteral("a number"),
-                           whole ? QStringLiteral("25") : rtl::NumberExampleText(QStringLiteral("19.3"))),
+                      .arg(typed, what, QString::fromLatin1(FactTypeNames[size_t(type)]), form, example),
                   memParamExpr);
       break;
     }

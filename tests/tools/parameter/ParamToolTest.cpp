@@ -12,6 +12,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "src/app/ConfigError.h"
 #include "src/app/ConfigLoomstead.h"
 #include "src/comp/QvStdCtrls.h"
@@ -641,19 +643,35 @@ TEST_F(ParamDefaultValueTest, ADefaultValueIsReadByItsTypeAndStoredAsEveryLocale
              QLatin1String(type), whole ? QStringLiteral("a whole number") : QStringLiteral("a number"),
              whole ? QStringLiteral("25") : QStringLiteral("19,3"));
   };
+  // The refusal of a type other than a number's: what it says beyond the typed text.
+  const std::map<int, QString> says = {
+      {BooleanType, QStringLiteral("is not True or False: the Default Value of this Boolean parameter is True or False, "
+                                   "for example True.")},
+      {DateTimeType, QStringLiteral("is not a date and time: the Default Value of this DateTime parameter is a date "
+                                    "and, if wanted, a time, for example 31.12.2026 17:45:00.")},
+      {DurationType, QStringLiteral("is not a duration: the Default Value of this Duration parameter is weeks, days, "
+                                    "hours, minutes and seconds (w, d, h, m, s), for example 1d 4h 30m.")}};
   const struct {
     const char* Typed;
     int Type;
     const char* Stored;  // null: refused, the stored value as it was
+    const char* Shown = nullptr;  // shown again in the user's form, where it is not as typed
   } rows[] = {
+      {"1.2.27 17:45", DateTimeType, "2027/02/01 17:45:00", "01.02.2027 17:45:00"},
+      {"31.2.27", DateTimeType, nullptr}, {"2.1.2027 25:00", DateTimeType, nullptr},
+      {"2027/3/4 5:06:07", DateTimeType, "2027/03/04 05:06:07", "04.03.2027 05:06:07"},
+      {"2027-03-04", DateTimeType, "2027/03/04 00:00:00"}, {"0m", DurationType, "0d"},
+      {"90m", DurationType, "1h 30m"}, {"1,5h", DurationType, nullptr}, {"2 Tage", DurationType, nullptr},
+      {"wahr", BooleanType, nullptr}, {" TRUE ", BooleanType, "1", "True"}, {"0", BooleanType, "0", "False"},
       {"1abc", IntegerType, nullptr}, {"2,5", IntegerType, nullptr}, {"inf", IntegerType, nullptr},
       {"1.000", IntegerType, "1000"}, {"-7", IntegerType, "-7"},      {"2,5", DecimalType, "2.5"},
       {"nan", CurrencyType, nullptr}, {"12,50", CurrencyType, "12.50"}, {"0,5", PercentType, "0.5"},
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(r.Typed);
-    if (DM->GetObjIntVal(ParamClass, Shipper, FactType) != r.Type)
+    if (DM->GetObjIntVal(ParamClass, Shipper, FactType) != r.Type) {
       ASSERT_NO_FATAL_FAILURE(Choose(tool, tool->cmbFactType, r.Type));
+    }
     const QString before = Str(Shipper, Expression);
     Shown.clear();
     TypeAndLeave(tool, tool->memParamExpr, QString::fromLatin1(r.Typed));
@@ -661,6 +679,15 @@ TEST_F(ParamDefaultValueTest, ADefaultValueIsReadByItsTypeAndStoredAsEveryLocale
     if (r.Stored) {
       EXPECT_TRUE(Shown.isEmpty()) << Shown.join(u'|').toStdString();
       EXPECT_EQ(Str(Shipper, Expression), QString::fromLatin1(r.Stored));
+      if (r.Shown) {
+        ASSERT_NO_FATAL_FAILURE(Select(tool, VoyageDays));
+        ASSERT_NO_FATAL_FAILURE(Select(tool, Shipper));
+        EXPECT_EQ(tool->memParamExpr->Text(), QString::fromLatin1(r.Shown));
+      }
+    } else if (says.count(r.Type)) {
+      EXPECT_EQ(Shown, QStringList{QStringLiteral("Error: Default Value '%1' ").arg(QString::fromLatin1(r.Typed)) +
+                                   says.at(r.Type)});
+      EXPECT_EQ(Str(Shipper, Expression), before);
     } else {
       EXPECT_EQ(Shown, QStringList{refusal(r.Typed, r.Type == IntegerType,
                                            FactTypeNames[size_t(r.Type)])});
