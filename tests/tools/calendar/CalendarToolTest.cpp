@@ -1523,17 +1523,12 @@ TEST_P(CalendarKeyByKeyTest, ARefusedDateOrTimeKeepsItsTextAndTheKeyboard) {
   EXPECT_TRUE(inventoryTo);
 }
 
-// A date refused in one row leaves Save and Cancel to the periods the grid shows: neither speaks
-// of an overlap the grid does not show, the first Cancel cancels, and a time mended by Return
-// leaves the rows where they were.
+// A date refused in one row, then a click on another row's date: Save and Cancel are left to the
+// periods the grid shows (neither speaks of an overlap the grid does not show), the first Cancel
+// cancels, and a time mended by Return leaves the rows where they were.
 TEST_P(CalendarKeyByKeyTest, ARefusedDateLeavesSaveAndCancelToThePeriodsShown) {
   TfrmCalendar* tool = OpenShifts();
   ASSERT_NE(tool, nullptr);
-  auto texts = [tool] {
-    QList<QStringList> rows;
-    for (int r = 0; r < tool->grdExp->RowCount(); ++r) rows << RowTexts(tool->grdExp, r);
-    return rows;
-  };
   auto periods = [this] {
     std::multiset<std::tuple<int, double, double>> all;
     for (int n = 1; n <= Count(Shifts); ++n) all.emplace(Category(Shifts, n), Start(Shifts, n), Finish(Shifts, n));
@@ -1542,8 +1537,6 @@ TEST_P(CalendarKeyByKeyTest, ARefusedDateLeavesSaveAndCancelToThePeriodsShown) {
   auto noOverlap = [this] {
     for (const QString& s : Shown) EXPECT_FALSE(s.contains(QStringLiteral("overlap"), Qt::CaseInsensitive)) << s.toStdString();
   };
-  const auto storedTexts = texts();
-  const auto stored = periods();
   const int inventory = ExceptionRow(tool, QStringLiteral("Inventory"));
   const int founders = ExceptionRow(tool, QStringLiteral("Founders Day"));
   ASSERT_GT(inventory, 0);
@@ -1564,8 +1557,7 @@ TEST_P(CalendarKeyByKeyTest, ARefusedDateLeavesSaveAndCancelToThePeriodsShown) {
   EXPECT_EQ(Shown.size(), 1) << Shown.join(u'|').toStdString();
   EXPECT_EQ(tool->grdExp->TopRow(), top);
   EXPECT_EQ(ExceptionRow(tool, QStringLiteral("Founders Day")), founders);
-  const auto mended = periods();
-  EXPECT_NE(mended, stored);
+  auto mended = periods();
 
   for (TSpeedButton* button : {Window->btnCommit, Window->btnCancel}) {
     SCOPED_TRACE(button == Window->btnCommit ? "Save" : "Cancel");
@@ -1574,23 +1566,30 @@ TEST_P(CalendarKeyByKeyTest, ARefusedDateLeavesSaveAndCancelToThePeriodsShown) {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     QApplication::processEvents();
     ASSERT_EQ(Shown, QStringList{InvalidDateText(bad, QLocale())});
-    EXPECT_EQ(periods(), mended) << "a refused date writes nothing";
+    // Then a click on another row's date, the refused text dropped with Esc wherever the keyboard went.
+    ClickCell(tool->grdExp, 4, founders);
+    WaitForTheWindowBack();
+    if (QWidget* focus = QApplication::focusWidget(); focus && qobject_cast<QDateTimeEdit*>(focus->parentWidget()))
+      QTest::keyClick(focus, Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_EQ(periods(), mended) << "a refused date writes nothing, in its row or the one clicked";
+    Shown.clear();
     YesAnswer = mrYes;
     button->click();
     QApplication::processEvents();
     YesAnswer = mrNone;
     noOverlap();
     if (button == Window->btnCommit) {
-      // Whether Save stops at the refused text or stores what the grid shows, nothing else goes.
-      if (Saved()) {
-        EXPECT_EQ(periods(), mended);
-      } else {
-        QWidget* focus = QApplication::focusWidget();
-        if (focus && qobject_cast<QDateTimeEdit*>(focus->parentWidget())) QTest::keyClick(focus, Qt::Key_Escape);
-        tool->edtVersion->setFocus();
-        QApplication::processEvents();
-        EXPECT_EQ(periods(), mended);
-      }
+      ASSERT_TRUE(Saved()) << Shown.join(u'|').toStdString();
+      EXPECT_EQ(periods(), mended);
+      // Locked again with a change of its own pending, for Cancel to take back.
+      Lock(tool);
+      ASSERT_NO_FATAL_FAILURE(Select(tool, Shifts));
+      ASSERT_NO_FATAL_FAILURE(KeysIntoCell(tool->grdExp, 5, founders, QStringLiteral("1000")));
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+      QApplication::processEvents();
+      ASSERT_NE(periods(), mended);
+      mended = periods();
     }
   }
   // One Cancel took back what was not saved: the grid and the calendar show what the server holds.
