@@ -230,4 +230,15 @@ QString StoredToShownNumberText(const QString& stored) {
   return plain.toString(value, 'g', 15);
 }
 
+QString StoredDateTimeText(const QDateTime& value) { return value.toString(QStringLiteral("yyyy/MM/dd HH:mm:ss")); }
+
+QDateTime ReadStoredDateTimeText(const QString& text) {
+  const QString t = text.trimmed();
+  for (const char* format : {"yyyy/M/d H:m:s", "yyyy/M/d"}) {
+    const QDateTime value = QDateTime::fromString(t, QLatin1String(format));
+    if (value.isValid()) return value;
+  }
+  return {};
+}
+
 }  // namespace rtl

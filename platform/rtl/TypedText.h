@@ -51,4 +51,10 @@ bool FitsDecimalPlaces(const QString& typed, int places);
 // ReadFloatText as the same value; a text that is no stored number as it is.
 QString StoredToShownNumberText(const QString& stored);
 
+// A date and time kept as text (a prompt's or a parameter's default) has one
+// form for every locale, "yyyy/MM/dd HH:mm:ss"; read, the time may be left
+// out. Invalid for a text of another form.
+QString StoredDateTimeText(const QDateTime& value);
+QDateTime ReadStoredDateTimeText(const QString& text);
+
 }  // namespace rtl

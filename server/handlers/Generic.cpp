@@ -330,7 +330,7 @@ int Define(CallContext& c, const Shape& shape) {
         if (f.FieldRole == Role::Attr && f.Attr == shape.LockAttr) lockKey = Element(c, f.No, row)->Int();
     }
     if (!c.Server.Locks.HeldBy(lockClass, lockKey, c.Caller.Id))
-      return c.Fail(msg::Text(msg::ObjectNotLocked,
+      return c.FailFor(lockClass, lockKey, msg::Text(msg::ObjectNotLocked,
                               {{"Key", std::to_string(lockKey)}, {"Number", std::to_string(lockClass)}}));
     keys[row] = key;
   }

@@ -232,6 +232,12 @@ int CallContext::Fail(const std::string& text, int code) {
   return code;
 }
 
+int CallContext::FailFor(int32_t classKey, int32_t key, const std::string& text, int code) {
+  RefusedClass = classKey;
+  RefusedKey = key;
+  return Fail(text, code);
+}
+
 bool CallContext::CheckOperator(int32_t operatorId) {
   if (operatorId == Caller.OperatorId) return true;
   Fail(msg::Text(msg::NotCallersOperator, {{"UserId", std::to_string(operatorId)}}));

@@ -120,6 +120,9 @@ class CallContext {
 
   // Puts text into the error-text output (the last one) and answers code.
   int Fail(const std::string& text, int code = 1);
+  // Fail for one object of a define of many: the commit's messages name it.
+  int FailFor(int32_t classKey, int32_t key, const std::string& text, int code = 1);
+  int32_t RefusedClass = 0, RefusedKey = 0;
   // The ids a caller sends must be its own; answers false after Fail otherwise.
   // A session id of a session that is gone gets the not-logged-in text.
   bool CheckOperator(int32_t operatorId);

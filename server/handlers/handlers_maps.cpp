@@ -65,18 +65,49 @@ int GetFullMap(CallContext& c) {
 
 constexpr int32_t MapNameFact = 240001, KeyFieldAttr = 240006, FieldNumberAttr = 240013, FieldFactAttr = 240016;
 
+// The characters of a name as its reader counts them, as the client's edits do: a letter with its
+// combining marks, a flag's two regional indicators, emoji joined by a zero-width joiner with their
+// modifiers and selectors each count one (bytes would refuse a name of 40 accented letters).
+size_t CharacterCount(std::string_view text) {
+  size_t count = 0;
+  bool joined = false, flagOpen = false;
+  for (size_t i = 0; i < text.size();) {
+    const auto b = static_cast<unsigned char>(text[i]);
+    size_t n = b < 0xC0 ? 1 : b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : 2;
+    if (i + n > text.size()) n = 1;
+    uint32_t cp = n == 1 ? b : b & (0x7Fu >> n);
+    for (size_t k = 1; k < n; ++k) cp = (cp << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3Fu);
+    i += n;
+    const auto in = [cp](uint32_t from, uint32_t to) { return cp >= from && cp <= to; };
+    const bool extends = in(0x300, 0x36F) || in(0x1AB0, 0x1AFF) || in(0x1DC0, 0x1DFF) || in(0x20D0, 0x20FF) ||
+                         in(0xFE00, 0xFE0F) || in(0xFE20, 0xFE2F) || in(0x1F3FB, 0x1F3FF) || in(0xE0020, 0xE007F) ||
+                         in(0xE0100, 0xE01EF) || cp == 0x200D;
+    const bool indicator = in(0x1F1E6, 0x1F1FF);
+    if (joined || extends || (indicator && flagOpen)) {
+      flagOpen = false;
+    } else {
+      ++count;
+      flagOpen = indicator;
+    }
+    joined = cp == 0x200D;
+  }
+  return count;
+}
+
 // A name longer than the map name fact's length is refused before anything is staged.
 bool NamesFit(CallContext& c) {
   const std::optional<StoredObject> fact = c.Objects.Load(2, MapNameFact, false);
   const int32_t limit = fact ? fact->Int(20007) : NullInt;
   if (limit == NullInt || limit <= 0) return true;
   const std::vector<std::string> names = c.Texts(4);
+  const std::vector<int32_t> keys = c.Ints(3);
   const size_t count = static_cast<size_t>(std::max(c.Int(2), 0));
   for (size_t i = 0; i < count && i < names.size(); ++i)
-    if (names[i].size() > static_cast<size_t>(limit)) {
-      c.Fail(msg::Text(msg::BadFactValue,
+    if (const size_t length = CharacterCount(names[i]); length > static_cast<size_t>(limit)) {
+      c.FailFor(MapClass, i < keys.size() ? keys[i] : 0,
+                msg::Text(msg::BadFactValue,
                        {{"Key", std::to_string(MapNameFact)},
-                        {"Text", "a map name of " + std::to_string(names[i].size()) + " characters, longer than " +
+                        {"Text", "a map name of " + std::to_string(length) + " characters, longer than " +
                                      std::to_string(limit)}}));
       return false;
     }

@@ -122,7 +122,7 @@ bool RequireAdminTrans(CallContext& c) {
 void NoteRefusedDefine(CallContext& c, const std::string& text) {
   AdminTrans& a = c.State.Admin;
   if (a.State != AdminTrans::Phase::Open || text.empty()) return;
-  a.Refused.push_back({AdminFinding::Error, 0, 0, text});
+  a.Refused.push_back({AdminFinding::Error, c.RefusedClass, c.RefusedKey, text});
   a.Messages.push_back(a.Refused.back());
   WriteMessages(c.Db, c.Caller.OperatorId, a);
 }

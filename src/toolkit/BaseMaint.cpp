@@ -257,6 +257,9 @@ QString UndoQuestion(IRToolCommands* tool) {
   QString text;
   dm->GetMessageText(UndoConfirmation, false, text);
   if (text.trimmed().isEmpty()) text = QStringLiteral("Undo all the changes made since the last commit?");
+  if (const QString subject = tool ? tool->UndoSubject() : QString(); !subject.isEmpty())
+    text = QStringLiteral("Undo the changes made to %1 since the last commit? The changes to other objects stay.")
+               .arg(subject);
   // Undo of an object a command changed takes back that command alone (and the later
   // ones on the same objects, which go back first): the question says so, not "all".
   // Undo standing on several objects at once (rows selected together) takes back the commands of each.

@@ -33,6 +33,9 @@ class IRToolCommands {
   virtual TRObjRef UndoTarget() { return {0, 0}; }
   // Every object Undo would act on now, where it stands on several at once (rows selected together).
   virtual std::vector<TRObjRef> UndoTargets() { return {UndoTarget()}; }
+  // The one object whose changes Undo takes back, as its window names it ("the map 'Orders'"); empty for
+  // a window whose Undo takes back more.
+  virtual QString UndoSubject() { return {}; }
 };
 
 // The question asked before Undo: the server's text (message 41255), and when

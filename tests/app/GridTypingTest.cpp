@@ -779,7 +779,7 @@ const GridColumn kColumns[] = {
     // The Interface Design Tool. The System configuration's items, a value typed over the item's list of values;
     // a refused one is said on the status line.
     {"Interface Design Tool, Configuration Value", InterfaceTool, InterfaceTool, 0, "grdConfig", 1, QStringLiteral("abc"),
-     QStringLiteral("must be  Int."),
+     QStringLiteral("takes a whole number of 0 or more"),
      {{G::Click, 1, QStringLiteral("14")}, {G::F2, 1, QStringLiteral("16")}, {G::AfterRefused, 1, QStringLiteral("18")}},
      0, nullptr, "System"},
     // The List Section's grid stands turned: each list column of the view is a grid column, its width and

@@ -154,4 +154,37 @@ TEST_F(MapSaveTest, SaveStoresANewMapAfterARefusedDefineKeptTheEdits) {
   other.Logout();
 }
 
+// A define the server refuses for one of several maps: the commit's messages
+// name that map as the Map Tool does (its kind and its name), not the other.
+TEST_F(MapSaveTest, ARefusalOfOneMapNamesThatMap) {
+  auto* list = dynamic_cast<TRAdminList_Map*>(Window->GetAdminList(24));
+  ASSERT_NE(list, nullptr);
+  ASSERT_TRUE(list->GetNames());
+  ASSERT_TRUE(list->LockObject(WholeClassKey));
+  const QString tooLong = QStringLiteral("Customer overview for the export, year end 26");
+  ASSERT_EQ(tooLong.size(), 45);
+  const QString names[] = {QStringLiteral("FitsMap"), tooLong + u'!'};
+  int keys[2] = {};
+  for (int i = 0; i < 2; ++i) {
+    keys[i] = list->NewObject();
+    ASSERT_GT(keys[i], 0);
+    ASSERT_TRUE(list->SetObjVal(keys[i], 240001, 0, names[i]));
+    ASSERT_TRUE(list->SetObjVal(keys[i], 240003, Customer, QString()));
+  }
+  Window->btnCommit->click();
+  TfrmConfigError* form = Window->ErrorForm();
+  ASSERT_NE(form, nullptr);
+  int row = -1;
+  for (int i = 0; i < form->RowCount(); ++i)
+    if (form->RowText(i, 3).contains(QStringLiteral("longer than 40"))) row = i;
+  ASSERT_GE(row, 0) << Rows().join(QStringLiteral(" / ")).toStdString();
+  EXPECT_EQ(form->RowText(row, 0), QStringLiteral("Error"));
+  EXPECT_FALSE(list->KindName().isEmpty());
+  EXPECT_EQ(form->RowText(row, 1), list->KindName());
+  EXPECT_EQ(form->RowText(row, 2), names[1]);
+  ASSERT_NE(form->RowError(row), nullptr);
+  EXPECT_EQ(form->RowError(row)->ObjectKey, keys[1]) << "a double click opens that map";
+  EXPECT_TRUE(list->IsCreated(keys[0]) && list->IsCreated(keys[1])) << "nothing stored";
+}
+
 }  // namespace

@@ -43,11 +43,7 @@ QString UserDateTimeFormat() {
 
 // A DateTime default, written "yyyy/mm/dd hh:nn:ss" (the time may be left out).
 QDateTime ReadStoredDateTime(const QString& text) {
-  const QString t = text.trimmed();
-  for (const char* format : {"yyyy/M/d H:m:s", "yyyy/M/d"}) {
-    const QDateTime dt = QDateTime::fromString(t, QLatin1String(format));
-    if (dt.isValid()) return dt;
-  }
+  if (const QDateTime value = rtl::ReadStoredDateTimeText(text); value.isValid()) return value;
   throw EConvertError(QStringLiteral("'%1' is not a valid date and time").arg(text));
 }
 

@@ -502,7 +502,7 @@ void TfrmAudit::RunCascade(const std::function<void(TRCommandStep* naming)>& wal
   TRCommandStep step = CommandStep();
   walk(&step);
   if (!DM()->RestoredNamesFree(step.Objects())) {
-    MessageDlg(QStringLiteral("Error: Duplicated Name."), mtInformation, {mbOK}, 0);
+    MessageDlg(DuplicatedNameText, mtError, {mbOK}, 0);
     return;
   }
   if (step.LockAll()) walk(nullptr);

@@ -69,8 +69,8 @@ bool TfrmAudit::WriteTyping() { return TfrmMaint::WriteTyping() && ValidateChang
 
 void TfrmAudit::ShowValidationError() {
   switch (FErrorCode) {
-    case 1: MessageDlg(QStringLiteral("Error: Duplicated Name."), mtInformation, {mbOK}, 0); break;
-    case 2: MessageDlg(QStringLiteral("Error: Invalid Name."), mtInformation, {mbOK}, 0); break;
+    case 1: MessageDlg(DuplicatedNameText, mtError, {mbOK}, 0); break;
+    case 2: MessageDlg(QStringLiteral("Error: Invalid Name. The Name cannot be empty: type a name."), mtError, {mbOK}, 0); break;
     case 4: ShowErrorMessage(QStringLiteral("Invalid data")); break;
     default: break;
   }

@@ -27,6 +27,10 @@ constexpr int ProfileClass = 171, GroupClass = 172, AuditedFactClass = 173, Sett
 constexpr int ExcludedClass = 175;
 constexpr int UserLogin = 426, FactTypeFact = 20003, TypeReference = 11, TypeRefSubset = 14;
 
+// A name another profile or group holds, refused.
+inline const QString DuplicatedNameText =
+    QStringLiteral("Error: Duplicated Name. Another one already has this Name: type another.");
+
 // Facts of a profile.
 constexpr int fkProfileName = 1225, fkProfileDisplayName = 1226, fkProfileDescription = 1227,
               fkProfileCategories = 1228, fkProfileVersion = 1229, fkProfileSecGrp = 1230,

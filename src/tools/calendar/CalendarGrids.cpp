@@ -19,6 +19,8 @@ using namespace calendar;
 namespace {
 
 constexpr double MSecsPerDay = 86400000.0;
+// Why the blank row's dates and times take no typing yet.
+const QString BlankRowHint = QStringLiteral("Choose the Type (Non or OT) or type a Description first: that makes the exception");
 
 double PickerTime(const QDateTimeEdit* picker) { return picker->time().msecsSinceStartOfDay() / MSecsPerDay; }
 double PickerDate(const QDateTimeEdit* picker) { return rtl::FromQDate(picker->date()); }
@@ -176,6 +178,8 @@ void TfrmCalendar::BuildGrids() {
     // showed last; a cell with a value puts its own in. The grid fills no
     // plain edit: the description editor takes its cell's text here.
     g->OnShowControl = [g](QWidget* control) {
+      g->EditCol = g->Col();
+      g->EditRow = g->Row();
       if (auto* edit = dynamic_cast<TEdit*>(control)) {
         const QSignalBlocker quiet(edit);
         edit->SetText(g->Cells(g->Col(), g->Row()));
@@ -197,9 +201,17 @@ void TfrmCalendar::BuildGrids() {
   grdRosterTotals->OnSelectCell = [](QObject*, int, int, TCellOptions& options) { options = {}; };
   grdExp->OnSelectCell = [this](QObject*, int c, int r, TCellOptions& options) {
     int answer = 0;
-    // The blank row takes its type or its description: either makes the exception.
-    if (FCellMode != 0 && r > 0 && (c <= 1 || !grdExp->Cells(0, r).isEmpty())) answer = 3;
+    // The blank row takes its type or its description: either makes the exception. Its other cells are
+    // selected all the same (what is typed next must not go to the row above) and take no typing.
+    const bool blankRow = grdExp->Cells(0, r).isEmpty();
+    if (FCellMode != 0 && r > 0) answer = c <= 1 || !blankRow ? 3 : 2;
     options = CellAnswer(answer);
+    if (answer == 2) {
+      options << coReadOnly;
+      if (FCellMode == 1 && !FReadOnlyCells) sbMaintForm->showMessage(BlankRowHint);
+    } else if (sbMaintForm->currentMessage() == BlankRowHint) {
+      sbMaintForm->clearMessage();
+    }
   };
   for (TCalendarGrid* g : {grdRoster, grdExp})
     g->OnKeyDown = [this, g](QObject*, int& key, Qt::KeyboardModifiers) { grdKeyDown(g, key); };
@@ -469,7 +481,7 @@ bool TfrmCalendar::WriteRosterCell() {
   QvgTrace()->WriteMsg(QStringLiteral("DataChangeControl: tacfRosterTimeStart"), ContextOf(this));
   TRDataMan* dm = GetDataMan();
   const int key = GetObjectKey();
-  const int c = grdRoster->Col(), r = grdRoster->Row();
+  const int c = grdRoster->EditingCol(), r = grdRoster->EditingRow();
   const int kind = RosterRowKind(c, r);
   if (kind != 1 && kind != 2) return false;
   const QLocale locale;
@@ -523,7 +535,7 @@ bool TfrmCalendar::WriteRosterCell() {
 bool TfrmCalendar::WriteExceptionCell(int tag) {
   TRDataMan* dm = GetDataMan();
   const int key = GetObjectKey();
-  const int r = grdExp->Row();
+  const int r = grdExp->EditingRow();
   const QLocale locale;
   int p = ExceptionRowPeriod(r);
   if (tag == tacfExpType) {
@@ -604,12 +616,12 @@ bool TfrmCalendar::WriteExceptionCell(int tag) {
 
 void TfrmCalendar::cmbTypeOnExit() {
   if (FExiting) return;
+  const int r = grdExp->EditingRow();
   {
     const QScopedValueRollback exiting(FExiting, true);
     AllControlOnExit(cmbType);
   }
   if (NoCurrentObject()) return;
-  const int r = grdExp->Row();
   const int p = ExceptionRowPeriod(r);
   if (p < 1) return;
   FillNewExceptionDates(r, p);

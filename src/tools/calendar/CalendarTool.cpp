@@ -233,13 +233,19 @@ bool TfrmCalendar::DataChangeControl(QObject* control) {
       ok = SetCalendarValue(tag, WrapCategoryDelimiters(treetool::ItemsOf(lbxCategories).join(QLatin1Char(','))), 0, 0,
                             0);
       break;
-    case tacfRosterTimeStart: ok = WriteRosterCell(); break;
+    case tacfRosterTimeStart:
+      ok = WriteRosterCell();
+      if (ok) grdRoster->EditWritten();
+      break;
     case tacfExpType:
     case tacfExpDesc:
     case tacfExpDateFrom:
     case tacfExpDateTo:
     case tacfExpTimeFrom:
-    case tacfExpTimeTo: ok = WriteExceptionCell(tag); break;
+    case tacfExpTimeTo:
+      ok = WriteExceptionCell(tag);
+      if (ok) grdExp->EditWritten();
+      break;
     default: return true;
   }
   if (ok) ApplyDefaultCategory(this, lbxCategories, CalendarClass, GetObjectKey());

@@ -71,6 +71,13 @@ class TCalendarGrid : public TDunmoreStringGrid {
   TCalendarGrid* Follower = nullptr;
   // No cell is ever current (the totals): none is drawn as selected.
   bool NoSelection = false;
+  // The cell the editor was shown over, until its value is written. What the editor holds is that cell's:
+  // a click on another row moves the selection before the editor is left, and a refused value is still
+  // that cell's when it is written again; it must not follow the selection.
+  int EditCol = -1, EditRow = -1;
+  int EditingCol() const { return EditCol >= 0 ? EditCol : Col(); }
+  int EditingRow() const { return EditRow >= 0 ? EditRow : Row(); }
+  void EditWritten() { EditCol = EditRow = -1; }
 
  protected:
   void DrawCell(int ACol, int ARow, const QRect& rect, TGridDrawState state) override;

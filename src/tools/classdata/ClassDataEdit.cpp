@@ -244,8 +244,8 @@ void TfrmClassData::ShowValidationError() {
   const quint8 code = FErrorCode;
   FErrorCode = 0;
   switch (code) {
-    case 1: PlainMessage(QStringLiteral("Error: Invalid Name.")); break;
-    case 2: PlainMessage(QStringLiteral("Error: Duplicated Name.")); break;
+    case 1: MessageDlg(QStringLiteral("Error: Invalid Name."), mtError, {mbOK}, 0); break;
+    case 2: MessageDlg(QStringLiteral("Error: Duplicated Name."), mtError, {mbOK}, 0); break;
     case 3: PlainMessage(QStringLiteral("Invalid Security Group")); break;
     case 7: PlainMessage(QStringLiteral("Invalid Display Name Fact.")); break;
     case 8: SayWholeNumberWanted(QStringLiteral("Integer Padding")); break;

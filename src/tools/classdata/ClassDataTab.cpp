@@ -31,7 +31,7 @@ namespace {
 constexpr int MessageClass = 50, DataToolKey = -4, FullRight = 2;
 // The initial state of a fact that must have a value.
 constexpr int StateMandatory = 32;
-constexpr int MsgDuplicateValue = 41576;
+constexpr int MsgDuplicateValue = 41576, ParamValueName = 48, ParamInputText = 134;
 // Class definition values used here.
 enum : int {
   cvTypeFact = 10008, cvObsoleteFact = 10010, cvAssocA = 10012, cvAssocB = 10013, cvNameFact = 10014,
@@ -475,7 +475,8 @@ void TfrmClassData::CheckDataValue(TField* field, const QString& text) {
   if (fact > 0 && fact == dm->GetObjRefKey(ClassClass, cls, cvNameFact) &&
       dm->GetObjIntVal(FactClass, fact, fkDerivation) == derivNone && text != field->AsString() &&
       !IsFactValueUnique(fact, text))
-    throw EQvgException::CreateMsgID(MsgDuplicateValue, nullptr, false);
+    throw EQvgException::CreateMsgParams(MsgDuplicateValue, nullptr, false, {ParamValueName, ParamInputText},
+                                         {field->DisplayLabel(), text});
   // The run's default category joins the categories of an object on its first change.
   const int categoriesFact = dm->GetObjRefKey(ClassClass, cls, cvCategoriesFact);
   const int obj = ObjSet->CurrentObjKey();

@@ -691,7 +691,7 @@ bool TfrmConfig::ValidateTreeSectionChanges(TTreeNode* target) {
       qvMessageDlg(MsgNoTreeSubset, mtError, {mbOK}, debug(), false);
       valid = false;
     } else if (dm->GetObjRefKey(ClsView, r->ViewKey, fact::ViewTreeNodeText) <= 0) {
-      qvMessageDlg(MsgNoNodeText, mtError, {mbOK}, debug(), false, {ParamNodeText}, {QStringLiteral("Node Text")});
+      qvMessageDlg(MsgNoNodeText, mtError, {mbOK}, debug(), false, {ParamNodeText}, {QStringLiteral("The tree section's Node Text")});
       valid = false;
     }
   }

@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QStatusBar>
 
+#include "platform/vcl/Dialogs.h"
 #include "src/comp/DunmoreStringGrid.h"
 #include "src/comp/IconCombo.h"
 #include "src/comp/QvStdCtrls.h"
@@ -289,11 +290,17 @@ bool TfrmConfig::ValidateConfigValue(const QString& value, int& dataType, int in
     default: ok = false; break;
   }
   if (!ok) {
-    // A data type without an identifier is named by its number.
-    const QString typeName = dataType >= 0 && dataType < int(FactTypeIdentifiers.size())
-                                 ? QString::fromLatin1(FactTypeIdentifiers[size_t(dataType)]).mid(2)
-                                 : QString::number(dataType);
-    message = QStringLiteral("%1  must be  %2. Data not saved.").arg(ItemText(config, index, ItemName), typeName);
+    // The item by its name, the form its value takes, and what was typed.
+    QString form;
+    switch (dataType) {
+      case DtBoolean: form = QStringLiteral("0 (no) or 1 (yes)"); break;
+      case DtInteger: form = QStringLiteral("a whole number of 0 or more, for example 100"); break;
+      case DtDateTime: form = QStringLiteral("a date and time"); break;
+      default: form = QStringLiteral("a value of data type %1").arg(dataType); break;
+    }
+    message = QStringLiteral("Error: %1 takes %2: %3. Data not saved.")
+                  .arg(ItemText(config, index, ItemName), form,
+                       value.isEmpty() ? QStringLiteral("it cannot be empty") : QStringLiteral("'%1' is not one").arg(value));
     return false;
   }
   // Items 0 and 1 are the soft and the hard row limit: the soft one may not exceed the hard one.
@@ -350,7 +357,9 @@ bool TfrmConfig::ConfigTab_UpdateScreenDetails(QObject*) {
       return true;
     }
     SayRefusal(message);
-    QApplication::beep();
+    // Refused in a box, as a refusal is; the row limits' clash is shown by its error code.
+    if (FWriter.PendingError == 0) MessageDlg(message, mtError, {mbOK}, 0);
+    else QApplication::beep();
     return false;
   } catch (const std::exception&) {
     ShowErrorMessage(QStringLiteral("ConfigTab_UpdateScreenDetails: An unknown exception occurred."));

@@ -182,7 +182,8 @@ bool TfrmConfig::grdListTabExitCell(int column, int row, const QString& value) {
   int tag = fact::ColCaption, number = 0;
   if (row == rowWidth) {
     if (!IsDigitsText(value, number)) {
-      Information(WholeNumberWantedText(QStringLiteral("Width")) + QStringLiteral(" of pixels, for example 120"));
+      MessageDlg(WholeNumberWantedText(QStringLiteral("Width")) + QStringLiteral(" of pixels, for example 120"), mtError,
+                 {mbOK}, 0);
       showOldWidth();
       return false;
     }
@@ -208,7 +209,7 @@ bool TfrmConfig::grdListTabExitCell(int column, int row, const QString& value) {
     }
     if (tag == fact::ColWidth) grdListTab->SetColWidth(column, number);
   } catch (const std::exception&) {
-    Information(QStringLiteral("Cell value invalid."));
+    MessageDlg(QStringLiteral("Cell value invalid."), mtError, {mbOK}, 0);
     showOldWidth();
   }
   return true;

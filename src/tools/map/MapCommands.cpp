@@ -176,6 +176,13 @@ void TfrmMapMaint::Recycle() {
   UpdateOpButtons();
 }
 
+QString TfrmMapMaint::UndoSubject() {
+  if (!MapExists()) return {};
+  QString name;
+  DMan()->GetObjectName(MapClass, GetObjectKey(), name);
+  return name.trimmed().isEmpty() ? QStringLiteral("this map") : QStringLiteral("the map '%1'").arg(name);
+}
+
 bool TfrmMapMaint::Undo() {
   Traced trace(this, "Undo");
   activateWindow();

@@ -281,6 +281,7 @@ void TfrmMapMaint::grdMapFieldsSelectCell(int col, int row, TCellOptions& option
   }
   options = FCellOptions;
   SelectFieldCell(col, row, options);
+  ShowCellHint(FGridBusy ? QString() : CellHint(col, row, options));
   // Every cell is edited through its editor: one that takes none takes no
   // typing either, or the keys would land in the grid's own text editor.
   if (!options.Contains(coShowCtrl)) options << coReadOnly;
@@ -330,6 +331,29 @@ void TfrmMapMaint::SelectFieldCell(int col, int row, TCellOptions& options) {
     }
     default: break;
   }
+}
+
+QString TfrmMapMaint::CellHint(int col, int row, const TCellOptions& options) {
+  if (options.Contains(coShowCtrl) || !FEditMode || !MapExists() || row < 1 || row > FieldCount()) return {};
+  switch (col) {
+    case colKey: {
+      const int keyField = MapInt(TRAdminList_Map::KeyFieldAttr);
+      if (keyField == row) return QStringLiteral("This field is the map's unique key: tick Key on another field to move it");
+      if (keyField == 0) return QStringLiteral("Key is chosen only when the Import Rule is Update");
+      return {};
+    }
+    case colHeader:
+      return MapInt(TRAdminList_Map::HeaderAttr) == 0 ? QStringLiteral("Header Text is used only when Header is ticked")
+                                                       : QString();
+    default: return {};
+  }
+}
+
+void TfrmMapMaint::ShowCellHint(const QString& hint) {
+  // Only the window's own hint is taken away: a refusal said on the line stays.
+  if (hint.isEmpty() && !FCellHint.isEmpty() && sbMaintForm->currentMessage() == FCellHint) sbMaintForm->clearMessage();
+  FCellHint = hint;
+  if (!hint.isEmpty()) sbMaintForm->showMessage(hint);
 }
 
 // ---- Keys, moves, new fields
@@ -460,11 +484,20 @@ bool TfrmMapMaint::GridDataChange(QObject*, int tag) {
   if (tag == 9 && !TakeTypedFact()) return false;
   if (i == FieldCount() && !AddTypedField(tag)) return true;
   switch (tag) {
-    case 8:
+    case 8: {
       if (!cbMapFieldKey->Checked()) return true;
+      // A field that cannot find an object is refused as the key before it is one: the box unticks.
+      const int fact = FieldInt(TRAdminList_Map::FieldFactAttr, i);
+      if (!IsKey(fact) || !DMan()->HasFactStorage(fact)) {
+        SetValidationError(IsKey(fact) ? 13 : 14);
+        const FlagScope displaying(FDisplaying);
+        cbMapFieldKey->SetChecked(false);
+        return false;
+      }
       if (!SetObjectText(8, QString(), row)) return false;
       g->viewport()->update();
       return true;
+    }
     case 9: {
       const int fact = ChosenKey(cmbMapFieldFact);
       g->SetCellText(colFact, row, cmbMapFieldFact->Text());

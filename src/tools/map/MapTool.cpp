@@ -22,6 +22,7 @@ RTL_CLASS_IMPL(TfrmMapMaint, TfrmMaint)
 
 namespace {
 constexpr int FormHeight = 540, FormWidth = 1020;
+constexpr int MapNameLength = 40;
 const QString ObsoleteDateText = QStringLiteral("Obsolete Date"), LastModifiedText = QStringLiteral("Last Modified");
 
 TRDataMan* DMan() { return GetDataMan(); }
@@ -98,6 +99,8 @@ void TfrmMapMaint::BuildDetails() {
     return e;
   };
   edtMapName = edit("edtMapName", false);
+  // The server's length of a map name, in characters as the user sees them.
+  edtMapName->SetMaxLength(MapNameLength);
   edtDisplayName = edit("edtDisplayName", false);
   edtDescription = edit("edtDescription", false);
   edtObjKey = edit("edtObjKey", true);

@@ -40,6 +40,8 @@ class TfrmMapMaint : public TfrmMaint {
   void New() override;
   void ControlRecycling() override;
   bool Undo() override;
+  // Undo takes back the current map's changes alone.
+  QString UndoSubject() override;
   void Rename() override;
   void ClassLocked(int classKey) override;
   void MakeObsolete() override;
@@ -104,6 +106,9 @@ class TfrmMapMaint : public TfrmMaint {
   // The Width or Header Text cell of a row open again with a refused text, selected.
   void ReopenTextCell(int col, int row, const QString& typed);
   bool FieldControlActive();
+  // Why a field's cell takes no click (Key or Header Text), for the status line; empty where it takes one.
+  QString CellHint(int col, int row, const TCellOptions& options);
+  void ShowCellHint(const QString& hint);
 
   // ---- Commands (MapCommands.cpp)
   void Recycle();
@@ -150,6 +155,7 @@ class TfrmMapMaint : public TfrmMaint {
   TCellOptions FCellOptions{coAllowSelect};
   bool FPlaced = false;
   bool FGridBusy = false;  // the grid is being refilled: its own selections are not the user's
+  QString FCellHint;       // what the status line says of the cell selected
 };
 
 // Registers the window of the Import/Export Map Tool (class 24) with the main window's registry.

@@ -6,6 +6,7 @@
 #include <QScopedValueRollback>
 #include <QShortcut>
 
+#include "platform/rtl/TypedText.h"
 #include "platform/vcl/Dialogs.h"
 #include "src/comp/QvStdCtrls.h"
 #include "src/data/AdminEnums.h"
@@ -324,7 +325,9 @@ void TfrmParam::ShowDetails() {
   if (FCurrentNode && FToolMode) FCurrentNode->SetText(name);
   edtDisplayName->SetText(TextOf(DisplayName));
   edtParamDesc->SetText(TextOf(EntryText));
-  memParamExpr->SetText(TextOf(Expression));
+  // A default in the user's form; stored, it has the form every locale reads alike.
+  memParamExpr->SetText(IntOf(InputMethod) == Input ? ShownDefaultText(IntOf(FactType), TextOf(Expression))
+                                                    : TextOf(Expression));
   cmbParamIMeth->SetItemIndex(ItemIndexOfObject(cmbParamIMeth, IntOf(InputMethod)));
   cmbFactType->SetItemIndex(ItemIndexOfObject(cmbFactType, IntOf(FactType)));
   const int refClass = RefClassOf(key);

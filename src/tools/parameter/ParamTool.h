@@ -3,6 +3,8 @@
 // and the details of one parameter (its fact type, referenced class, input
 // method and expression or default value). Every read and write goes through
 // the data manager; hidden diagnostic controls show the object's state.
+#include <utility>
+
 #include "src/toolkit/FlatObjectsMaint.h"
 
 class TCheckBox;
@@ -20,6 +22,8 @@ enum : int {
 // Input methods.
 enum : int { None = 0, Input = 1, ByExpression = 2, Internal = 3 };
 constexpr int ReferenceType = 11, TextType = 3;
+constexpr int BooleanType = 1, IntegerType = 2, DecimalType = 6, PercentType = 7, CurrencyType = 8, DateTimeType = 9,
+              DurationType = 10;
 }  // namespace param
 
 class TfrmParam : public TfrmFlatObjectsMaint {
@@ -64,6 +68,15 @@ class TfrmParam : public TfrmFlatObjectsMaint {
   void ZoomButtonClick();
   void btnEditCategClick();
   bool ValidationSwitch() const { return FValidate; }
+  // Whether a fact type holds a number (Integer, Decimal, Percent, Currency).
+  static bool IsNumberType(int factType);
+  // A default value as stored for a parameter of the fact type, in the form every locale reads alike: a
+  // number "1000.5" (for "1,000.5" typed in en_US), a date and time "2026/12/31 17:45:00", a duration
+  // "1d 2h", a Boolean "1" or "0". Typed in the user's form or as stored; other types and an empty text
+  // as they are. False for a text that is no value of the type.
+  static bool DefaultValueText(int factType, QString& text);
+  // A stored default value in the user's form, read back by DefaultValueText as the same value.
+  static QString ShownDefaultText(int factType, const QString& stored);
 
   TEdit *edtParamName, *edtDisplayName, *edtParamDesc, *edtObjKey, *edtLastModified, *edtLastModUser, *edtVersion;
   TQvComboBox *cmbParamIMeth, *cmbFactType, *cmbParamRefC;
@@ -100,6 +113,7 @@ class TfrmParam : public TfrmFlatObjectsMaint {
   bool FDiagnostics = false;
   Qt::KeyboardModifiers FMouseModifiers;
   QString FTypesFilledFor;  // the page the fact types were filled for
+  std::pair<QString, int> FRefusedDefault;  // the default value last refused, as typed, and the fact type
 };
 
 // Registers the tool window of class 8 with the main window's registry.

@@ -22,14 +22,7 @@ constexpr int FieldFacts[] = {0,        NameFact,      DisplayName, 0,         D
 constexpr int MsgTestCaption = 40728, MsgOK = 40715, MsgCancel = 40716, MessageTextFact = 194;
 
 // A stored DateTime default, as the data-entry dialog reads it.
-QDateTime ReadStored(const QString& text) {
-  const QString t = text.trimmed();
-  for (const char* format : {"yyyy/M/d H:m:s", "yyyy/M/d"}) {
-    const QDateTime dt = QDateTime::fromString(t, QLatin1String(format));
-    if (dt.isValid()) return dt;
-  }
-  return {};
-}
+QDateTime ReadStored(const QString& text) { return rtl::ReadStoredDateTimeText(text); }
 
 // A date-time typed as every date edit reads it, or the date alone.
 QDateTime ReadTyped(const QString& text) {

@@ -123,13 +123,24 @@ bool ReadNumber(const QString& typed, bool whole, QString& stored) {
 // comma groups thousands), is saved in the stored form every locale reads
 // alike; a list, each of its numbers. Nothing typed is saved as typed. False,
 // with the text refused (the list's item), for a text that is no number (or
-// no whole one where the fact holds whole numbers).
-bool OperandNumberText(const QString& typed, int op, bool whole, QString& text, QString& refused) {
+// no whole one where the fact holds whole numbers). In a list whose items a
+// comma separates, a comma that also groups thousands cannot be told from a
+// separator: "1,000" is refused as grouped rather than read as 1 and 0.
+bool OperandNumberText(const QString& typed, int op, bool whole, QString& text, QString& refused, bool& grouped) {
   text = typed;
   refused = typed;
+  grouped = false;
   if (typed.trimmed().isEmpty()) return true;
   if (!IsListOperator(op)) return ReadNumber(typed, whole, text);
   static const QRegularExpression semicolon(QStringLiteral(";")), either(QStringLiteral("[;,]"));
+  if (!CommaIsDecimal() && QLocale().groupSeparator() == QStringLiteral(",")) {
+    static const QRegularExpression group(QStringLiteral(R"((?<![\d.])\d{1,3}(?:,\d{3})+(?:\.\d+)?(?!\d))"));
+    if (const QRegularExpressionMatch m = group.match(typed); m.hasMatch()) {
+      refused = m.captured(0);
+      grouped = true;
+      return false;
+    }
+  }
   QStringList stored;
   for (const QString& item : typed.split(CommaIsDecimal() ? semicolon : either)) {
     if (item.trimmed().isEmpty()) continue;  // "1; 2;" as "1; 2"
@@ -143,6 +154,22 @@ bool OperandNumberText(const QString& typed, int op, bool whole, QString& text, 
   if (stored.isEmpty()) return false;
   text = stored.join(StoredListSeparator);
   return true;
+}
+
+// A number refused: the fact it is compared with, the form the value takes, what was typed.
+QString OperandRefusalText(const QString& fact, const QString& refused, bool whole, bool list, bool grouped) {
+  const QString number = whole ? QStringLiteral("a whole number, for example 25")
+                               : QStringLiteral("a number, for example %1").arg(rtl::NumberExampleText(QStringLiteral("19.3")));
+  const QString separator = CommaIsDecimal() ? QStringLiteral("';'") : QStringLiteral("','");
+  if (grouped)
+    return QStringLiteral("Error: the value compared with %1 is a list of numbers apart by %2, each written without "
+                          "group separators: '%3' could be one number or two. Type it as %4.")
+        .arg(fact, separator, refused, QString(refused).remove(QLatin1Char(',')));
+  if (list)
+    return QStringLiteral("Error: the value compared with %1 is a list of numbers apart by %2, each %3: '%4' is not "
+                          "one.")
+        .arg(fact, separator, number, refused);
+  return QStringLiteral("Error: the value compared with %1 is %2: '%3' is not one.").arg(fact, number, refused);
 }
 
 int SelectedObject(const TComboBox* combo) {
@@ -653,6 +680,7 @@ bool TRASVClause::WriteOperator() {
 
 bool TRASVClause::WriteValue() {
   QString text;
+  bool grouped = false;
   switch (FFactType) {
     case ftBoolean:
       text = rdbTrue->Checked() ? QStringLiteral("1") : QStringLiteral("0");
@@ -661,11 +689,11 @@ bool TRASVClause::WriteValue() {
     case ftDecimal:
     case ftPercent:
     case ftCurrency:
-      if (QString refused; !OperandNumberText(edtValue->Text(), SelectedOperator(), FFactType == ftInteger, text, refused)) {
+      if (QString refused; !OperandNumberText(edtValue->Text(), SelectedOperator(), FFactType == ftInteger, text, refused,
+                                              grouped)) {
         // Refused by name; the text stays pending in its edit, the cursor with it, for the next keys to mend.
-        qvMessageDlgText(QStringLiteral("'%1' is not a %2.")
-                             .arg(refused, FFactType == ftInteger ? QStringLiteral("whole number")
-                                                                  : QStringLiteral("number")),
+        qvMessageDlgText(OperandRefusalText(lblFact->Caption(), refused, FFactType == ftInteger,
+                                            IsListOperator(SelectedOperator()), grouped),
                          mtError, {mbOK}, 0, nullptr);
         // Queued: the refusal may come as the focus leaves for another control.
         QTimer::singleShot(0, edtValue, [edit = edtValue] { edit->setFocus(); });

@@ -282,7 +282,7 @@ TEST_F(AuditRestoreNameTest, ARestoreWhoseNameIsTakenChangesNothingAndSaysWhy) {
   ASSERT_NO_FATAL_FAILURE(Select(tool, tool->tvObsolete, QStringLiteral("Profiles/Retired Profile")));
   Shown.clear();
   tool->Restore();
-  EXPECT_TRUE(Shown.contains(QStringLiteral("Error: Duplicated Name."))) << Shown.join(u'|').toStdString();
+  EXPECT_TRUE(Shown.contains(QStringLiteral("Error: Duplicated Name. Another one already has this Name: type another."))) << Shown.join(u'|').toStdString();
   EXPECT_TRUE(obsolete(ProfileClass, RetiredProfile));
   EXPECT_TRUE(obsolete(GroupClass, RetiredGroup));
   EXPECT_FALSE(DM->IsModified(ProfileClass, RetiredProfile));
@@ -301,7 +301,7 @@ TEST_F(AuditRestoreNameTest, ARestoreWhoseNameIsTakenChangesNothingAndSaysWhy) {
   ASSERT_NO_FATAL_FAILURE(Select(tool, tool->tvObsolete, scriptFacts));
   Shown.clear();
   tool->Restore();
-  EXPECT_FALSE(Shown.contains(QStringLiteral("Error: Duplicated Name."))) << Shown.join(u'|').toStdString();
+  EXPECT_FALSE(Shown.contains(QStringLiteral("Error: Duplicated Name. Another one already has this Name: type another."))) << Shown.join(u'|').toStdString();
   EXPECT_FALSE(obsolete(GroupClass, ScriptFacts));
   EXPECT_FALSE(obsolete(AuditedFactClass, ScriptNameAudit)) << "named in its own group";
 

@@ -36,8 +36,8 @@ TEST_F(AuditEditTest, ProfileWritesAsOneTable) {
     const char* Said;    // what a message box said, or ""
   } rows[] = {
       {"another profile's name in other case", &TfrmAudit::edtProfileName, "fact audit", 1225, "Customer Audit",
-       "Error: Duplicated Name."},
-      {"an empty name", &TfrmAudit::edtProfileName, "", 1225, "Customer Audit", "Error: Invalid Name."},
+       "Error: Duplicated Name. Another one already has this Name: type another."},
+      {"an empty name", &TfrmAudit::edtProfileName, "", 1225, "Customer Audit", "Error: Invalid Name. The Name cannot be empty: type a name."},
       {"a name with blanks is trimmed, the label as typed", &TfrmAudit::edtProfileName, " Client Audit ", 1225,
        "Client Audit", ""},
       {"the display name followed it", &TfrmAudit::edtProfileName, "Client Audit", 1226, "Client Audit", ""},
@@ -49,6 +49,7 @@ TEST_F(AuditEditTest, ProfileWritesAsOneTable) {
     SCOPED_TRACE(row.Case);
     ASSERT_NO_FATAL_FAILURE(Select(tool, tool->tvCurrent, PathOf(tool->FindNode(ProfileClass, CustomerAudit))));
     Shown.clear();
+    BoxTypes.clear();
     TypeAndLeave(tool, tool->*row.Edit, QString::fromUtf8(row.Typed));
     if (row.Stored)
       EXPECT_EQ(Text(ProfileClass, CustomerAudit, row.Fact), QString::fromUtf8(row.Stored));
@@ -56,6 +57,8 @@ TEST_F(AuditEditTest, ProfileWritesAsOneTable) {
       EXPECT_TRUE(DM->IsNull(ProfileClass, CustomerAudit, row.Fact));
     if (*row.Said) {
       EXPECT_TRUE(Shown.contains(QString::fromUtf8(row.Said))) << Shown.join(u'|').toStdString();
+      // Shown as the refusal it is, not as information.
+      EXPECT_EQ(BoxTypes, QList<TMsgDlgType>{mtError});
       // The stored values are shown again, the label as it was.
       EXPECT_EQ(tool->edtProfileName->Text(), QStringLiteral("Customer Audit"));
       EXPECT_EQ(tool->FindNode(ProfileClass, CustomerAudit)->Text(), QStringLiteral("Customer Audit"));
@@ -73,7 +76,7 @@ TEST_F(AuditEditTest, TreeLabelsTakeTheNameOrGoBack) {
   ASSERT_NO_FATAL_FAILURE(Select(tool, tool->tvCurrent, QStringLiteral("Profiles/Customer Audit")));
   TTreeNode* node = tool->tvCurrent->Selected();
   ASSERT_NO_FATAL_FAILURE(RenameInTree(node, QStringLiteral("FACT AUDIT")));
-  EXPECT_TRUE(Shown.contains(QStringLiteral("Error: Duplicated Name."))) << Shown.join(u'|').toStdString();
+  EXPECT_TRUE(Shown.contains(QStringLiteral("Error: Duplicated Name. Another one already has this Name: type another."))) << Shown.join(u'|').toStdString();
   EXPECT_EQ(node->Text(), QStringLiteral("Customer Audit"));
   EXPECT_EQ(Text(ProfileClass, CustomerAudit, 1225), QStringLiteral("Customer Audit"));
   ASSERT_NO_FATAL_FAILURE(RenameInTree(node, QStringLiteral("Client Audit")));
@@ -325,10 +328,14 @@ TEST_F(AuditEditTest, AChangeOnAStaleCopyShowsTheServersNewerOne) {
   TfrmAudit* tool = OpenLocked();
   ASSERT_NE(tool, nullptr);
   ASSERT_NO_FATAL_FAILURE(Select(tool, tool->tvCurrent, QStringLiteral("Profiles/Fact Audit")));
-  AddUser(FServer->DbFile(), "auditother", 1);
+  // The starter user BEN with a login of his own, as the User Tool's save of his password makes it:
+  // the profile's last modifier is his user object, whatever operator id the login got.
+  AddUser(FServer->DbFile(), "BEN", 1);
+  ASSERT_NO_FATAL_FAILURE(ExecOnDb(FServer->DbFile(), "INSERT OR IGNORE INTO user_objects(object_key, user_id) "
+                                                      "SELECT 102, id FROM users WHERE name = 'BEN'"));
   WireSession other;
   std::string error;
-  ASSERT_TRUE(other.Login(*FServer, "auditother", error)) << error;
+  ASSERT_TRUE(other.Login(*FServer, "BEN", error)) << error;
   ASSERT_TRUE(other.CommitDefine(ProfileClass, FactAudit, "KVO_DefineFBEx",
                                  {{2, WireSession::Int(1)}, {3, WireSession::Ints({ProfileClass})},
                                   {4, WireSession::Ints({FactAudit})}, {5, WireSession::Ints({0})},
@@ -342,6 +349,7 @@ TEST_F(AuditEditTest, AChangeOnAStaleCopyShowsTheServersNewerOne) {
   tool->edtProfileDescription->SetText(QStringLiteral("Mine"));
   EXPECT_EQ(Shown.size(), 1) << Shown.join(u'|').toStdString();
   EXPECT_EQ(tool->edtProfileDescription->Text(), QStringLiteral("Changed elsewhere"));
+  EXPECT_EQ(tool->edtProfileLastModUser->Text(), QStringLiteral("BEN"));
   EXPECT_TRUE(DM->IsLocked(ProfileClass, FactAudit));
 }
 

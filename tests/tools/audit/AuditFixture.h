@@ -144,8 +144,10 @@ class AuditTest : public MainWindowServerTest {
   int Answer(const DialogRequest& r) override {
     if (r.Text.isEmpty() && r.Dialog && OnModal) return OnModal(r);
     if (r.Text.isEmpty() && ModalOk.contains(r.Kind)) return 1;
+    if (!r.Text.isEmpty()) BoxTypes << r.DlgType;
     return MainWindowServerTest::Answer(r);
   }
+  QList<TMsgDlgType> BoxTypes;  // of the boxes shown
   QList<int> Keys(int classKey, int key, int fact) {
     QList<int> keys;
     DM->BinRefGetKeys(classKey, key, fact, keys, false);

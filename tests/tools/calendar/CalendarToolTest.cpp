@@ -5,10 +5,12 @@
 // another session, a refused define, and screenshots.
 #include <cmath>
 #include <map>
+#include <set>
 #include <tuple>
 #include <vector>
 
 #include <QApplication>
+#include <QDateTimeEdit>
 #include <QLineEdit>
 #include <QLocale>
 #include <QRegularExpression>
@@ -23,10 +25,14 @@
 #include "src/stubs/DiagnosticStubs.h"
 #include "src/tools/calendar/CalendarTool.h"
 #include "stubs/StubTestSupport.h"
+#include "support/GridClick.h"
 #include "support/MainWindowEnvironment.h"
 #include "support/Screenshots.h"
 #include "support/ServerFixture.h"
+#include "support/WindowBack.h"
 #include "support/WireSession.h"
+
+inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
 
 namespace {
 
@@ -374,11 +380,16 @@ TEST_F(CalendarToolTest, ExceptionsTakeTheirTypeFirstAndAreCheckedAgainstEachOth
   tool->chkClick();
   EXPECT_EQ(tool->grdExp->RowCount(), 4);
 
-  // The blank row takes its type (or description), not its dates.
+  // The blank row takes its type (or description), not its dates: a date cell is selected, takes no
+  // editor and the status line says why.
   tool->grdExp->FocusCell(0, 1);
-  EXPECT_FALSE(tool->grdExp->FocusCell(2, 3));
-  EXPECT_EQ(tool->grdExp->Row(), 1);
+  EXPECT_TRUE(tool->grdExp->FocusCell(2, 3));
+  EXPECT_EQ(tool->grdExp->Row(), 3);
+  EXPECT_FALSE(tool->grdExp->CellOptions().Contains(coShowCtrl));
+  EXPECT_TRUE(tool->sbMaintForm->currentMessage().startsWith(QStringLiteral("Choose the Type")))
+      << tool->sbMaintForm->currentMessage().toStdString();
   EXPECT_TRUE(tool->grdExp->FocusCell(0, 3));
+  EXPECT_EQ(tool->sbMaintForm->currentMessage(), QString());
   Exception(tool, 0, 3, QStringLiteral("OT"));
   ASSERT_EQ(Count(Shifts), 6);
   EXPECT_EQ(Category(Shifts, 6), OverTimeCategory);
@@ -1512,6 +1523,85 @@ TEST_P(CalendarKeyByKeyTest, ARefusedDateOrTimeKeepsItsTextAndTheKeyboard) {
   EXPECT_TRUE(inventoryTo);
 }
 
+// A date refused in one row, then a click on another row's date: Save and Cancel are left to the
+// periods the grid shows (neither speaks of an overlap the grid does not show), the first Cancel
+// cancels, and a time mended by Return leaves the rows where they were.
+TEST_P(CalendarKeyByKeyTest, ARefusedDateLeavesSaveAndCancelToThePeriodsShown) {
+  TfrmCalendar* tool = OpenShifts();
+  ASSERT_NE(tool, nullptr);
+  auto periods = [this] {
+    std::multiset<std::tuple<int, double, double>> all;
+    for (int n = 1; n <= Count(Shifts); ++n) all.emplace(Category(Shifts, n), Start(Shifts, n), Finish(Shifts, n));
+    return all;
+  };
+  auto noOverlap = [this] {
+    for (const QString& s : Shown) EXPECT_FALSE(s.contains(QStringLiteral("overlap"), Qt::CaseInsensitive)) << s.toStdString();
+  };
+  const int inventory = ExceptionRow(tool, QStringLiteral("Inventory"));
+  const int founders = ExceptionRow(tool, QStringLiteral("Founders Day"));
+  ASSERT_GT(inventory, 0);
+  ASSERT_GT(founders, 0);
+  const bool german = GetParam().language() == QLocale::German;
+  const QString bad = german ? QStringLiteral("31.2.27") : QStringLiteral("31/2/27");
+
+  // A time refused on Return and mended by Return: the grid keeps its rows in place.
+  const int top = tool->grdExp->TopRow();
+  Shown.clear();
+  ASSERT_NO_FATAL_FAILURE(KeysIntoCell(tool->grdExp, 5, founders, QStringLiteral("93")));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  QApplication::processEvents();
+  ASSERT_EQ(Shown, QStringList{InvalidTimeText(QStringLiteral("93"))});
+  Keys(QStringLiteral("0"));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  QApplication::processEvents();
+  EXPECT_EQ(Shown.size(), 1) << Shown.join(u'|').toStdString();
+  EXPECT_EQ(tool->grdExp->TopRow(), top);
+  EXPECT_EQ(ExceptionRow(tool, QStringLiteral("Founders Day")), founders);
+  auto mended = periods();
+
+  for (TSpeedButton* button : {Window->btnCommit, Window->btnCancel}) {
+    SCOPED_TRACE(button == Window->btnCommit ? "Save" : "Cancel");
+    Shown.clear();
+    ASSERT_NO_FATAL_FAILURE(KeysIntoCell(tool->grdExp, 2, inventory, bad));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QApplication::processEvents();
+    ASSERT_EQ(Shown, QStringList{InvalidDateText(bad, QLocale())});
+    // Then a click on another row's date, the refused text dropped with Esc wherever the keyboard went.
+    ClickCell(tool->grdExp, 4, founders);
+    WaitForTheWindowBack();
+    if (QWidget* focus = QApplication::focusWidget(); focus && qobject_cast<QDateTimeEdit*>(focus->parentWidget()))
+      QTest::keyClick(focus, Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_EQ(periods(), mended) << "a refused date writes nothing, in its row or the one clicked";
+    Shown.clear();
+    YesAnswer = mrYes;
+    button->click();
+    QApplication::processEvents();
+    YesAnswer = mrNone;
+    noOverlap();
+    if (button == Window->btnCommit) {
+      ASSERT_TRUE(Saved()) << Shown.join(u'|').toStdString();
+      EXPECT_EQ(periods(), mended);
+      // Locked again with a change of its own pending, for Cancel to take back.
+      Lock(tool);
+      ASSERT_NO_FATAL_FAILURE(Select(tool, Shifts));
+      ASSERT_NO_FATAL_FAILURE(KeysIntoCell(tool->grdExp, 5, founders, QStringLiteral("1000")));
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+      QApplication::processEvents();
+      ASSERT_NE(periods(), mended);
+      mended = periods();
+    }
+  }
+  // One Cancel took back what was not saved: the grid and the calendar show what the server holds.
+  const auto read = OtherReads(Shifts);
+  ASSERT_GE(read.size(), 12u);
+  std::multiset<std::tuple<int, double, double>> readBack;
+  for (size_t n = 0; n < read.at(9).Size(); ++n)
+    readBack.emplace(read.at(9).At(n).Int(), read.at(10).At(n).Real(), read.at(11).At(n).Real());
+  EXPECT_EQ(periods(), readBack);
+  EXPECT_FALSE(DM->IsModified(Cal, Shifts));
+}
+
 // A From Date moved past the end of an exception that already overlaps
 // another is refused whole: the end does not follow and the start stays
 // (slip: the start alone written, past its own end).
@@ -1729,6 +1819,102 @@ TEST_P(CalendarSaveAtOnceTest, SaveClickedWhileATimeOrDateIsTypedStoresWhatTheCe
   Window->btnCommit->click();
   QApplication::processEvents();
   EXPECT_NEAR(storedStart(), rtl::FromQDate({2026, 12, 31}) + 12.5 * Hour, 1e-9);
+}
+
+// A refusal in one row of a grid changes no other row, shown or stored, whichever cell the user goes to
+// next: a click on another row, on the roster's other period, on the blank last row (whose cells past its
+// Type and Description take no typing until it is an exception). Read back by another session after a
+// Save. Slips: the editor's value written into the row the click made current (row 1's To Time took row
+// 2's), the click on the blank row leaving the selection, and so the next keys, in the row above.
+TEST_P(CalendarKeyByKeyTest, ARefusalInOneRowChangesNoOtherRow) {
+  TfrmCalendar* tool = OpenShifts();
+  ASSERT_NE(tool, nullptr);
+  auto texts = [](TDunmoreStringGrid* grid) {
+    QList<QStringList> rows;
+    for (int r = 0; r < grid->RowCount(); ++r) rows << RowTexts(grid, r);
+    return rows;
+  };
+  auto periods = [this] {
+    std::multiset<std::tuple<int, double, double>> all;
+    for (int n = 1; n <= Count(Shifts); ++n) all.emplace(Category(Shifts, n), Start(Shifts, n), Finish(Shifts, n));
+    return all;
+  };
+  auto click = [](TDunmoreStringGrid* grid, int col, int row) {
+    ClickCell(grid, col, row);
+    WaitForTheWindowBack();
+  };
+  // A refused text the user drops with Esc, wherever the keyboard went with it.
+  auto drop = [] {
+    WaitForTheWindowBack();
+    if (QWidget* focus = QApplication::focusWidget(); focus && qobject_cast<QDateTimeEdit*>(focus->parentWidget()))
+      QTest::keyClick(focus, Qt::Key_Escape);
+    QApplication::processEvents();
+  };
+  int founders = 0;  // described anew in each locale's run
+  for (int r = 1; r < tool->grdExp->RowCount() && !founders; ++r)
+    if (tool->grdExp->Cells(1, r).startsWith(QStringLiteral("Founders Day"))) founders = r;
+  const int inventory = ExceptionRow(tool, QStringLiteral("Inventory"));
+  ASSERT_GT(founders, 0);
+  ASSERT_GT(inventory, 0);
+  // A change of its own to save: the Founders Day's description.
+  const QString described = QStringLiteral("Founders Day ") + GetParam().name();
+  Exception(tool, 1, founders, described);
+  const int described_row = ExceptionRow(tool, described);
+  ASSERT_GT(described_row, 0);
+  const auto exceptions = texts(tool->grdExp), roster = texts(tool->grdRoster);
+  const auto stored = periods();
+  const bool german = GetParam().language() == QLocale::German;
+
+  const struct {
+    const char* Case;
+    TDunmoreStringGrid* Grid;
+    int Col, Row;
+    QString Typed;
+    TDunmoreStringGrid* ClickGrid;
+    int ClickCol, ClickRow;
+  } cases[] = {
+      {"a To Time past the day, then another row's Description", tool->grdExp, 5, inventory, QStringLiteral("25:00"),
+       tool->grdExp, 1, described_row},
+      {"a From Date of no day, then another row's To Time", tool->grdExp, 2, described_row,
+       german ? QStringLiteral("31.2.27") : QStringLiteral("31/2/27"), tool->grdExp, 5, inventory},
+      {"a roster End of no time, then the period above's Start", tool->grdRoster, 2, 5, QStringLiteral("93"),
+       tool->grdRoster, 2, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Case);
+    Shown.clear();
+    ASSERT_NO_FATAL_FAILURE(KeysIntoCell(c.Grid, c.Col, c.Row, c.Typed));
+    click(c.ClickGrid, c.ClickCol, c.ClickRow);
+    EXPECT_EQ(Shown.size(), 1) << Shown.join(u'|').toStdString();
+    drop();
+    EXPECT_EQ(texts(tool->grdExp), exceptions);
+    EXPECT_EQ(texts(tool->grdRoster), roster);
+    EXPECT_EQ(periods(), stored);
+  }
+
+  // The blank last row: a click on its To Time selects it, and what is typed there makes nothing.
+  const int blank = tool->grdExp->RowCount() - 1;
+  ASSERT_TRUE(tool->grdExp->Cells(0, blank).isEmpty());
+  Shown.clear();
+  click(tool->grdExp, 5, blank);
+  EXPECT_EQ(tool->grdExp->Row(), blank);
+  Keys(GetParam().territory() == QLocale::UnitedStates ? QStringLiteral("5:00 PM") : QStringLiteral("17:00"));
+  tool->edtVersion->setFocus();
+  QApplication::processEvents();
+  drop();
+  EXPECT_EQ(texts(tool->grdExp), exceptions);
+  EXPECT_EQ(periods(), stored);
+
+  Shown.clear();
+  Window->btnCommit->click();
+  QApplication::processEvents();
+  ASSERT_TRUE(Saved()) << Shown.join(u'|').toStdString();
+  const auto read = OtherReads(Shifts);
+  ASSERT_GE(read.size(), 12u);
+  std::multiset<std::tuple<int, double, double>> readBack;
+  for (size_t n = 0; n < read.at(9).Size(); ++n)
+    readBack.emplace(read.at(9).At(n).Int(), read.at(10).At(n).Real(), read.at(11).At(n).Real());
+  EXPECT_EQ(readBack, stored);
 }
 
 }  // namespace

@@ -295,10 +295,11 @@ TEST_F(ClassDataTabTest, RefusedEditsShowWhyAndLeaveTheRowsAsTheyWere) {
   EXPECT_EQ(GetDataMan()->GetObjIntVal(StockClass, Knife, StockQuantity), 11 * 3 % 17);
   other.Logout();
 
-  // A name another row has: 41576, and the stored name stays.
+  // A name another row has: refused naming the field and the value, and the stored name stays.
   Shown.clear();
   EXPECT_FALSE(TypeCell(tool, Row(tool, Anchor), "ItemName", QStringLiteral("Bolt")));
-  EXPECT_TRUE(ShownContains(QStringLiteral("The value must be unique."))) << Shown.join(" | ").toStdString();
+  EXPECT_TRUE(ShownContains(QStringLiteral("ItemName 'Bolt' is already used: it must be unique.")))
+      << Shown.join(" | ").toStdString();
   EXPECT_EQ(Str(StockClass, Anchor, StockName), QStringLiteral("Anchor"));
   EXPECT_EQ(Cell(tool, Row(tool, Anchor), "ItemName"), QStringLiteral("Anchor"));
 

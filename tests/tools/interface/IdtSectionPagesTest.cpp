@@ -8,8 +8,6 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QLocale>
-#include <QMouseEvent>
-#include <QScopedValueRollback>
 #include <QRegularExpression>
 #include <QStatusBar>
 #include <QTest>
@@ -23,6 +21,7 @@
 #include "src/shared/global/QvgGlobals.h"
 #include "src/tools/interface/IdtConfigTool.h"
 #include "stubs/StubTestSupport.h"
+#include "support/GridClick.h"
 #include "support/MainWindowEnvironment.h"
 #include "support/Screenshots.h"
 #include "support/ServerFixture.h"
@@ -253,8 +252,8 @@ TEST_F(IdtSectionPagesTest, ConfigurationValuesAreCheckedBeforeTheyAreStored) {
     int Pending;         // the window's pending error
   } cases[] = {
       {"the same value writes nothing", "MaxOpenViews", "12", "12", "12", "", 0},
-      {"a letter in an Integer item", "MaxOpenViews", "1a", "12", "12", "MaxOpenViews  must be  Int. Data not saved.", 0},
-      {"2 in a Boolean item", "ConfirmDeletes", "2", "1", "1", "ConfirmDeletes  must be  Bool. Data not saved.", 0},
+      {"a letter in an Integer item", "MaxOpenViews", "1a", "12", "12", "Error: MaxOpenViews takes a whole number of 0 or more, for example 100: '1a' is not one. Data not saved.", 0},
+      {"2 in a Boolean item", "ConfirmDeletes", "2", "1", "1", "Error: ConfirmDeletes takes 0 (no) or 1 (yes): '2' is not one. Data not saved.", 0},
       {"soft equal to hard", "DefaultRowLimit", "5000", "5000", "5000", "", 0},
       {"soft above hard", "DefaultRowLimit", "5001", "5000", "5000",
        "Soft row limit cannot be greater than hard row limit.  Data not saved.", -1},
@@ -262,13 +261,14 @@ TEST_F(IdtSectionPagesTest, ConfigurationValuesAreCheckedBeforeTheyAreStored) {
       {"a value of the range", "TraceLevel", "Info", "Info", "Info", "", 0},
       {"a Boolean list", "ShowWelcomePage", "0", "0", "0", "", 0},
       {"empty where allowed", "LoginBanner", "", "", "", "", 0},
-      {"empty is no Integer", "MaxOpenViews", "", "12", "12", "MaxOpenViews  must be  Int. Data not saved.", 0},
+      {"empty is no Integer", "MaxOpenViews", "", "12", "12", "Error: MaxOpenViews takes a whole number of 0 or more, for example 100: it cannot be empty. Data not saved.", 0},
       {"a plain Integer", "MaxOpenViews", "20", "20", "20", "", 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Case);
     tool->sbMaintForm->clearMessage();
     tool->SetPendingError(0);
+    Shown.clear();
     const QString item = QString::fromLatin1(c.Item);
     const int index = int(tool->grdConfig->Objects(0, ConfigRow(tool, item)));
     ASSERT_NO_FATAL_FAILURE(EditConfigValue(tool, item, QString::fromLatin1(c.Typed)));
@@ -276,6 +276,10 @@ TEST_F(IdtSectionPagesTest, ConfigurationValuesAreCheckedBeforeTheyAreStored) {
     EXPECT_EQ(tool->grdConfig->GetCellText(1, ConfigRow(tool, item)), QString::fromLatin1(c.Cell));
     EXPECT_EQ(tool->sbMaintForm->currentMessage(), QString::fromLatin1(c.Status));
     EXPECT_EQ(tool->PendingError(), c.Pending);
+    // A value of the wrong form is refused in a box as well, naming the item and the form it takes.
+    if (*c.Status && c.Pending == 0) {
+      EXPECT_EQ(Shown, QStringList{QString::fromLatin1(c.Status)});
+    }
     if (QLatin1String(c.Case) == QLatin1String("the same value writes nothing")) {
       EXPECT_FALSE(DM->IsModified(ClsConfig, System));
     }
@@ -300,7 +304,7 @@ TEST_F(IdtSectionPagesTest, ConfigurationValuesAreCheckedBeforeTheyAreStored) {
 
   // A refused value's message stays until the Save, then goes with it.
   ASSERT_NO_FATAL_FAILURE(EditConfigValue(tool, QStringLiteral("HardRowLimit"), QStringLiteral("5x")));
-  ASSERT_EQ(tool->sbMaintForm->currentMessage(), QStringLiteral("HardRowLimit  must be  Int. Data not saved."));
+  ASSERT_EQ(tool->sbMaintForm->currentMessage(), QStringLiteral("Error: HardRowLimit takes a whole number of 0 or more, for example 100: '5x' is not one. Data not saved."));
 
   // Committed, another session reads the changed items back.
   const qsizetype logged = FServer->CallLog().size();
@@ -755,19 +759,7 @@ class IdtListTypingTest : public IdtSectionPagesTest {
   }
   // A click on a cell: the mouse's press and release on the grid's viewport (a second one, after the double-click
   // time, is a click on the current cell).
-  static void Click(TDunmoreStringGrid* g, int col, int row) {
-    const QScopedValueRollback noDoubleClick(FDoubleClickTime, QApplication::doubleClickInterval());
-    QApplication::setDoubleClickInterval(0);
-    const QPointF at = g->viewport()->mapFrom(g, g->CellRect(col, row).center());
-    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-      QMouseEvent e(type, at, g->viewport()->mapToGlobal(at), Qt::LeftButton,
-                    type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
-      QApplication::sendEvent(g->viewport(), &e);
-    }
-    QApplication::processEvents();
-    QApplication::setDoubleClickInterval(FDoubleClickTime);
-  }
-  static inline int FDoubleClickTime = 0;
+  static void Click(TDunmoreStringGrid* g, int col, int row) { ClickCell(g, col, row); }
   // The next key waits for the window a refusal's box gives back.
   static void Key(int key, Qt::KeyboardModifiers m = {}) {
     WaitForTheWindowBack();

@@ -3,6 +3,7 @@
 // moving fields, a change of format, and a map that may not change.
 #include <functional>
 
+#include "support/TypeText.h"
 #include "tools/map/MapFixture.h"
 
 namespace maptest {
@@ -14,6 +15,17 @@ class MapGridTest : public MapToolTest {
     QStringList items;
     for (int i = 0; i < combo->Items().Count(); ++i) items << combo->Items().Strings(i);
     return items;
+  }
+  // The rows whose Key cell shows the key picture.
+  static std::vector<int> KeyImageRows(TfrmMapMaint* tool) {
+    TDunmoreStringGrid* g = tool->grdMapFields;
+    std::vector<int> rows;
+    for (int r = 1; r < g->RowCount(); ++r) {
+      int image = -1;
+      g->OnNeedCellImage(g, colKey, r, image);
+      if (image == 0) rows.push_back(r);
+    }
+    return rows;
   }
   static bool Editable(TfrmMapMaint* tool, int col, int row) {
     Cell(tool, col, row);
@@ -198,15 +210,7 @@ TEST_F(MapGridTest, FieldsAreAddedDeletedAndMovedWithTheKeyField) {
   tool->cbMapFieldKey->click();
   QApplication::processEvents();
   EXPECT_EQ(Int(Orders, M::KeyFieldAttr), 4);
-  auto keyImageRows = [&] {
-    std::vector<int> rows;
-    for (int r = 1; r < g->RowCount(); ++r) {
-      int image = -1;
-      g->OnNeedCellImage(g, colKey, r, image);
-      if (image == 0) rows.push_back(r);
-    }
-    return rows;
-  };
+  auto keyImageRows = [&] { return KeyImageRows(tool); };
   EXPECT_EQ(keyImageRows(), std::vector<int>{4});
   tool->grdMapFieldsRowMoved(4, 2);
   EXPECT_EQ(Int(Orders, M::KeyFieldAttr), 2);
@@ -405,6 +409,71 @@ TEST_F(MapGridTest, AClickADoubleClickOrSpaceTicksTheKeyBox) {
   ASSERT_TRUE(read.count(M::KeyFieldAttr));
   EXPECT_EQ(read.at(M::KeyFieldAttr), "3");
   QApplication::setDoubleClickInterval(400);
+}
+
+// A choice the map cannot keep is refused when it is made, and a cell that takes no click says why.
+// Ticking Key on a field whose fact has no column is refused by name and the box unticks: no key picture,
+// nothing written, and Save is not refused for it afterwards (slip: the key shown, the box no longer
+// unticking and every Save refused until the Import Rule went back). The Name stops at 40 characters as
+// the user sees them, which the server counts alike (slip: taken whole and refused only by the server at
+// Save; 40 accented letters refused as 80 bytes). Read back by another session.
+TEST_F(MapGridTest, ARefusedKeyUnticksACellWithoutAClickSaysWhyAndTheNameStopsAtItsLength) {
+  ASSERT_TRUE(SpeakUtf8(FIni));  // the name's letters beyond ASCII travel as two bytes each
+  TfrmMapMaint* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Lock(tool);
+  SelectMap(tool, Shipments);
+  tool->rgImportRule->Button(1)->click();
+  QApplication::processEvents();
+  ASSERT_EQ(Int(Shipments, M::KeyFieldAttr), -1);
+  ASSERT_TRUE(Editable(tool, colKey, 1));
+  TakeShown();
+  tool->cbMapFieldKey->click();
+  QApplication::processEvents();
+  EXPECT_EQ(TakeShown(), QStringList{QStringLiteral("A non-stored fact cannot be selected as the unique key for the map")});
+  EXPECT_EQ(Int(Shipments, M::KeyFieldAttr), -1);
+  EXPECT_FALSE(tool->cbMapFieldKey->Checked());
+  EXPECT_TRUE(KeyImageRows(tool).empty());
+  // Undo asks about this map's changes: they are all it takes back.
+  EXPECT_EQ(UndoQuestion(tool), QStringLiteral("Undo the changes made to the map '%1' since the last commit? The "
+                                               "changes to other objects stay.")
+                                    .arg(Str(Shipments, M::NameAttr)));
+  tool->rgImportRule->Button(0)->click();
+  QApplication::processEvents();
+
+  // Cells that take no click say why on the status line; one that takes it says nothing.
+  SelectMap(tool, Fixed);  // creates objects, no header line
+  const struct {
+    int Col;
+    const char* Says;
+  } cells[] = {{colHeader, "Header Text is used only when Header is ticked"},
+               {colKey, "Key is chosen only when the Import Rule is Update"},
+               {colFact, ""}};
+  for (const auto& c : cells) {
+    SCOPED_TRACE(c.Says);
+    EXPECT_EQ(Editable(tool, c.Col, 1), !*c.Says);
+    EXPECT_EQ(tool->sbMaintForm->currentMessage(), QString::fromLatin1(c.Says));
+  }
+
+  // The Name: 46 letters typed, 40 kept, of which some are beyond ASCII.
+  SelectMap(tool, Regions);
+  const QString typed = QStringLiteral("H\u00e4fen und Z\u00f6lle der K\u00fcste von Nordwest bis S\u00fcden");
+  ASSERT_EQ(typed.size(), 48);
+  tool->edtMapName->setFocus();
+  tool->edtMapName->selectAll();
+  TypeText(tool->edtMapName, typed);
+  tool->edtMapName->DoExit();
+  QApplication::processEvents();
+  EXPECT_EQ(tool->edtMapName->Text(), typed.left(40));
+  EXPECT_EQ(Str(Regions, M::NameAttr), typed.left(40).trimmed());
+  TakeShown();
+  Window->btnCommit->click();
+  QApplication::processEvents();
+  EXPECT_TRUE(Saved()) << CommitRows().join(u'|').toStdString() << TakeShown().join(u'|').toStdString();
+  const auto read = WireSession::ReadFactsElsewhere(*FServer, "reader", MapClass, Regions, {M::NameAttr});
+  ASSERT_TRUE(read.count(M::NameAttr));
+  EXPECT_EQ(QString::fromStdString(read.at(M::NameAttr)), typed.left(40).trimmed());
+  EXPECT_EQ(Int(Shipments, M::KeyFieldAttr), 0);
 }
 
 }  // namespace

@@ -12,9 +12,12 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "src/app/ConfigError.h"
 #include "src/app/ConfigLoomstead.h"
 #include "src/comp/QvStdCtrls.h"
+#include "src/data/AdminEnums.h"
 #include "src/data/RAdminObject.h"
 #include "src/data/RDataMan.h"
 #include "src/stubs/DiagnosticStubs.h"
@@ -617,6 +620,99 @@ TEST_F(ParamToolTest, Screenshots) {
   ASSERT_NO_FATAL_FAILURE(Select(tool, HarbourMaster));
   Focus(tool->edtParamDesc);
   EXPECT_TRUE(tool->grab().save(ScreenshotPath(QStringLiteral("parameter-tool-reference.png"))));
+}
+
+// A Default Value is read by the parameter's fact type where it is typed, as the user's locale writes a
+// number, and stored in the form every locale reads alike; a text that is no number of the type is
+// refused naming the field and the form, and nothing of it is stored; a default typed under another
+// type is checked again before Save. Read back by another session. Slips: "1abc" stored for an Integer
+// without a word; "2,5" typed in de_DE stored as the German text, which an English session reads as 25.
+class ParamDefaultValueTest : public ParamToolTest {};  // a server of its own: Shipper is saved
+
+TEST_F(ParamDefaultValueTest, ADefaultValueIsReadByItsTypeAndStoredAsEveryLocaleReadsIt) {
+  QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+  TfrmParam* tool = Open();
+  ASSERT_NE(tool, nullptr);
+  Lock(tool);
+  ASSERT_NO_FATAL_FAILURE(Select(tool, Shipper));  // Input, Text
+  ASSERT_EQ(tool->cmbParamIMeth->Text(), QStringLiteral("Input"));
+  auto refusal = [](const char* typed, bool whole, const char* type) {
+    return QStringLiteral("Error: Default Value '%1' is not a %2: the Default Value of this %3 parameter is %4, "
+                          "for example %5.")
+        .arg(QLatin1String(typed), whole ? QStringLiteral("whole number") : QStringLiteral("number"),
+             QLatin1String(type), whole ? QStringLiteral("a whole number") : QStringLiteral("a number"),
+             whole ? QStringLiteral("25") : QStringLiteral("19,3"));
+  };
+  // The refusal of a type other than a number's: what it says beyond the typed text.
+  const std::map<int, QString> says = {
+      {BooleanType, QStringLiteral("is not True or False: the Default Value of this Boolean parameter is True or False, "
+                                   "for example True.")},
+      {DateTimeType, QStringLiteral("is not a date and time: the Default Value of this DateTime parameter is a date "
+                                    "and, if wanted, a time, for example 31.12.2026 17:45:00.")},
+      {DurationType, QStringLiteral("is not a duration: the Default Value of this Duration parameter is weeks, days, "
+                                    "hours, minutes and seconds (w, d, h, m, s), for example 1d 4h 30m.")}};
+  const struct {
+    const char* Typed;
+    int Type;
+    const char* Stored;  // null: refused, the stored value as it was
+    const char* Shown = nullptr;  // shown again in the user's form, where it is not as typed
+  } rows[] = {
+      {"1.2.27 17:45", DateTimeType, "2027/02/01 17:45:00", "01.02.2027 17:45:00"},
+      {"31.2.27", DateTimeType, nullptr}, {"2.1.2027 25:00", DateTimeType, nullptr},
+      {"2027/3/4 5:06:07", DateTimeType, "2027/03/04 05:06:07", "04.03.2027 05:06:07"},
+      {"2027-03-04", DateTimeType, "2027/03/04 00:00:00"}, {"0m", DurationType, "0d"},
+      {"90m", DurationType, "1h 30m"}, {"1,5h", DurationType, nullptr}, {"2 Tage", DurationType, nullptr},
+      {"wahr", BooleanType, nullptr}, {" TRUE ", BooleanType, "1", "True"}, {"0", BooleanType, "0", "False"},
+      {"1abc", IntegerType, nullptr}, {"2,5", IntegerType, nullptr}, {"inf", IntegerType, nullptr},
+      {"1.000", IntegerType, "1000"}, {"-7", IntegerType, "-7"},      {"2,5", DecimalType, "2.5"},
+      {"nan", CurrencyType, nullptr}, {"12,50", CurrencyType, "12.50"}, {"0,5", PercentType, "0.5"},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.Typed);
+    if (DM->GetObjIntVal(ParamClass, Shipper, FactType) != r.Type) {
+      ASSERT_NO_FATAL_FAILURE(Choose(tool, tool->cmbFactType, r.Type));
+    }
+    const QString before = Str(Shipper, Expression);
+    Shown.clear();
+    TypeAndLeave(tool, tool->memParamExpr, QString::fromLatin1(r.Typed));
+    QApplication::processEvents();
+    if (r.Stored) {
+      EXPECT_TRUE(Shown.isEmpty()) << Shown.join(u'|').toStdString();
+      EXPECT_EQ(Str(Shipper, Expression), QString::fromLatin1(r.Stored));
+      if (r.Shown) {
+        ASSERT_NO_FATAL_FAILURE(Select(tool, VoyageDays));
+        ASSERT_NO_FATAL_FAILURE(Select(tool, Shipper));
+        EXPECT_EQ(tool->memParamExpr->Text(), QString::fromLatin1(r.Shown));
+      }
+    } else if (says.count(r.Type)) {
+      EXPECT_EQ(Shown, QStringList{QStringLiteral("Error: Default Value '%1' ").arg(QString::fromLatin1(r.Typed)) +
+                                   says.at(r.Type)});
+      EXPECT_EQ(Str(Shipper, Expression), before);
+    } else {
+      EXPECT_EQ(Shown, QStringList{refusal(r.Typed, r.Type == IntegerType,
+                                           FactTypeNames[size_t(r.Type)])});
+      EXPECT_EQ(Str(Shipper, Expression), before);
+    }
+  }
+  Shown.clear();
+  Window->btnCommit->click();
+  ASSERT_TRUE(Saved()) << Shown.join(u'|').toStdString();
+  EXPECT_EQ(ReadElsewhere(Shipper).at(7).Text, "0.5");
+  // Shown in the user's form.
+  Select(tool, Shipper);
+  EXPECT_EQ(tool->memParamExpr->Text(), QStringLiteral("0,5"));
+
+  // A default typed under Text, the type then made Integer: Save refuses it by name, nothing is sent.
+  Lock(tool);
+  ASSERT_NO_FATAL_FAILURE(Select(tool, Shipper));
+  ASSERT_NO_FATAL_FAILURE(Choose(tool, tool->cmbFactType, TextType));
+  TypeAndLeave(tool, tool->memParamExpr, QStringLiteral("Ahoy"));
+  ASSERT_NO_FATAL_FAILURE(Choose(tool, tool->cmbFactType, IntegerType));
+  Shown.clear();
+  Window->btnCommit->click();
+  EXPECT_FALSE(Saved());
+  EXPECT_EQ(Shown, QStringList{refusal("Ahoy", true, "Integer")});
+  EXPECT_EQ(ReadElsewhere(Shipper).at(7).Text, "0.5");
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <QScrollBar>
 #include <QTest>
 
+#include "platform/rtl/TypedText.h"
 #include "src/app/ConfigError.h"
 #include "src/app/ConfigLoomstead.h"
 #include "src/data/RDataMan.h"
@@ -526,6 +527,52 @@ TEST_F(SearchDefinitionTest, ANumberTypedWithGroupSeparatorsIsSavedAsTheNumberMe
     QApplication::processEvents();
     EXPECT_EQ(Clause(SpareVessels, 0, r.Clause)->Operand, QLatin1String(r.Saved));
   }
+  // An "In" list of tonnages (an operator a stored search may hold): where a comma both separates the
+  // numbers and groups thousands, a grouped number is refused by name, not read as two (1,000 as 1 and 0).
+  ASSERT_TRUE(DM->SetSubChildObjVal(SearchClass, SpareVessels, fkClauseOperator, 0, 1, 14, {}));
+  editor->LoadSearch();
+  TRASVClause* tonnage = editor->GroupPanel(0)->ClausePanel(1);
+  ASSERT_NE(tonnage->edtValue, nullptr);
+  ASSERT_EQ(tonnage->cmbOperator->Text(), QStringLiteral("In"));
+  const struct {
+    QLocale::Language Language;
+    QLocale::Country Country;
+    const char* Typed;
+    const char* Saved;    // null: refused
+    const char* Refused;  // the item the refusal names
+  } lists[] = {
+      {QLocale::English, QLocale::UnitedStates, "1,000, 3.5", nullptr, "1,000"},
+      {QLocale::English, QLocale::UnitedKingdom, "3.5, 2,500", nullptr, "2,500"},
+      {QLocale::English, QLocale::UnitedKingdom, "1,250.75", nullptr, "1,250.75"},
+      {QLocale::English, QLocale::UnitedKingdom, "1000, 3.5", "1000, 3.5", nullptr},
+      {QLocale::English, QLocale::UnitedStates, "1,2,3", "1, 2, 3", nullptr},
+      {QLocale::English, QLocale::UnitedStates, "3.5,100", "3.5, 100", nullptr},
+      {QLocale::German, QLocale::Germany, "1.000; 3,5", "1000, 3.5", nullptr},
+  };
+  for (const auto& l : lists) {
+    SCOPED_TRACE(l.Typed);
+    QLocale::setDefault(QLocale(l.Language, l.Country));
+    const QString before = Clause(SpareVessels, 0, 1)->Operand;
+    Shown.clear();
+    tonnage->edtValue->setFocus();
+    tonnage->edtValue->selectAll();
+    QTest::keyClicks(tonnage->edtValue, QLatin1String(l.Typed));
+    tool->tvFacts->setFocus();
+    QApplication::processEvents();
+    if (l.Saved) {
+      EXPECT_TRUE(Shown.isEmpty()) << Shown.join(u'|').toStdString();
+      EXPECT_EQ(Clause(SpareVessels, 0, 1)->Operand, QLatin1String(l.Saved));
+    } else {
+      ASSERT_EQ(Shown.size(), 1);
+      EXPECT_TRUE(Shown.first().contains(QStringLiteral("'%1' could be one number or two").arg(QLatin1String(l.Refused))))
+          << Shown.first().toStdString();
+      EXPECT_TRUE(Shown.first().contains(QStringLiteral("Tonnage"))) << Shown.first().toStdString();
+      EXPECT_EQ(Clause(SpareVessels, 0, 1)->Operand, before);
+      tonnage->edtValue->SetText(QString());  // mended
+      tool->tvFacts->setFocus();
+      QApplication::processEvents();
+    }
+  }
   QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
 }
 
@@ -574,7 +621,9 @@ TEST_F(SearchTypedOperandsTest, DatesAndDecimalsTypedAsEachLocaleWritesThemAreSa
     QTest::keyClicks(crew->edtValue, half);
     tool->tvFacts->setFocus();
     QApplication::processEvents();
-    EXPECT_EQ(Shown, QStringList{QStringLiteral("'%1' is not a whole number.").arg(half)});
+    EXPECT_EQ(Shown, QStringList{QStringLiteral("Error: the value compared with CrewSize is a whole number, for "
+                                                "example 25: '%1' is not one.")
+                                     .arg(half)});
     EXPECT_EQ(Text(Clause(SpareVessels, 0, 2)->Operand), crewBefore);
     crew->edtValue->selectAll();
     QTest::keyClicks(crew->edtValue, QStringLiteral("12"));
@@ -588,7 +637,9 @@ TEST_F(SearchTypedOperandsTest, DatesAndDecimalsTypedAsEachLocaleWritesThemAreSa
     QTest::keyClicks(tonnage->edtValue, QStringLiteral("3,5 t"));
     tool->tvFacts->setFocus();
     QApplication::processEvents();
-    EXPECT_EQ(Shown, QStringList{QStringLiteral("'3,5 t' is not a number.")});
+    EXPECT_EQ(Shown, QStringList{QStringLiteral("Error: the value compared with Tonnage is a number, for example %1: "
+                                                "'3,5 t' is not one.")
+                                     .arg(rtl::NumberExampleText(QStringLiteral("19.3")))});
     EXPECT_EQ(Clause(SpareVessels, 0, 0)->Operand, before);
     EXPECT_EQ(tonnage->edtValue->Text(), QStringLiteral("3,5 t"));
     EXPECT_EQ(QApplication::focusWidget(), tonnage->edtValue);
