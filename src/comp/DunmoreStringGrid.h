@@ -111,6 +111,16 @@ class TDunmoreStringGrid : public TStringGrid {
   // The grid's own editor ended as Return ends it: the window takes the value. False when the window refused it
   // (and said why): the editor is open again holding the text, selected for mending. Without the editor: true.
   bool EndEdit();
+  // A column control shown over its cell with a text typed that the cell does not hold (typed and not
+  // written, or refused and kept there for mending).
+  QWidget* TypedControl() const;
+  // The shown control while it holds the text the window refused last, as refused.
+  QWidget* KeptControl() const;
+  // That text written as Return writes it, or where the window has no writer for Return as leaving the
+  // control does: false when the window refused it (and said why), the text kept. True without one.
+  bool WriteTypedControl();
+  // The grid of window whose column control holds such a text; null for none.
+  static TDunmoreStringGrid* HoldingTyped(const QWidget* window);
   // The clipboard copy: the shown control's, the editor's or the cell text.
   void CopyToClipboard() { gridctl::CopyToClipboard(this, ShownControl()); }
 
@@ -163,6 +173,9 @@ class TDunmoreStringGrid : public TStringGrid {
   // the control's value, as the window left it, into the cell).
   void ControlLeaving(TSGColumn* column);
   void ControlExit(TSGColumn* column);
+  // A text the window refused: back in the control over its cell where a redisplay hid it or put the cell's
+  // value there, kept, with the keyboard.
+  void KeepTyped(TSGColumn* column, const QString& typed);
   bool ControlReturn(TSGColumn* column);
   // The cell's value back in its control and the tool's pending change dropped.
   void CancelControl(TSGColumn* column);

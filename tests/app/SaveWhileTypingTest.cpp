@@ -51,9 +51,6 @@ struct Refusal {
   const char* Mended;
   int Fact;
   std::string Stored;  // what another session reads (numbers compared as numbers)
-  // Refused as the field is left, the typed text stays (else the stored value is shown again, as the tools'
-  // edit protocol has it, and the user types anew).
-  bool KeptOnLeaving = false;
 };
 
 // A tool, the object locked in it (the node texts down its tree of current objects), a text field of the
@@ -108,8 +105,8 @@ const Row kRows[] = {
     {"Import/Export Map", 24, "AuditGroup/GroupsFixedWidth", {"edtDescription", "edtDisplayName"}},
     {"Auditing", 171, "Profiles/Customer Audit", {"edtProfileDescription", "edtProfileDisplayName"}},
     {"User", 56, "Agents/BEN", {"edtJobTitle", "edtEmailAddress"},
-     {{"dtDateOfBirth", kGerman, "31.2.26", "4.2.1980", TfrmUserSecurity::fDateOfBirth, Day(1980, 2, 4), true},
-      {"dtDateOfBirth", kAmerican, "2/31/26", "2/4/1981", TfrmUserSecurity::fDateOfBirth, Day(1981, 2, 4), true}}},
+     {{"dtDateOfBirth", kGerman, "31.2.26", "4.2.1980", TfrmUserSecurity::fDateOfBirth, Day(1980, 2, 4)},
+      {"dtDateOfBirth", kAmerican, "2/31/26", "2/4/1981", TfrmUserSecurity::fDateOfBirth, Day(1981, 2, 4)}}},
     {"Escalation", 65, "Call Back Policy", {"edtEscDesc", "edtDisplayName"}},
 };
 
@@ -296,10 +293,48 @@ TEST_P(SaveWhileTypingTest, F5KeepsTheTextBeingTypedAndSaveByKeyStoresIt) {
   }
 }
 
+// A text typed and never left when its tool window is closed, field by field in every tool: closing writes it
+// as leaving would, and the next Save stores it.
+TEST_P(SaveWhileTypingTest, ClosingTheToolWritesTheTextBeingTyped) {
+  const Row& r = GetParam();
+  QLocale::setDefault(kAmerican);
+  TfrmBaseMaint* tool = OpenLocked(r);
+  ASSERT_NE(tool, nullptr) << r.Path;
+  const auto [cls, key] = ShownObject(tool);
+  for (const char* name : r.Fields) {
+    SCOPED_TRACE(name);
+    const QString typed = QStringLiteral("Closed %1 é").arg(QLatin1String(name).mid(3, 6));
+    ASSERT_NE(TypeInto(tool, name, typed), nullptr) << name << " is not a writable field";
+    const QPointer<TfrmBaseMaint> closing = tool;
+    tool->close();
+    QApplication::processEvents();
+    EXPECT_TRUE(!closing || !closing->isVisible()) << "the window stayed open: " << Said();
+    Shown.clear();
+    Window->DeAllocateErrorForm();
+    Window->btnCommit->click();  // no tool window has the keyboard now
+    QApplication::processEvents();
+    EXPECT_TRUE(Saved()) << Said();
+    const QString stored = r.Stored ? r.Stored(typed) : typed;
+    const int fact = FactHolding(cls, key, stored);
+    ASSERT_GT(fact, 0) << "no fact of " << cls << "/" << key << " holds the typed text";
+    EXPECT_EQ(ReadBack(cls, key, fact), stored.toStdString());
+    // The tool again, the object locked, for the next field.
+    Window->CreateConfigTool(r.Key, 0, 0);
+    tool = Window->ActiveConfigTool();
+    ASSERT_NE(tool, nullptr);
+    Activate(tool);
+    ASSERT_TRUE(Select(tool, r.Path));
+    Window->btnLock->click();
+    Activate(tool);
+    ASSERT_TRUE(Select(tool, r.Path));
+  }
+}
+
 class SaveAfterRefusalTest : public SaveWhileTypingTest {};
 
-// A value the field refuses, typed and saved by Ctrl+S, then refused again by leaving the field: each
-// time the text stays for mending; mended in place and saved by Ctrl+S, the mended value is stored.
+// A value the field refuses, typed and saved by Ctrl+S, or refused by leaving the field (Tab): either way
+// the text stays for mending, with the keyboard; mended in place and saved by Ctrl+S, the mended value is
+// stored.
 TEST_P(SaveAfterRefusalTest, AMendedRefusalIsSavedByKey) {
   const Row& r = GetParam();
   for (const Refusal& f : r.Refusals)
@@ -311,7 +346,6 @@ TEST_P(SaveAfterRefusalTest, AMendedRefusalIsSavedByKey) {
       ASSERT_NE(tool, nullptr) << r.Path;
       const auto [cls, key] = ShownObject(tool);
       const std::string before = ReadBack(cls, key, f.Fact);
-      const QString shownBefore = TextOf(tool->findChild<QWidget*>(QLatin1String(f.Field)));
       QWidget* field = TypeInto(tool, f.Field, QString::fromUtf8(f.Refused));
       ASSERT_NE(field, nullptr) << f.Field << " is not a writable field";
       Shown.clear();
@@ -330,7 +364,7 @@ TEST_P(SaveAfterRefusalTest, AMendedRefusalIsSavedByKey) {
       if (!byLeaving && !status.isEmpty()) {
         EXPECT_TRUE(Shown.join(u'|').contains(status)) << status.toStdString() << ": " << Said();
       }
-      EXPECT_EQ(TextOf(field), byLeaving && !f.KeptOnLeaving ? shownBefore : QString::fromUtf8(f.Refused));
+      EXPECT_EQ(TextOf(field), QString::fromUtf8(f.Refused));
       EXPECT_EQ(QApplication::focusWidget(), field);
       field = TypeInto(tool, f.Field, QString::fromUtf8(f.Mended));
       ASSERT_NE(field, nullptr);

@@ -417,11 +417,8 @@ bool TfrmEscalation::WriteRowValue(int tag, QObject* control) {
 // ---- The period cell's editor
 
 void TfrmEscalation::PeriodExit() {
-  if (FPendingTag == tgPeriod && !WritePeriod()) {
-    // Said why already; the cell's value comes back and the user goes where he went.
-    RestorePeriodText();
-    FPendingTag = 0;
-  }
+  // Said why already; the text stays in the cell's editor, with the keyboard, to be mended.
+  if (FPendingTag == tgPeriod && !WritePeriod()) gridctl::TControlWatch::NoteRefused(edtEscPeriod);
   UpdateOpButtons();
 }
 
@@ -431,11 +428,6 @@ bool TfrmEscalation::WritePeriod() {
   if (written) FPendingTag = 0;
   UpdateOpButtons();
   return written;
-}
-
-void TfrmEscalation::RestorePeriodText() {
-  const QScopedValueRollback displaying(FDisplaying, true);
-  edtEscPeriod->SetText(grdEscalations->Cells(colPeriod, grdEscalations->Row()));
 }
 
 // ---- Notification Zoom

@@ -265,10 +265,16 @@ void TfrmConfig::grdConfigExitCell(int column, int, bool& allow) {
   if (grdConfig->ShownControl() == cmbConfigEditField && column == 1) {
     // Leaving the value editor writes what waits in it; the page shows the cell itself.
     allow = false;
-    if (FPendingTag == fact::CfgItemValue) {
-      DataChangeControl(cmbConfigEditField);
+    if (FPendingTag != fact::CfgItemValue) return;
+    const QString typed = cmbConfigEditField->Text();
+    if (DataChangeControl(cmbConfigEditField)) {
       FPendingTag = 0;
+      return;
     }
+    // Refused, and said: the text stays in the editor, with the keyboard, to be mended; Save refuses it too.
+    FlagScope displaying(FDisplaying);
+    cmbConfigEditField->SetText(typed);
+    gridctl::TControlWatch::NoteRefused(cmbConfigEditField);
     return;
   }
   if (FFillingConfig) return;

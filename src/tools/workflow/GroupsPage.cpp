@@ -825,8 +825,10 @@ bool TfrmWorkflow::GridDataChange(QObject*, int tag) {
 
 void TfrmWorkflow::DurationCellExit() {
   if (FPendingTag == GridDurationTag && !WriteDurationCell()) {
-    // Said why already; the cell's value comes back and the user goes where he went.
-    RestoreDurationText();
+    // Said why already; the text stays in the cell's editor, with the keyboard, to be mended.
+    gridctl::TControlWatch::NoteRefused(edtActGrpDuration);
+    UpdateOpButtons();
+    return;
   }
   if (FPendingTag == GridDurationTag) FPendingTag = 0;
   UpdateOpButtons();
@@ -838,11 +840,6 @@ bool TfrmWorkflow::WriteDurationCell() {
   if (written) FPendingTag = 0;
   UpdateOpButtons();
   return written;
-}
-
-void TfrmWorkflow::RestoreDurationText() {
-  const QScopedValueRollback displaying(FDisplaying, true);
-  edtActGrpDuration->SetText(grdActionGroups->GetCellText(3, grdActionGroups->Row()));
 }
 
 void TfrmWorkflow::cmbActGrpActionTypeExit() {
