@@ -91,7 +91,10 @@ void TfrmEscalation::BuildGrid() {
   edtEscPeriod->OnExit = [this](QObject*) { PeriodExit(); };
   // Return writes the period; a refused one stays in the editor for mending.
   grdEscalations->OnWriteControl = [this](QWidget* control) {
-    return control != edtEscPeriod || FPendingTag != tgPeriod || WritePeriod();
+    if (control != edtEscPeriod) return true;
+    // A text its cell does not show is pending, whatever the focus did since it was typed (a refusal kept).
+    if (edtEscPeriod->Text() != grdEscalations->Cells(colPeriod, grdEscalations->Row())) FPendingTag = tgPeriod;
+    return FPendingTag != tgPeriod || WritePeriod();
   };
   grdEscalations->OnCancelControl = [this](QWidget* control) {
     if (auto* c = dynamic_cast<TControl*>(control); c && FPendingTag == c->Tag()) FPendingTag = 0;

@@ -97,7 +97,10 @@ void TfrmConfig::WireConfigurationPage() {
   };
   // Return writes the value; a refused one stays in the editor for mending, the status line saying why.
   grdConfig->OnWriteControl = [this](QWidget* control) {
-    if (control != cmbConfigEditField || FPendingTag != fact::CfgItemValue) return true;
+    if (control != cmbConfigEditField) return true;
+    // A text its cell does not show is pending, whatever the focus did since it was typed (a refusal kept).
+    if (cmbConfigEditField->Text() != grdConfig->GetCellText(1, grdConfig->Row())) FPendingTag = fact::CfgItemValue;
+    if (FPendingTag != fact::CfgItemValue) return true;
     const QString typed = cmbConfigEditField->Text();
     if (DataChangeControl(cmbConfigEditField)) {
       FPendingTag = 0;

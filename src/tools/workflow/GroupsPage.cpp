@@ -161,7 +161,11 @@ void TfrmWorkflow::BuildGroupPage() {
   edtActGrpDuration->OnExit = [this](QObject*) { DurationCellExit(); };
   // Return writes the duration; a refused one stays in the editor for mending.
   grdActionGroups->OnWriteControl = [this](QWidget* control) {
-    if (control != edtActGrpDuration || FPendingTag != GridDurationTag) return true;
+    if (control != edtActGrpDuration) return true;
+    // A text its cell does not show is pending, whatever the focus did since it was typed (a refusal kept).
+    if (edtActGrpDuration->Text() != grdActionGroups->GetCellText(3, grdActionGroups->Row()))
+      FPendingTag = GridDurationTag;
+    if (FPendingTag != GridDurationTag) return true;
     const QString typed = edtActGrpDuration->Text();
     if (WriteDurationCell()) return true;
     const QScopedValueRollback displaying(FDisplaying, true);
