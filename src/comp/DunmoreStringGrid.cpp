@@ -18,6 +18,19 @@ namespace {
 
 void ShowMessage(int msgNo, TMsgDlgType type) { qvMessageDlg(msgNo, type, {mbOK}, nullptr, true); }
 
+// What is typed in a control: an edit's or an editable list's text, else its value.
+QString TypedText(const QWidget* control) {
+  if (auto* line = qobject_cast<const QLineEdit*>(control)) return line->text();
+  if (auto* list = qobject_cast<const QComboBox*>(control); list && list->lineEdit()) return list->lineEdit()->text();
+  return gridctl::ControlText(control, true);
+}
+
+// Puts a typed text back into an edit or an editable list.
+void PutTypedText(QWidget* control, const QString& text) {
+  if (auto* line = qobject_cast<QLineEdit*>(control)) line->setText(text);
+  else if (auto* list = qobject_cast<QComboBox*>(control); list && list->lineEdit()) list->lineEdit()->setText(text);
+}
+
 }  // namespace
 
 // Columns -----------------------------------------------------------------------
@@ -221,26 +234,19 @@ bool TDunmoreStringGrid::ControlReturn(TSGColumn* column) {
     return true;
   }
   // Refused: the text stays, selected, until it is mended, dropped by Esc or left as it is.
-  FKeptText = gridctl::TypedText(control);
+  FKeptText = TypedText(control);
   if (auto* line = qobject_cast<QLineEdit*>(control)) line->selectAll();
   else if (auto* list = qobject_cast<QComboBox*>(control); list && list->lineEdit()) list->lineEdit()->selectAll();
   return false;
-}
-
-QWidget* TDunmoreStringGrid::KeptControl() const {
-  QWidget* control = FCurColumn ? FCurColumn->Control() : nullptr;
-  return control && control->isVisible() && !FKeptText.isNull() && gridctl::TypedText(control) == FKeptText ? control
-                                                                                                   : nullptr;
 }
 
 QWidget* TDunmoreStringGrid::TypedControl() const {
   QWidget* control = FCurColumn ? FCurColumn->Control() : nullptr;
   if (!control || !control->isVisible()) return nullptr;
   // Only a text typed counts: a list's pick or a date's value is written as it is made.
-  const bool typing = qobject_cast<QLineEdit*>(control) || (qobject_cast<QComboBox*>(control) &&
-                                                            qobject_cast<QComboBox*>(control)->lineEdit());
-  if (!typing || gridctl::TypedText(control) == Cells(FCurColumn->ShownCol, FCurColumn->ShownRow)) return nullptr;
-  return control;
+  const auto* list = qobject_cast<QComboBox*>(control);
+  if (!qobject_cast<QLineEdit*>(control) && !(list && list->lineEdit())) return nullptr;
+  return TypedText(control) == Cells(FCurColumn->ShownCol, FCurColumn->ShownRow) ? nullptr : control;
 }
 
 bool TDunmoreStringGrid::WriteTypedControl() {
@@ -251,12 +257,9 @@ bool TDunmoreStringGrid::WriteTypedControl() {
   auto* exit = dynamic_cast<TControl*>(control);
   if (!exit || !FCurColumn->FWatch) return true;
   TSGColumn* column = FCurColumn;
-  const QString typed = gridctl::TypedText(control);
   column->FWatch->TakeRefused();
   exit->DoExit();
-  if (!column->FWatch->TakeRefused()) return true;
-  KeepTyped(column, typed);
-  return false;
+  return !column->FWatch->TakeRefused();
 }
 
 TDunmoreStringGrid* TDunmoreStringGrid::HoldingTyped(const QWidget* window) {
@@ -279,45 +282,49 @@ void TDunmoreStringGrid::CancelControl(TSGColumn* column) {
 void TDunmoreStringGrid::ControlLeaving(TSGColumn* column) {
   FShownWhenLeft = FShownCount;
   FCellWhenLeft = FCurColumn == column ? Cells(Col(), Row()) : QString();
-  FTypedWhenLeft = FCurColumn == column && column->Control() ? gridctl::TypedText(column->Control()) : QString();
-  // What the control holds is the window's to write or refuse again as it is left, a refused text too.
-  if (FCurColumn == column) FKeptText.clear();
+  FTypedWhenLeft = FCurColumn == column && column->Control() ? TypedText(column->Control()) : QString();
+  if (FCurColumn != column) return;
+  // A refused text left as it was is not refused again on the way out: the cell's value comes back.
+  if (!FKeptText.isNull() && column->Control() && TypedText(column->Control()) == FKeptText)
+    CancelControl(column);
+  FKeptText.clear();
 }
 
 void TDunmoreStringGrid::ControlExit(TSGColumn* column) {
-  // The window refused what was typed and said why, as the control was left or as its cell was: the cell
-  // keeps its value, and the text stays in the control to be mended, however it was left (Return, Tab, a
-  // click elsewhere), shown again over its cell where the window's redisplay hid it, with the keyboard. The
-  // grid's cell does not move while it stands.
-  const auto refused = [column] { return column->FWatch && column->FWatch->TakeRefused(); };
-  if (!refused()) {
-    if (FCurColumn != column || FShownCount != FShownWhenLeft) return;
-    bool allow = true;
-    QString value;
-    GetControlText(FCurColumn, value);
-    if (OnExitCell) OnExitCell(Col(), Row(), Cells(Col(), Row()), value, allow);
-    if (!refused()) {
-      // A cell the window wrote as the control was left (the value as stored) keeps what the window wrote.
-      if (Cells(Col(), Row()) != FCellWhenLeft) allow = false, FNewRow = -1;
-      if (allow && (FCurColumn || InplaceEditor())) {
-        SetCells(Col(), Row(), value);
-        FNewRow = -1;
+  // A control the window showed again on the way (a refused text reopened for mending) stays.
+  // The window refused what was typed and said why: the cell keeps its value. Left by Return the text stays in
+  // the control to be mended (the window gives it the keyboard back), shown again over its cell where the
+  // window's redisplay hid it; left otherwise, the user goes on and the control shows the cell's value again.
+  if (column->FWatch && column->FWatch->TakeRefused()) {
+    QWidget* control = column->Control();
+    if (!control) return;
+    if (column->FWatch->LeftByReturn() && !FTypedWhenLeft.isNull()) {
+      if (FCurColumn != column && column->ShownCol == Col() && column->ShownRow == Row()) {
+        ShowColumnControl(Col());
+        PutTypedText(control, FTypedWhenLeft);
+        control->setFocus(Qt::OtherFocusReason);
       }
-      HideColumnControl();
+      if (FCurColumn == column) FKeptText = TypedText(control);
       return;
     }
+    if (FCurColumn == column && FShownCount == FShownWhenLeft) {
+      CancelControl(column);
+      HideColumnControl();
+    }
+    return;
   }
-  if (!FTypedWhenLeft.isNull()) KeepTyped(column, FTypedWhenLeft);
-}
-
-void TDunmoreStringGrid::KeepTyped(TSGColumn* column, const QString& typed) {
-  QWidget* control = column->Control();
-  if (!control) return;
-  if (FCurColumn != column && column->ShownCol == Col() && column->ShownRow == Row()) ShowColumnControl(Col());
-  if (FCurColumn != column) return;
-  if (gridctl::TypedText(control) != typed) gridctl::PutTypedText(control, typed);  // a refusal's redisplay
-  FKeptText = gridctl::TypedText(control);
-  control->setFocus(Qt::OtherFocusReason);
+  if (FCurColumn != column || FShownCount != FShownWhenLeft) return;
+  bool allow = true;
+  QString value;
+  GetControlText(FCurColumn, value);
+  if (OnExitCell) OnExitCell(Col(), Row(), Cells(Col(), Row()), value, allow);
+  // A cell the window wrote as the control was left (the value as stored) keeps what the window wrote.
+  if (Cells(Col(), Row()) != FCellWhenLeft) allow = false, FNewRow = -1;
+  if (allow && (FCurColumn || InplaceEditor())) {
+    SetCells(Col(), Row(), value);
+    FNewRow = -1;
+  }
+  HideColumnControl();
 }
 
 QString TDunmoreStringGrid::CurrentNewValue() {
@@ -330,19 +337,6 @@ QString TDunmoreStringGrid::CurrentNewValue() {
 
 bool TDunmoreStringGrid::SelectCell(int ACol, int ARow) {
   const int oldCol = Col(), oldRow = Row();
-  // A refused text kept in the shown control, or refused as its control is being left, holds the cell: the
-  // keys go back to it, not to another cell.
-  if (ACol != oldCol || ARow != oldRow) {
-    QWidget* kept = KeptControl();
-    for (int i = 0; !kept && i < FColumnControls.Count(); ++i)
-      if (TSGColumn* column = FColumnControls.Items(i);
-          column->FWatch && column->FWatch->Refused() && column->ShownCol == oldCol && column->ShownRow == oldRow)
-        kept = column->Control();
-    if (kept) {
-      if (kept->isVisible()) kept->setFocus(Qt::OtherFocusReason);
-      return false;
-    }
-  }
   if (ARow != oldRow && OnExitRow) {
     bool allow = true;
     OnExitRow(oldRow, ARow, allow);

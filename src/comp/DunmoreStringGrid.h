@@ -114,8 +114,6 @@ class TDunmoreStringGrid : public TStringGrid {
   // A column control shown over its cell with a text typed that the cell does not hold (typed and not
   // written, or refused and kept there for mending).
   QWidget* TypedControl() const;
-  // The shown control while it holds the text the window refused last, as refused.
-  QWidget* KeptControl() const;
   // That text written as Return writes it, or where the window has no writer for Return as leaving the
   // control does: false when the window refused it (and said why), the text kept. True without one.
   bool WriteTypedControl();
@@ -173,9 +171,6 @@ class TDunmoreStringGrid : public TStringGrid {
   // the control's value, as the window left it, into the cell).
   void ControlLeaving(TSGColumn* column);
   void ControlExit(TSGColumn* column);
-  // A text the window refused: back in the control over its cell where a redisplay hid it or put the cell's
-  // value there, kept, with the keyboard.
-  void KeepTyped(TSGColumn* column, const QString& typed);
   bool ControlReturn(TSGColumn* column);
   // The cell's value back in its control and the tool's pending change dropped.
   void CancelControl(TSGColumn* column);

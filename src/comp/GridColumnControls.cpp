@@ -53,18 +53,6 @@ QMetaProperty FindProperty(const QWidget* control, const char* name) {
 
 }  // namespace
 
-QString TypedText(const QWidget* control) {
-  if (auto* line = qobject_cast<const QLineEdit*>(control)) return line->text();
-  if (auto* list = qobject_cast<const QComboBox*>(control); list && list->lineEdit()) return list->lineEdit()->text();
-  return ControlText(control, true);
-}
-
-void PutTypedText(QWidget* control, const QString& text) {
-  if (auto* line = qobject_cast<QLineEdit*>(control)) line->setText(text);
-  else if (auto* list = qobject_cast<QComboBox*>(control); list && list->lineEdit()) list->lineEdit()->setText(text);
-  else SetControlText(control, text, true);
-}
-
 QString ControlText(const QWidget* control, bool withText) {
   if (auto* combo = qobject_cast<const QComboBox*>(control))
     return combo->currentIndex() < 0 ? QString() : combo->itemText(combo->currentIndex());

@@ -35,11 +35,6 @@ QString ControlText(const QWidget* control, bool withText);
 // event); with withText also a memo's text.
 void SetControlText(QWidget* control, const QString& text, bool withText);
 
-// What is typed in a control: an edit's, a memo's or an editable list's text, else its value.
-QString TypedText(const QWidget* control);
-// Puts a typed text back: into an edit or an editable list as it was typed, else as SetControlText puts it.
-void PutTypedText(QWidget* control, const QString& text);
-
 // The text of an enumeration, object or text property; false when the
 // control has none of that name and kind.
 bool PropertyText(const QWidget* control, const QString& name, QString& text);
@@ -81,7 +76,6 @@ class TControlWatch : public QObject {
   static void NoteRefused(const QWidget* control);
   // Whether that happened since the focus last left the control; asking clears it.
   bool TakeRefused() { return std::exchange(FRefused, false); }
-  bool Refused() const { return FRefused; }
   // Whether the focus left the control by its Return (what was typed was to be written).
   bool LeftByReturn() const { return FByReturn; }
 

@@ -1,13 +1,11 @@
 #include "src/toolkit/ListFrames.h"
 
 #include <QPointer>
-#include <QScopedValueRollback>
 #include <QTabBar>
 #include <QBoxLayout>
 
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/StdCtrls.h"
-#include "src/comp/GridColumnControls.h"
 #include "src/data/RDataMan.h"
 #include "src/data/RNodeRegistry.h"
 #include "src/shared/global/QvgMsgFunctions.h"
@@ -672,15 +670,8 @@ void TDetailsFrame::ControlOnExit(QObject* sender) {
           if (TFrameController* fc = guard ? guard->FrController() : nullptr) fc->ExitRefused = false;
         },
         Qt::QueuedConnection);
-    // Said why; the text typed stays over the redisplay, with the keyboard, to be mended.
-    auto* field = qobject_cast<QWidget*>(sender);
-    const QString typed = gridctl::TypedText(field);
     ShowValidationErrors();
     DisplayObject();
-    if (field && gridctl::TypedText(field) != typed) {
-      const QScopedValueRollback displaying(FDisplaying, true);
-      gridctl::PutTypedText(field, typed);
-    }
     if (control->CanFocus()) control->SetFocus();
   }
   UpdateOpButtons();

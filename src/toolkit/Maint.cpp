@@ -339,25 +339,13 @@ void TfrmMaint::AllControlOnExit(QObject* sender) {
     FPendingTag = 0;
     ValueWritten();
   } else {
-    const QString typed = gridctl::TypedText(qobject_cast<QWidget*>(sender));
     ReportRefusal();
+    // A grid's cell editor: the grid keeps the cell's value.
+    if (auto* widget = qobject_cast<QWidget*>(sender)) gridctl::TControlWatch::NoteRefused(widget);
     DisplayDetails();
-    KeepRefused(sender, typed);
+    if (auto* control = dynamic_cast<TControl*>(sender); control && control->CanFocus()) control->SetFocus();
   }
   UpdateOpButtons();
-}
-
-void TfrmMaint::KeepRefused(QObject* sender, const QString& typed) {
-  auto* field = qobject_cast<QWidget*>(sender);
-  if (!field) return;
-  if (gridctl::TypedText(field) != typed) {
-    const QScopedValueRollback displaying(FDisplaying, true);
-    gridctl::PutTypedText(field, typed);
-  }
-  NoteRefused(vcl::TagOf(field), gridctl::TypedText(field));
-  // A grid's cell editor: the grid keeps the cell's value and the editor over it.
-  gridctl::TControlWatch::NoteRefused(field);
-  if (auto* control = dynamic_cast<TControl*>(field); control && control->CanFocus()) control->SetFocus();
 }
 
 void TfrmMaint::AllControlModifyOnChange(QObject* sender) {
@@ -389,6 +377,18 @@ bool TfrmMaint::TextCarried(const QString& text, QWidget* field) {
   return false;
 }
 
+namespace {
+
+// Puts a text typed back into its field (an edit or a memo).
+void PutBackTyped(QWidget* control, const QString& text) {
+  if (auto* edit = qobject_cast<QLineEdit*>(control))
+    edit->setText(text);
+  else
+    gridctl::SetControlText(control, text, true);
+}
+
+}  // namespace
+
 void TfrmMaint::NoteRefused(int tag, const QString& text) {
   FRefusedTag = tag;
   FRefusedText = text;
@@ -397,12 +397,12 @@ void TfrmMaint::NoteRefused(int tag, const QString& text) {
 bool TfrmMaint::HoldsRefusedValue() {
   if (FRefusedTag == 0 || FPendingTag != FRefusedTag || NoCurrentObject()) return false;
   QWidget* active = ActiveControl();
-  return active && vcl::TagOf(active) == FRefusedTag && gridctl::TypedText(active) == FRefusedText;
+  return active && vcl::TagOf(active) == FRefusedTag && gridctl::ControlText(active, true) == FRefusedText;
 }
 
 void TfrmMaint::ReportRefusal() {
   if (auto* control = qobject_cast<QWidget*>(PendingControl()); control && FPendingTag != 0)
-    NoteRefused(FPendingTag, gridctl::TypedText(control));
+    NoteRefused(FPendingTag, gridctl::ControlText(control, true));
   // The box deactivates the window; FormDeactivate writes nothing while a box is up.
   ShowValidationError();
 }
@@ -668,11 +668,15 @@ void TfrmMaint::FormDeactivate() {
   if (!control) return;
   const QPointer<QWidget> field = active;
   const int tag = FPendingTag;
-  const QString typed = gridctl::TypedText(active);
+  const QString typed = gridctl::ControlText(active, true);
   control->DoExit();
   // Refused, the field keeps what was typed for mending (a tool's refusal shows the stored details).
-  if (tag == 0 || FPendingTag != tag || !field || gridctl::TypedText(field) == typed) return;
-  KeepRefused(field, typed);
+  if (tag == 0 || FPendingTag != tag || !field || gridctl::ControlText(field, true) == typed) return;
+  {
+    const QScopedValueRollback displaying(FDisplaying, true);
+    PutBackTyped(field, typed);
+  }
+  NoteRefused(tag, gridctl::ControlText(field, true));
 }
 
 void TfrmMaint::RefreshUnlessMending() {

@@ -214,9 +214,6 @@ class TfrmMaint : public TfrmBaseMaint, public TObject {
   void SayWholeNumberWanted(const QString& field) { SayRefusal(WholeNumberWantedText(field)); }
   // A value written: the word about a refused value no longer holds.
   void ValueWritten();
-  // A field whose value was refused (and said) as it was left, however it was left: it shows the text typed
-  // again over a redisplay, keeps the keyboard, and stays pending for Save to refuse or write.
-  void KeepRefused(QObject* sender, const QString& typed);
 
  private:
   void WireTree(TTreeViewDrag* tree);

@@ -544,26 +544,13 @@ TEST_P(GridTypingTest, EscDropsWhatWasTyped) {
   EXPECT_FALSE(log.Text().contains(QStringLiteral("does not belong to this view"))) << log.Text().toStdString();
 }
 
-// Ways out after which these columns do not hold a refused value yet: the text goes, the cell's value
-// comes back and a Save goes through. Left to be built; every other way out holds it.
-const std::map<std::string_view, std::vector<Out>> kNotHeldYet = {
-    {"Map Tool, Width", {Out::OtherRow}},
-    {"Map Tool, Fact", {Out::OtherRow}},
-    {"Workflow Tool, Duration", {Out::OtherRow}},
-    {"Calendar Tool, Exception From Date", {Out::OtherRow}},
-    {"Calendar Tool, Exception From Time", {Out::OtherRow}},
-    {"Calendar Tool, Exception To Date", {Out::OtherRow}},
-    {"Calendar Tool, Exception To Time", {Out::OtherRow}},
-    {"Trigger Tool, Time-out Trigger Time", {Out::OtherRow}},
-    {"Trigger Tool, Time-out Period", {Out::OtherRow}},
-    {"Class Tool, Remote Fact Length", {Out::OtherRow, Out::OtherWindow}},
-    {"Interface Design Tool, Configuration Value", {Out::Tab, Out::OtherRow, Out::OtherWindow, Out::Close}},
-    {"Interface Design Tool, List Width", {Out::Tab, Out::OtherRow, Out::OtherWindow}},
-};
-
+// The ways out after which a refused value is held: every one in a data grid; in the string grids, whose
+// column controls still give the cell's value back as they are left, Save only, and not yet where the
+// window drops its pending mark as it refuses (left to be built).
 bool HeldYet(const GridColumn& c, Out out) {
-  const auto it = kNotHeldYet.find(c.Name);
-  return it == kNotHeldYet.end() || std::find(it->second.begin(), it->second.end(), out) == it->second.end();
+  if (InObjectGrid(c)) return true;
+  const std::string_view name = c.Name;
+  return out == Out::Save && name != "Map Tool, Width" && name != "Class Tool, Remote Fact Length";
 }
 
 class GridRefusalTest : public GridTypingTest {
@@ -662,6 +649,25 @@ TEST_P(GridRefusalTest, ARefusedValueStaysOnEveryWayOut) {
     EXPECT_FALSE(log.Text().contains(QStringLiteral("does not belong to this view"))) << log.Text().toStdString();
     ASSERT_NO_FATAL_FAILURE(Restart());
   }
+}
+
+// A refused value left by a click on another cell of its row: said once, the cell shows its value again and
+// Save stores nothing of it.
+TEST_P(GridRefusalTest, ARefusedValueLeftByAClickIsNotShown) {
+  const GridColumn& c = GetParam();
+  StderrCapture log;
+  Cell cell;
+  ASSERT_NO_FATAL_FAILURE(OpenCell(c, c.Tries.front().Row, cell));
+  const TypedGrid& g = cell.Grid;
+  ClearSaid(g.Widget());
+  Click(g, cell.Col, cell.Row);
+  Click(g, cell.Col, cell.Row);
+  ASSERT_NO_FATAL_FAILURE(Type(c.Refused));
+  // The row's first cell that is not fixed.
+  Click(g, cell.Col == g.FirstFreeColumn() ? cell.Col + 1 : g.FirstFreeColumn(), cell.Row);
+  EXPECT_EQ(Said(g.Widget()).size(), 1) << Said(g.Widget()).join(QStringLiteral(" | ")).toStdString();
+  ExpectUnchanged(c, cell);
+  EXPECT_FALSE(log.Text().contains(QStringLiteral("does not belong to this view"))) << log.Text().toStdString();
 }
 
 // A refused value mended in its editor and left by any way but Return: what the editor shows is stored.

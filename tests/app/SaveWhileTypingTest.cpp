@@ -51,6 +51,9 @@ struct Refusal {
   const char* Mended;
   int Fact;
   std::string Stored;  // what another session reads (numbers compared as numbers)
+  // Refused as the field is left, the typed text stays (else the stored value is shown again, as the tools'
+  // edit protocol has it, and the user types anew).
+  bool KeptOnLeaving = false;
 };
 
 // A tool, the object locked in it (the node texts down its tree of current objects), a text field of the
@@ -105,8 +108,8 @@ const Row kRows[] = {
     {"Import/Export Map", 24, "AuditGroup/GroupsFixedWidth", {"edtDescription", "edtDisplayName"}},
     {"Auditing", 171, "Profiles/Customer Audit", {"edtProfileDescription", "edtProfileDisplayName"}},
     {"User", 56, "Agents/BEN", {"edtJobTitle", "edtEmailAddress"},
-     {{"dtDateOfBirth", kGerman, "31.2.26", "4.2.1980", TfrmUserSecurity::fDateOfBirth, Day(1980, 2, 4)},
-      {"dtDateOfBirth", kAmerican, "2/31/26", "2/4/1981", TfrmUserSecurity::fDateOfBirth, Day(1981, 2, 4)}}},
+     {{"dtDateOfBirth", kGerman, "31.2.26", "4.2.1980", TfrmUserSecurity::fDateOfBirth, Day(1980, 2, 4), true},
+      {"dtDateOfBirth", kAmerican, "2/31/26", "2/4/1981", TfrmUserSecurity::fDateOfBirth, Day(1981, 2, 4), true}}},
     {"Escalation", 65, "Call Back Policy", {"edtEscDesc", "edtDisplayName"}},
 };
 
@@ -332,9 +335,8 @@ TEST_P(SaveWhileTypingTest, ClosingTheToolWritesTheTextBeingTyped) {
 
 class SaveAfterRefusalTest : public SaveWhileTypingTest {};
 
-// A value the field refuses, typed and saved by Ctrl+S, or refused by leaving the field (Tab): either way
-// the text stays for mending, with the keyboard; mended in place and saved by Ctrl+S, the mended value is
-// stored.
+// A value the field refuses, typed and saved by Ctrl+S, then refused again by leaving the field: each
+// time the text stays for mending; mended in place and saved by Ctrl+S, the mended value is stored.
 TEST_P(SaveAfterRefusalTest, AMendedRefusalIsSavedByKey) {
   const Row& r = GetParam();
   for (const Refusal& f : r.Refusals)
@@ -346,6 +348,7 @@ TEST_P(SaveAfterRefusalTest, AMendedRefusalIsSavedByKey) {
       ASSERT_NE(tool, nullptr) << r.Path;
       const auto [cls, key] = ShownObject(tool);
       const std::string before = ReadBack(cls, key, f.Fact);
+      const QString shownBefore = TextOf(tool->findChild<QWidget*>(QLatin1String(f.Field)));
       QWidget* field = TypeInto(tool, f.Field, QString::fromUtf8(f.Refused));
       ASSERT_NE(field, nullptr) << f.Field << " is not a writable field";
       Shown.clear();
@@ -364,7 +367,7 @@ TEST_P(SaveAfterRefusalTest, AMendedRefusalIsSavedByKey) {
       if (!byLeaving && !status.isEmpty()) {
         EXPECT_TRUE(Shown.join(u'|').contains(status)) << status.toStdString() << ": " << Said();
       }
-      EXPECT_EQ(TextOf(field), QString::fromUtf8(f.Refused));
+      EXPECT_EQ(TextOf(field), byLeaving && !f.KeptOnLeaving ? shownBefore : QString::fromUtf8(f.Refused));
       EXPECT_EQ(QApplication::focusWidget(), field);
       field = TypeInto(tool, f.Field, QString::fromUtf8(f.Mended));
       ASSERT_NE(field, nullptr);

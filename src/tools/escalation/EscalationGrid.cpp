@@ -91,10 +91,7 @@ void TfrmEscalation::BuildGrid() {
   edtEscPeriod->OnExit = [this](QObject*) { PeriodExit(); };
   // Return writes the period; a refused one stays in the editor for mending.
   grdEscalations->OnWriteControl = [this](QWidget* control) {
-    if (control != edtEscPeriod) return true;
-    // A text its cell does not show is pending, whatever the focus did since it was typed (a refusal kept).
-    if (edtEscPeriod->Text() != grdEscalations->Cells(colPeriod, grdEscalations->Row())) FPendingTag = tgPeriod;
-    return FPendingTag != tgPeriod || WritePeriod();
+    return control != edtEscPeriod || FPendingTag != tgPeriod || WritePeriod();
   };
   grdEscalations->OnCancelControl = [this](QWidget* control) {
     if (auto* c = dynamic_cast<TControl*>(control); c && FPendingTag == c->Tag()) FPendingTag = 0;
@@ -420,8 +417,11 @@ bool TfrmEscalation::WriteRowValue(int tag, QObject* control) {
 // ---- The period cell's editor
 
 void TfrmEscalation::PeriodExit() {
-  // Said why already; the text stays in the cell's editor, with the keyboard, to be mended.
-  if (FPendingTag == tgPeriod && !WritePeriod()) gridctl::TControlWatch::NoteRefused(edtEscPeriod);
+  if (FPendingTag == tgPeriod && !WritePeriod()) {
+    // Said why already; the cell's value comes back and the user goes where he went.
+    RestorePeriodText();
+    FPendingTag = 0;
+  }
   UpdateOpButtons();
 }
 
@@ -431,6 +431,11 @@ bool TfrmEscalation::WritePeriod() {
   if (written) FPendingTag = 0;
   UpdateOpButtons();
   return written;
+}
+
+void TfrmEscalation::RestorePeriodText() {
+  const QScopedValueRollback displaying(FDisplaying, true);
+  edtEscPeriod->SetText(grdEscalations->Cells(colPeriod, grdEscalations->Row()));
 }
 
 // ---- Notification Zoom

@@ -133,11 +133,12 @@ class TfrmEscalation : public TfrmFlatObjectsMaint {
   void BuildGrid();
   void grdEscalationsSelectCell(int col, int row, TCellOptions& options);
   void cmbEscTimingDropDown();
-  // The period editor left: a refused period is said and stays in the
-  // editor, with the keyboard, to be mended.
+  // The period editor left: a refused period is said and the cell's value
+  // comes back, and the user always gets out.
   void PeriodExit();
   // The period typed written to the row's record; false when refused (and said why).
   bool WritePeriod();
+  void RestorePeriodText();
   // A row added at the bottom of the grid and made the current one, with a new member.
   void AddRow();
   // The focused cell's control shown and given the keyboard, when the grid may be edited.

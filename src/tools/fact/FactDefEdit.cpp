@@ -4,7 +4,6 @@
 // SetObjectText) and the commands and life-cycle steps of the window.
 #include <QApplication>
 
-#include "src/comp/GridColumnControls.h"
 #include "src/data/FactKeys.h"
 #include "src/data/RDataMan.h"
 #include "src/data/RNodeRegistry.h"
@@ -298,10 +297,9 @@ void TfrmFactDef::edtFactNameExit(QObject* sender) {
     FPendingTag = 0;
     ValueWritten();
   } else {
-    const QString typed = gridctl::TypedText(qobject_cast<QWidget*>(sender));
     ShowValidationError();
     ShowDetails();
-    KeepRefused(sender, typed);
+    if (auto* control = dynamic_cast<TControl*>(sender); control && control->CanFocus()) control->SetFocus();
   }
   UpdateOpButtons();
 }

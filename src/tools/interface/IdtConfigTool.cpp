@@ -430,10 +430,9 @@ void TfrmConfig::AllControlOnExit(QObject* sender) {
   } else if (DataChangeControl(sender)) {
     FPendingTag = 0;
   } else {
-    const QString typed = gridctl::TypedText(qobject_cast<QWidget*>(sender));
     ShowValidationError();
     ShowDetails();
-    KeepRefused(sender, typed);
+    if (auto* control = dynamic_cast<TControl*>(sender); control && control->CanFocus()) control->SetFocus();
   }
   UpdateOpButtons();
 }

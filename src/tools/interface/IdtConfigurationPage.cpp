@@ -97,10 +97,7 @@ void TfrmConfig::WireConfigurationPage() {
   };
   // Return writes the value; a refused one stays in the editor for mending, the status line saying why.
   grdConfig->OnWriteControl = [this](QWidget* control) {
-    if (control != cmbConfigEditField) return true;
-    // A text its cell does not show is pending, whatever the focus did since it was typed (a refusal kept).
-    if (cmbConfigEditField->Text() != grdConfig->GetCellText(1, grdConfig->Row())) FPendingTag = fact::CfgItemValue;
-    if (FPendingTag != fact::CfgItemValue) return true;
+    if (control != cmbConfigEditField || FPendingTag != fact::CfgItemValue) return true;
     const QString typed = cmbConfigEditField->Text();
     if (DataChangeControl(cmbConfigEditField)) {
       FPendingTag = 0;
@@ -268,16 +265,10 @@ void TfrmConfig::grdConfigExitCell(int column, int, bool& allow) {
   if (grdConfig->ShownControl() == cmbConfigEditField && column == 1) {
     // Leaving the value editor writes what waits in it; the page shows the cell itself.
     allow = false;
-    if (FPendingTag != fact::CfgItemValue) return;
-    const QString typed = cmbConfigEditField->Text();
-    if (DataChangeControl(cmbConfigEditField)) {
+    if (FPendingTag == fact::CfgItemValue) {
+      DataChangeControl(cmbConfigEditField);
       FPendingTag = 0;
-      return;
     }
-    // Refused, and said: the text stays in the editor, with the keyboard, to be mended; Save refuses it too.
-    FlagScope displaying(FDisplaying);
-    cmbConfigEditField->SetText(typed);
-    gridctl::TControlWatch::NoteRefused(cmbConfigEditField);
     return;
   }
   if (FFillingConfig) return;

@@ -515,16 +515,15 @@ bool TfrmMapMaint::GridDataChange(QObject*, int tag) {
       return true;
     case 12: {
       const QString text = edtMapFieldWidth->Text().trimmed();
+      g->SetCellText(colWidth, row, text);
       bool number = true;
       const int width = text.isEmpty() ? 0 : text.toInt(&number);
       QString digits = text;
       if (digits.startsWith(u'-') || digits.startsWith(u'+')) digits.remove(0, 1);
-      // A refused width is not the cell's: it stays in the editor to be mended.
       if (!number || digits.size() > MaxWidthDigits) {
         SetValidationError(12);
         return false;
       }
-      g->SetCellText(colWidth, row, text);
       if (!SetObjectText(12, QString(), width)) return false;
       FillFieldRow(row);
       return true;

@@ -459,22 +459,18 @@ void TfrmMapMaint::ControlOnExit(QObject* sender) {
   if (reopened) FillFieldRow(grdMapFields->Row());
   if (tag != FPendingTag || DataChangeControl(sender)) {
     FPendingTag = 0;
-  } else if (sender == edtMapFieldWidth) {
-    // The width typed stays in its cell's editor, with the keyboard, to be mended; it stays pending for Save.
-    ReportRefusal();
-    gridctl::TControlWatch::NoteRefused(edtMapFieldWidth);
   } else {
     // A grid editor goes with the redisplay, its refused text with it: it must not be written again on the way.
     const bool gridEditor = tag >= 8 && tag <= 12;
     const bool unknownFact = FValidationError == 15;
     const int row = grdMapFields->Row();
     // A typed text the cell refused comes back in its editor, for mending.
-    const QString typed = tag == 10 ? edtMapFieldHdrText->Text() : QString();
+    const QString typed = tag == 12 ? edtMapFieldWidth->Text() : tag == 10 ? edtMapFieldHdrText->Text() : QString();
     if (gridEditor) FPendingTag = 0;
     ReportRefusal();
     ShowDetails();
     if (unknownFact) ReopenFactCell(row);
-    else if (tag == 10) ReopenTextCell(colHeader, row, typed);
+    else if (tag == 12 || tag == 10) ReopenTextCell(tag == 12 ? colWidth : colHeader, row, typed);
     auto* control = dynamic_cast<TControl*>(sender);
     if (!gridEditor && control && control->CanFocus()) control->SetFocus();
   }

@@ -8,7 +8,6 @@
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/TypedText.h"
 #include "platform/vcl/Dialogs.h"
-#include "src/comp/GridColumnControls.h"
 #include "src/comp/QvStdCtrls.h"
 #include "src/data/RDataMan.h"
 #include "src/shared/appforms/QvaPromptDefinition.h"
@@ -162,11 +161,10 @@ void TfrmPrompt::ControlOnExit(QObject* sender) {
   if (FPendingTag != tag || DataChangeControl(sender)) {
     FPendingTag = 0;
   } else {
-    const QString typed = gridctl::TypedText(qobject_cast<QWidget*>(sender));
     ReportRefusal();
     if (FPendingTag == tag) {
       ShowDetails();
-      KeepRefused(sender, typed);
+      if (auto* control = dynamic_cast<TControl*>(sender); control && control->CanFocus()) control->SetFocus();
     }
   }
   UpdateOpButtons();

@@ -161,11 +161,7 @@ void TfrmWorkflow::BuildGroupPage() {
   edtActGrpDuration->OnExit = [this](QObject*) { DurationCellExit(); };
   // Return writes the duration; a refused one stays in the editor for mending.
   grdActionGroups->OnWriteControl = [this](QWidget* control) {
-    if (control != edtActGrpDuration) return true;
-    // A text its cell does not show is pending, whatever the focus did since it was typed (a refusal kept).
-    if (edtActGrpDuration->Text() != grdActionGroups->GetCellText(3, grdActionGroups->Row()))
-      FPendingTag = GridDurationTag;
-    if (FPendingTag != GridDurationTag) return true;
+    if (control != edtActGrpDuration || FPendingTag != GridDurationTag) return true;
     const QString typed = edtActGrpDuration->Text();
     if (WriteDurationCell()) return true;
     const QScopedValueRollback displaying(FDisplaying, true);
@@ -829,10 +825,8 @@ bool TfrmWorkflow::GridDataChange(QObject*, int tag) {
 
 void TfrmWorkflow::DurationCellExit() {
   if (FPendingTag == GridDurationTag && !WriteDurationCell()) {
-    // Said why already; the text stays in the cell's editor, with the keyboard, to be mended.
-    gridctl::TControlWatch::NoteRefused(edtActGrpDuration);
-    UpdateOpButtons();
-    return;
+    // Said why already; the cell's value comes back and the user goes where he went.
+    RestoreDurationText();
   }
   if (FPendingTag == GridDurationTag) FPendingTag = 0;
   UpdateOpButtons();
@@ -844,6 +838,11 @@ bool TfrmWorkflow::WriteDurationCell() {
   if (written) FPendingTag = 0;
   UpdateOpButtons();
   return written;
+}
+
+void TfrmWorkflow::RestoreDurationText() {
+  const QScopedValueRollback displaying(FDisplaying, true);
+  edtActGrpDuration->SetText(grdActionGroups->GetCellText(3, grdActionGroups->Row()));
 }
 
 void TfrmWorkflow::cmbActGrpActionTypeExit() {

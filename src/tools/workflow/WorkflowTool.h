@@ -154,11 +154,12 @@ class TfrmWorkflow : public TfrmObjectTreeMaint {
   void grdActionGroupsSelectCell(int col, int row, TCellOptions& options);
   void FillActionTypeEditor();
   void cmbActGrpPrecedentDropDown();
-  // The duration cell's editor left: a refused duration is said and stays
-  // in the editor, with the keyboard, to be mended.
+  // The duration cell's editor left: a refused duration is said and the
+  // cell's value comes back, and the user always gets out.
   void DurationCellExit();
   // Writes the duration typed into the grid; false when refused (said why).
   bool WriteDurationCell();
+  void RestoreDurationText();
   bool GridDataChange(QObject* control, int tag);
   void GridEditorChange(QObject* control);
   void cmbActGrpActionTypeExit();
