@@ -240,6 +240,35 @@ bool TDunmoreStringGrid::ControlReturn(TSGColumn* column) {
   return false;
 }
 
+QWidget* TDunmoreStringGrid::TypedControl() const {
+  QWidget* control = FCurColumn ? FCurColumn->Control() : nullptr;
+  if (!control || !control->isVisible()) return nullptr;
+  // Only a text typed counts: a list's pick or a date's value is written as it is made.
+  const auto* list = qobject_cast<QComboBox*>(control);
+  if (!qobject_cast<QLineEdit*>(control) && !(list && list->lineEdit())) return nullptr;
+  return TypedText(control) == Cells(FCurColumn->ShownCol, FCurColumn->ShownRow) ? nullptr : control;
+}
+
+bool TDunmoreStringGrid::WriteTypedControl() {
+  QWidget* control = TypedControl();
+  if (!control) return true;
+  if (OnWriteControl) return ControlReturn(FCurColumn);
+  // Without a writer for Return, the window writes the text as the control is left: its exit handler does.
+  auto* exit = dynamic_cast<TControl*>(control);
+  if (!exit || !FCurColumn->FWatch) return true;
+  TSGColumn* column = FCurColumn;
+  column->FWatch->TakeRefused();
+  exit->DoExit();
+  return !column->FWatch->TakeRefused();
+}
+
+TDunmoreStringGrid* TDunmoreStringGrid::HoldingTyped(const QWidget* window) {
+  if (!window) return nullptr;
+  for (QAbstractItemView* view : window->findChildren<QAbstractItemView*>())
+    if (auto* grid = dynamic_cast<TDunmoreStringGrid*>(view); grid && grid->TypedControl()) return grid;
+  return nullptr;
+}
+
 void TDunmoreStringGrid::CancelControl(TSGColumn* column) {
   FKeptText.clear();
   QWidget* control = column->Control();

@@ -111,6 +111,14 @@ class TDunmoreStringGrid : public TStringGrid {
   // The grid's own editor ended as Return ends it: the window takes the value. False when the window refused it
   // (and said why): the editor is open again holding the text, selected for mending. Without the editor: true.
   bool EndEdit();
+  // A column control shown over its cell with a text typed that the cell does not hold (typed and not
+  // written, or refused and kept there for mending).
+  QWidget* TypedControl() const;
+  // That text written as Return writes it, or where the window has no writer for Return as leaving the
+  // control does: false when the window refused it (and said why), the text kept. True without one.
+  bool WriteTypedControl();
+  // The grid of window whose column control holds such a text; null for none.
+  static TDunmoreStringGrid* HoldingTyped(const QWidget* window);
   // The clipboard copy: the shown control's, the editor's or the cell text.
   void CopyToClipboard() { gridctl::CopyToClipboard(this, ShownControl()); }
 

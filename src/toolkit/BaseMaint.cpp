@@ -1,5 +1,6 @@
 #include "src/toolkit/BaseMaint.h"
 
+#include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
@@ -105,23 +106,23 @@ TfrmBaseMaint::TfrmBaseMaint(QObject* owner) : TForm(owner) {
 bool TfrmBaseMaint::WriteTyping() {
   QWidget* active = ActiveControl();
   if (TQvvDateTimePicker* picker = PickerOf(active); picker && !picker->TakeTyped()) return false;
-  // A grid's cell editor still open (Save clicked while typing) writes its text as leaving the cell or
-  // Return does; a text its field refuses stays there to be mended, the refusal said. A data grid's text
-  // refused already is left as it stands.
+  // A cell editor still open writes its text as Return does, whatever it held before: a text its field
+  // refuses (again) stays there to be mended and stops the step. A data grid keeps an editor open only for
+  // the cell being typed or a refused one, so every one of them counts, wherever the keyboard went since.
+  for (QAbstractItemView* view : findChildren<QAbstractItemView*>()) {
+    auto* grid = dynamic_cast<TQvvDBGrid*>(view);
+    if (!grid || !grid->EditorMode() || !grid->indexWidget(grid->currentIndex())) continue;
+    grid->SetEditorMode(false);
+    if (grid->EditorMode()) return false;
+  }
   for (QWidget* w = active; w && w != this; w = w->parentWidget()) {
-    if (auto* grid = dynamic_cast<TQvvDBGrid*>(w)) {
-      if (grid->EditorMode() && grid->indexWidget(grid->currentIndex()) &&
-          !grid->HoldsRefusedText(grid->currentIndex())) {
-        grid->SetEditorMode(false);
-        if (grid->EditorMode()) return false;
-      }
-      break;
-    }
     if (auto* grid = dynamic_cast<TDunmoreStringGrid*>(w)) {
       if (grid->InplaceEditor() && !grid->EndEdit()) return false;
       break;
     }
   }
+  if (TDunmoreStringGrid* grid = TDunmoreStringGrid::HoldingTyped(this); grid && !grid->WriteTypedControl())
+    return false;
   return !active || ExitCarried(active);
 }
 

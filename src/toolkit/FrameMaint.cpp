@@ -242,7 +242,7 @@ void TfrmFrameMaintTool::FormActivate() {
 }
 
 void TfrmFrameMaintTool::FormClose(TCloseAction& action) {
-  if (!ValidateChanges() || !CanCloseFrames()) {
+  if (!WriteTyping() || !CanCloseFrames()) {
     action = caNone;
     return;
   }

@@ -636,8 +636,9 @@ void TfrmMaint::FormClose(TCloseAction& action) {
     return;
   }
   if (result != mrNone) return;
-  // The program's end closes the window whatever is pending.
-  if (ApplicationTerminated() || ValidateChanges()) {
+  // The program's end closes the window whatever is pending; else what is typed is written first, as Save
+  // writes it: refused, the window stays open with the text to mend.
+  if (ApplicationTerminated() || (WriteTyping() && ValidateChanges())) {
     if (FManager) {
       toolhost::SetActiveConfigTool(nullptr);
       FManager->FormClosed(this);

@@ -12,7 +12,10 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QTest>
+#include <algorithm>
 #include <functional>
+#include <map>
+#include <string_view>
 #include <gtest/gtest.h>
 
 #include "src/app/ConfigError.h"
@@ -405,9 +408,15 @@ class GridTypingTest : public GridTypingFixture, public ::testing::WithParamInte
     QString Before, KeyText;
     std::string Stored;  // what another session reads of it
   };
-  void OpenCell(const GridColumn& c, int row, Cell& cell) {
+  // With pendElsewhere, another tool's change waits for the same Save.
+  void OpenCell(const GridColumn& c, int row, Cell& cell, bool pendElsewhere = false) {
     TfrmMaint* tool = Open(c);
     ASSERT_NE(tool, nullptr);
+    if (pendElsewhere) {
+      ASSERT_NO_FATAL_FAILURE(PendElsewhere(c));
+      Activate(tool);
+      ASSERT_EQ(Window->ActiveConfigTool(), tool);
+    }
     cell.Grid = TypedGrid(tool, c.Grid);
     ASSERT_TRUE(cell.Grid);
     cell.Col = cell.Grid.View(c.Column);
@@ -420,6 +429,39 @@ class GridTypingTest : public GridTypingFixture, public ::testing::WithParamInte
     cell.Stored = readOnWire ? StoredValue(c, cell.RowKey, row, cell.KeyText) : cell.Before.toStdString();
     cell.Grid.Widget()->setFocus();
   }
+  // Another tool's change left waiting for Save: a map's header text ended by Return (an escalation's period
+  // where the column is the map's). Elsewhere says what another session reads of it.
+  struct Pending {
+    GridColumn Column;
+    int RowKey = 0;
+    std::string Before, Typed;
+  } Elsewhere;
+  void PendElsewhere(const GridColumn& c) {
+    const bool map = c.ToolClass == MapClass;
+    Elsewhere.Column = map ? GridColumn{"Escalation Tool, Period", EscClass, EscClass, CallBack, "grdEscalations",
+                                        TfrmEscalation::colPeriod}
+                           : GridColumn{"Map Tool, Header Text", MapClass, MapClass, OrdersMap, "grdMapFields",
+                                        maptool::colHeader};
+    const GridColumn& o = Elsewhere.Column;
+    TfrmMaint* tool = OpenTool(o);
+    ASSERT_NE(tool, nullptr);
+    const TypedGrid g(tool, o.Grid);
+    ASSERT_TRUE(g);
+    const int col = g.View(o.Column);
+    Elsewhere.RowKey = g.RowKey(1);
+    Elsewhere.Before = StoredValue(o, Elsewhere.RowKey, 1, {});
+    // Not what is stored: a Save that went through before stored one of the two.
+    const bool second = Elsewhere.Before == (map ? "6.0000" : "Waiting");
+    const QString typed = map ? (second ? QStringLiteral("5d") : QStringLiteral("6d"))
+                              : (second ? QStringLiteral("Pending") : QStringLiteral("Waiting"));
+    Elsewhere.Typed = map ? (second ? "5.0000" : "6.0000") : typed.toStdString();
+    g.Widget()->setFocus();
+    Click(g, col, 1);
+    Click(g, col, 1);
+    ASSERT_NO_FATAL_FAILURE(Type(typed));
+    ASSERT_NO_FATAL_FAILURE(Key(Qt::Key_Return));
+    ASSERT_EQ(g.Text(o.Column, 1), typed);
+  }
   // The cell shows its value again, and after Save another session reads it as it was.
   void ExpectUnchanged(const GridColumn& c, const Cell& cell) {
     EXPECT_EQ(cell.Grid.Text(c.Column, cell.Row), cell.Before);
@@ -427,7 +469,51 @@ class GridTypingTest : public GridTypingFixture, public ::testing::WithParamInte
     QApplication::processEvents();
     EXPECT_EQ(StoredValue(c, cell.RowKey, cell.Row, cell.KeyText), cell.Stored);
   }
+  // What a cell's editor shows: an edit's or a list's text, the text typed into a date or time edit.
+  static QString EditorText(QWidget* control) {
+    auto* list = qobject_cast<QComboBox*>(control);
+    auto* spin = qobject_cast<QAbstractSpinBox*>(control);
+    return list && list->lineEdit() ? list->lineEdit()->text()
+           : spin                   ? spin->text()
+                                    : gridctl::ControlText(control, true);
+  }
+  // What another session reads after Save of a try's value.
+  static std::string Wanted(const Try& t) {
+    return t.Stored.empty() ? (t.Shows.isEmpty() ? t.Typed : t.Shows).toStdString() : t.Stored;
+  }
+  // A try of the column typed into a row that is there (no new row, nothing else the row needs) whose value
+  // is not the one stored now, so that a value left from before never passes for it.
+  // Typed after a click only: a try typed after a click on the cell (a check box's click ticks it).
+  static const Try* ValueOtherThan(const GridColumn& c, const std::string& stored, bool afterClickOnly = false) {
+    for (const Try& t : c.Tries)
+      if ((t.How == Gesture::Click ||
+           (!afterClickOnly && (t.How == Gesture::F2 || t.How == Gesture::AfterRefused))) &&
+          t.Also.empty() && Wanted(t) != stored)
+        return &t;
+    return nullptr;
+  }
+  // Another row than this one, to click on; -1 where the grid has no other.
+  static int OtherRow(const TypedGrid& g, int row) {
+    const int other = row == g.FirstRow() ? row + 1 : g.FirstRow();
+    return other < g.RowCount() ? other : -1;
+  }
 };
+
+// The ways out of a cell being typed, other than Return.
+enum class Out { Save, Refresh, Tab, OtherRow, OtherControl, OtherWindow, Close };
+
+const char* Name(Out o) {
+  switch (o) {
+    case Out::Save: return "Save";
+    case Out::Refresh: return "F5";
+    case Out::Tab: return "Tab";
+    case Out::OtherRow: return "a click on another row";
+    case Out::OtherControl: return "a click on another control";
+    case Out::OtherWindow: return "another window";
+    case Out::Close: return "the tool closed";
+  }
+  return "";
+}
 
 // Esc in the cell's editor drops what was typed: the cell shows its value again, the grid has the keyboard
 // and Save stores nothing of it. (Before the typing table, which changes the rows.)
@@ -458,10 +544,115 @@ TEST_P(GridTypingTest, EscDropsWhatWasTyped) {
   EXPECT_FALSE(log.Text().contains(QStringLiteral("does not belong to this view"))) << log.Text().toStdString();
 }
 
+// The ways out after which a refused value is held: every one in a data grid; in the string grids, whose
+// column controls still give the cell's value back as they are left, Save only, and not yet where the
+// window drops its pending mark as it refuses (left to be built).
+bool HeldYet(const GridColumn& c, Out out) {
+  if (InObjectGrid(c)) return true;
+  const std::string_view name = c.Name;
+  return out == Out::Save && name != "Map Tool, Width" && name != "Class Tool, Remote Fact Length";
+}
+
+class GridRefusalTest : public GridTypingTest {
+ protected:
+  // Leaves the cell being typed (col, row) of the tool's grid by the way out, then Save as the user clicks it.
+  void LeaveAndSave(TfrmMaint* tool, const TypedGrid& g, int col, int row, Out out) {
+    switch (out) {
+      case Out::Save: break;
+      case Out::Refresh: ASSERT_NO_FATAL_FAILURE(Key(Qt::Key_F5)); break;
+      case Out::Tab: ASSERT_NO_FATAL_FAILURE(Key(Qt::Key_Tab)); break;
+      case Out::OtherRow:
+        ASSERT_GE(OtherRow(g, row), 0) << "the grid has one row";
+        Click(g, col, OtherRow(g, row));
+        break;
+      case Out::OtherControl: {  // the node of the object shown: the tree takes the keyboard, nothing else
+        TTreeView* tree = nullptr;
+        for (QTreeWidget* t : tool->findChildren<QTreeWidget*>())
+          if (auto* v = dynamic_cast<TTreeView*>(t); !tree && v && v->isVisible() && v->Selected()) tree = v;
+        ASSERT_NE(tree, nullptr);
+        ClickOn(tree->viewport(), tree->visualItemRect(tree->Selected()).center());
+        break;
+      }
+      case Out::OtherWindow:
+        Activate(Window.get());
+        Activate(tool);
+        break;
+      case Out::Close:
+        tool->close();
+        QApplication::processEvents();
+        break;
+    }
+    WaitForTheWindowBack();
+    Window->btnCommit->click();
+    QApplication::processEvents();
+    WaitForTheWindowBack();
+  }
+  // The column's cell opened (with another tool's change waiting where pendElsewhere), and the value the
+  // column refuses typed into it after a click; nothing said yet.
+  void TypeRefused(const GridColumn& c, Cell& cell, TfrmMaint*& tool, bool pendElsewhere) {
+    ASSERT_NO_FATAL_FAILURE(OpenCell(c, c.Tries.front().Row, cell, pendElsewhere));
+    tool = dynamic_cast<TfrmMaint*>(cell.Grid.Widget()->window());
+    ASSERT_NE(tool, nullptr);
+    ClearSaid(cell.Grid.Widget());
+    Click(cell.Grid, cell.Col, cell.Row);
+    Click(cell.Grid, cell.Col, cell.Row);
+    ASSERT_NO_FATAL_FAILURE(Type(c.Refused));
+  }
+  // Another main window for the next way out.
+  void Restart() {
+    ReleaseEdits();
+    CloseMainWindow();
+    ASSERT_NO_FATAL_FAILURE(PrepareLogin());
+  }
+  // A click at a point of a widget.
+  static void ClickOn(QWidget* w, QPointF at) {
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+      QMouseEvent e(type, at, w->mapToGlobal(at), Qt::LeftButton,
+                    type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+      QApplication::sendEvent(w, &e);
+    }
+    QApplication::processEvents();
+  }
+};
+
+// A refused value, left by every way but Esc and mending: it is said, the text stays in its cell's editor to
+// be mended, the keyboard comes back to it, and Save stores nothing of it (nor of another tool's change
+// waiting for the same Save).
+TEST_P(GridRefusalTest, ARefusedValueStaysOnEveryWayOut) {
+  const GridColumn& c = GetParam();
+  for (Out out : {Out::Save, Out::Tab, Out::OtherRow, Out::OtherControl, Out::OtherWindow, Out::Close}) {
+    if (!HeldYet(c, out)) continue;
+    SCOPED_TRACE(std::string(c.Name) + ", left by " + Name(out));
+    StderrCapture log;
+    Cell cell;
+    TfrmMaint* tool = nullptr;
+    ASSERT_NO_FATAL_FAILURE(TypeRefused(c, cell, tool, true));
+    const TypedGrid& g = cell.Grid;
+    if (out == Out::OtherRow && OtherRow(g, cell.Row) < 0) {  // the object has one row
+      ASSERT_NO_FATAL_FAILURE(Restart());
+      continue;
+    }
+    ASSERT_NO_FATAL_FAILURE(LeaveAndSave(tool, g, cell.Col, cell.Row, out));
+    EXPECT_EQ(StoredValue(Elsewhere.Column, Elsewhere.RowKey, 1, {}), Elsewhere.Before) << "a Save went through";
+    EXPECT_FALSE(Saved()) << CommitRows().join(QStringLiteral(" | ")).toStdString();
+    EXPECT_TRUE(Said(g.Widget()).join(QString()).simplified().contains(c.Form.simplified()))
+        << Said(g.Widget()).join(QStringLiteral(" | ")).toStdString();
+    EXPECT_TRUE(tool->isVisible()) << "closed over a refused value";
+    QWidget* control = g.Editor();
+    EXPECT_TRUE(control && control->isVisible()) << "no editor holds the refused text";
+    if (control) {
+      EXPECT_EQ(EditorText(control), c.Refused);
+      EXPECT_TRUE(gridctl::IsInside(Focus(), control));
+    }
+    EXPECT_EQ(g.Text(c.Column, cell.Row), cell.Before);
+    EXPECT_EQ(StoredValue(c, cell.RowKey, cell.Row, cell.KeyText), cell.Stored);
+    EXPECT_FALSE(log.Text().contains(QStringLiteral("does not belong to this view"))) << log.Text().toStdString();
+    ASSERT_NO_FATAL_FAILURE(Restart());
+  }
+}
+
 // A refused value left by a click on another cell of its row: said once, the cell shows its value again and
 // Save stores nothing of it.
-class GridRefusalTest : public GridTypingTest {};
-
 TEST_P(GridRefusalTest, ARefusedValueLeftByAClickIsNotShown) {
   const GridColumn& c = GetParam();
   StderrCapture log;
@@ -477,6 +668,39 @@ TEST_P(GridRefusalTest, ARefusedValueLeftByAClickIsNotShown) {
   EXPECT_EQ(Said(g.Widget()).size(), 1) << Said(g.Widget()).join(QStringLiteral(" | ")).toStdString();
   ExpectUnchanged(c, cell);
   EXPECT_FALSE(log.Text().contains(QStringLiteral("does not belong to this view"))) << log.Text().toStdString();
+}
+
+// A refused value mended in its editor and left by any way but Return: what the editor shows is stored.
+TEST_P(GridRefusalTest, AMendedRefusalIsStoredByEveryWayOut) {
+  const GridColumn& c = GetParam();
+  for (Out out : {Out::Save, Out::Refresh, Out::Tab, Out::OtherRow, Out::OtherControl, Out::Close}) {
+    // Not yet: these are not stored when mended and left so.
+    if (out == Out::OtherRow && c.Name == std::string_view("Trigger Tool, Time-out Trigger Time")) continue;
+    if (out != Out::Save && c.Name == std::string_view("Calendar Tool, Exception From Date")) continue;
+    SCOPED_TRACE(std::string(c.Name) + ", left by " + Name(out));
+    StderrCapture log;
+    Cell cell;
+    TfrmMaint* tool = nullptr;
+    ASSERT_NO_FATAL_FAILURE(TypeRefused(c, cell, tool, false));
+    const Try* t = ValueOtherThan(c, cell.Stored);
+    ASSERT_NE(t, nullptr);
+    const TypedGrid& g = cell.Grid;
+    if (out == Out::OtherRow && OtherRow(g, cell.Row) < 0) {  // the object has one row
+      ASSERT_NO_FATAL_FAILURE(Restart());
+      continue;
+    }
+    ASSERT_NO_FATAL_FAILURE(Key(Qt::Key_Return));
+    EXPECT_EQ(Said(g.Widget()).size(), 1) << Said(g.Widget()).join(QStringLiteral(" | ")).toStdString();
+    ASSERT_NO_FATAL_FAILURE(Key(Qt::Key_A, Qt::ControlModifier));
+    ASSERT_NO_FATAL_FAILURE(Type(t->Typed));
+    ClearSaid(g.Widget());
+    ASSERT_NO_FATAL_FAILURE(LeaveAndSave(tool, g, cell.Col, cell.Row, out));
+    EXPECT_TRUE(Saved()) << Shown.join(QStringLiteral(" | ")).toStdString() << " / "
+                         << CommitRows().join(QStringLiteral(" | ")).toStdString();
+    EXPECT_EQ(StoredValue(c, cell.RowKey, cell.Row, cell.KeyText), Wanted(*t)) << "typed " << t->Typed.toStdString();
+    EXPECT_FALSE(log.Text().contains(QStringLiteral("does not belong to this view"))) << log.Text().toStdString();
+    ASSERT_NO_FATAL_FAILURE(Restart());
+  }
 }
 
 TEST_P(GridTypingTest, SaveStoresWhatTheCellShows) {
@@ -543,12 +767,7 @@ TEST_P(GridTypingTest, SaveStoresWhatTheCellShows) {
         QWidget* control = g.Editor();
         ASSERT_NE(control, nullptr);
         EXPECT_TRUE(control->isVisible());
-        auto* list = qobject_cast<QComboBox*>(control);
-        auto* spin = qobject_cast<QAbstractSpinBox*>(control);  // a date or time edit shows the text typed
-        EXPECT_EQ(list && list->lineEdit() ? list->lineEdit()->text()
-                  : spin                   ? spin->text()
-                                           : gridctl::ControlText(control, true),
-                  c.Refused);
+        EXPECT_EQ(EditorText(control), c.Refused);
         EXPECT_TRUE(gridctl::IsInside(Focus(), control));
         ASSERT_NO_FATAL_FAILURE(Key(Qt::Key_A, Qt::ControlModifier));
         ASSERT_NO_FATAL_FAILURE(Type(t.Typed));
@@ -576,6 +795,36 @@ TEST_P(GridTypingTest, SaveStoresWhatTheCellShows) {
     CloseMainWindow();
     ASSERT_NO_FATAL_FAILURE(PrepareLogin());
   }
+}
+
+// A value typed and not ended when the tool is closed is written as the tool goes: Save stores it.
+// (After the typing table: it stores a value of the table's.)
+TEST_P(GridTypingTest, ClosingTheToolWritesWhatTheCellShows) {
+  const GridColumn& c = GetParam();
+  StderrCapture log;
+  Cell cell;
+  ASSERT_NO_FATAL_FAILURE(OpenCell(c, c.Tries.front().Row, cell));
+  const Try* t = ValueOtherThan(c, cell.Stored, true);
+  if (!t) GTEST_SKIP() << "no value typed after a click other than the one stored";
+  const TypedGrid& g = cell.Grid;
+  QWidget* tool = g.Widget()->window();
+  Click(g, cell.Col, cell.Row);
+  Click(g, cell.Col, cell.Row);
+  ASSERT_NO_FATAL_FAILURE(Type(t->Typed));
+  // A tick or a pick from a list of fixed items is written as it is made: only typing waits for a way out.
+  auto* list = qobject_cast<QComboBox*>(g.Editor());
+  if (!g.Editor() || qobject_cast<QCheckBox*>(g.Editor()) || (list && !list->isEditable()))
+    GTEST_SKIP() << "no text is typed into this column";
+  // Not yet: the Map Tool's Fact cell reads a name typed only as the cell is left.
+  if (c.Name == std::string_view("Map Tool, Fact")) GTEST_SKIP() << "a typed fact name is not read as the tool closes";
+  tool->close();
+  QApplication::processEvents();
+  Window->btnCommit->click();
+  QApplication::processEvents();
+  EXPECT_TRUE(Saved()) << Shown.join(QStringLiteral(" | ")).toStdString() << " / "
+                       << CommitRows().join(QStringLiteral(" | ")).toStdString();
+  EXPECT_EQ(StoredValue(c, cell.RowKey, cell.Row, cell.KeyText), Wanted(*t)) << "typed " << t->Typed.toStdString();
+  EXPECT_FALSE(log.Text().contains(QStringLiteral("does not belong to this view"))) << log.Text().toStdString();
 }
 
 using G = Gesture;
@@ -732,6 +981,10 @@ const GridColumn kColumns[] = {
       {G::F2, 0, QStringLiteral("0,5"), "0.5"},
       {G::AfterRefused, 1, QStringLiteral("6,25"), "6.25"}},
      -1, nullptr, "Fitting", "tabData", "de_DE"},
+    {"Class Tool, Data Weight in American English", ClassTool, ClassTool, FittingClass, "grdObjectGrid",
+     FittingWeight, QStringLiteral("1,5"), QStringLiteral("a number, for example \"2.5\""),
+     {{G::Click, 1, QStringLiteral("4.25"), "4.25"}, {G::AfterRefused, 0, QStringLiteral("8.5"), "8.5"}},
+     -1, nullptr, "Fitting", "tabData", "en_US"},
     {"Class Tool, Data Markup", ClassTool, ClassTool, FittingClass, "grdObjectGrid", FittingMarkup,
      QStringLiteral("5%"), QStringLiteral("a number, for example \"2.5\""),
      {{G::Click, 0, QStringLiteral("17.5"), "17.5"},

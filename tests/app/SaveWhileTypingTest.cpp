@@ -296,6 +296,43 @@ TEST_P(SaveWhileTypingTest, F5KeepsTheTextBeingTypedAndSaveByKeyStoresIt) {
   }
 }
 
+// A text typed and never left when its tool window is closed, field by field in every tool: closing writes it
+// as leaving would, and the next Save stores it.
+TEST_P(SaveWhileTypingTest, ClosingTheToolWritesTheTextBeingTyped) {
+  const Row& r = GetParam();
+  QLocale::setDefault(kAmerican);
+  TfrmBaseMaint* tool = OpenLocked(r);
+  ASSERT_NE(tool, nullptr) << r.Path;
+  const auto [cls, key] = ShownObject(tool);
+  for (const char* name : r.Fields) {
+    SCOPED_TRACE(name);
+    const QString typed = QStringLiteral("Closed %1 é").arg(QLatin1String(name).mid(3, 6));
+    ASSERT_NE(TypeInto(tool, name, typed), nullptr) << name << " is not a writable field";
+    const QPointer<TfrmBaseMaint> closing = tool;
+    tool->close();
+    QApplication::processEvents();
+    EXPECT_TRUE(!closing || !closing->isVisible()) << "the window stayed open: " << Said();
+    Shown.clear();
+    Window->DeAllocateErrorForm();
+    Window->btnCommit->click();  // no tool window has the keyboard now
+    QApplication::processEvents();
+    EXPECT_TRUE(Saved()) << Said();
+    const QString stored = r.Stored ? r.Stored(typed) : typed;
+    const int fact = FactHolding(cls, key, stored);
+    ASSERT_GT(fact, 0) << "no fact of " << cls << "/" << key << " holds the typed text";
+    EXPECT_EQ(ReadBack(cls, key, fact), stored.toStdString());
+    // The tool again, the object locked, for the next field.
+    Window->CreateConfigTool(r.Key, 0, 0);
+    tool = Window->ActiveConfigTool();
+    ASSERT_NE(tool, nullptr);
+    Activate(tool);
+    ASSERT_TRUE(Select(tool, r.Path));
+    Window->btnLock->click();
+    Activate(tool);
+    ASSERT_TRUE(Select(tool, r.Path));
+  }
+}
+
 class SaveAfterRefusalTest : public SaveWhileTypingTest {};
 
 // A value the field refuses, typed and saved by Ctrl+S, then refused again by leaving the field: each
