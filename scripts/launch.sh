@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs the built program against a local server stand-in, logged in as the
 # local administrator:
-#   scripts/launch.sh BUILD_DIR [further program switches...]
+#   scripts/launch.sh BUILD_DIR [--join=USER] [further program switches...]
 #   scripts/launch.sh --help
 #
 # First run: a database with the starter configuration, a random
@@ -12,6 +12,10 @@
 # the data folder, TUXDIR at the build's stand-in Tuxedo folder, the program
 # under the X display (or a virtual one when there is none), and the server
 # and the merge editor stopped when the program ends.
+#
+# With --join=USER, one more client against the server of the run already
+# using the data folder, as USER: a second administrator at work beside the
+# first. It starts no server and ends none.
 #
 # The password never stands on a command line: the program gets it in its
 # own environment (LOOMSTEAD_PASSWORD), which only its owner can read.
@@ -30,13 +34,23 @@ die() {
 
 usage() {
   cat <<'TEXT'
-usage: bash scripts/run.sh [program switches...]
-       bash scripts/launch.sh BUILD_DIR [program switches...]
+usage: bash scripts/run.sh [--join=USER] [program switches...]
+       bash scripts/launch.sh BUILD_DIR [--join=USER] [program switches...]
 
 Runs Configuration Loomstead against a local corvex-server, logged in as the
 administrator 'admin' on the configuration 'Local'. run.sh first installs
 what is needed and builds what running needs; launch.sh runs what BUILD_DIR
 holds.
+
+  --join=USER    one more client against the server of the run that is
+                 using the data folder (start that one first), logged in as
+                 the user USER (made in the User Tool and saved): a second
+                 administrator at work beside the first. Asks for the
+                 password, or takes it from the variable LOOMSTEAD_PASSWORD
+                 (for 'admin' it is read from admin-password; the server
+                 keeps one session a user, so the new client takes the
+                 first one's over). It starts no server; its log is
+                 loomstead-join-USER.log.
 
 Program switches (with "-" or "/", in any letter case):
   -debug         boxes of unexpected errors add the start of their debug text
@@ -70,9 +84,17 @@ case "${1:-}" in
     exit 0
     ;;
 esac
-[ $# -ge 1 ] || die "usage: scripts/launch.sh BUILD_DIR [program switches...] (--help says more)"
+[ $# -ge 1 ] || die "usage: scripts/launch.sh BUILD_DIR [--join=USER] [program switches...] (--help says more)"
 build=$(cd "$1" && pwd) || die "no build folder $1"
 shift
+join=""
+case "${1:-}" in
+  --join) die "--join needs the user to log in as: --join=USER, a user of its own made in the User Tool (the server keeps one session a user: as 'admin' the new client takes over the first one's session)" ;;
+  --join=*) join=${1#--join=}; shift; [ -n "$join" ] || die "--join= needs a user name" ;;
+esac
+case "$join" in
+  *[!A-Za-z0-9_.@-]*) die "--join=$join: a user name is letters, digits and _ . @ - only" ;;
+esac
 bin="$build/bin"
 for f in loomstead corvex-server; do
   [ -x "$bin/$f" ] || die "$bin/$f is missing: build it first (bash scripts/run.sh builds what running needs)"
@@ -106,6 +128,37 @@ chmod 700 "$data"
 lockfile="$data/launch.lock"
 exec {lock}<>"$lockfile"
 
+# ---- Joining the run that uses the data folder --------------------------
+
+if [ -n "$join" ]; then
+  [ -f "$db" ] && [ -f "$ini" ] || die "nothing to join: $data has no database yet; start the first client with: bash scripts/run.sh"
+  # The lock free means no run holds it: there is no server to join.
+  if flock -n "$lock"; then
+    die "nothing to join: no run is using $data; start the first client with: bash scripts/run.sh"
+  fi
+  exec {lock}>&-
+  port=$(sed -n "s/^$config=127\.0\.0\.1,\([0-9]*\)\$/\1/p" "$ini" | head -n 1)
+  # The running launcher writes the port into cx.ini once its server listens.
+  if [ -z "$port" ] || ! (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; then
+    die "the run using $data has no server listening yet: try again once its program shows"
+  fi
+  user=$join
+  log="$data/loomstead-join-$user.log"
+  messages="$data/loomstead-join.$$.messages"
+  if [ "$user" = admin ]; then
+    [ -s "$password_file" ] || die "$password_file is missing: remove $data to start afresh"
+    join_password=$(head -n 1 "$password_file")
+  elif [ -n "${LOOMSTEAD_PASSWORD:-}" ]; then
+    join_password=$LOOMSTEAD_PASSWORD
+  elif [ -t 0 ]; then
+    read -rsp "Password of $user: " join_password
+    echo
+  else
+    die "--join=$user needs the password of '$user': type it at a terminal, or give it in LOOMSTEAD_PASSWORD"
+  fi
+  say "joining the server of the run using $data (127.0.0.1:$port) as '$user'"
+fi
+
 # The other processes that have the lock file open, as "pid command line".
 # Run it with the lock's descriptor closed, lest it find itself.
 lock_holders() {
@@ -115,10 +168,11 @@ lock_holders() {
     [ "$pid" = "$$" ] || echo "$pid $(tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null)"
   done
 }
-if ! flock -n "$lock"; then
+if [ -z "$join" ] && ! flock -n "$lock"; then
   holders=$(exec {lock}>&- && lock_holders | sed 's/^/  process /')
   die "another run is using $data: $lockfile is held by
-${holders:-  a process this user cannot see}"
+${holders:-  a process this user cannot see}
+(a further client against its server: bash scripts/run.sh --join=USER)"
 fi
 
 # What the server said when it failed: its "corvex-server: " lines, else
@@ -148,7 +202,9 @@ new_password() {
 
 # ---- First run ----------------------------------------------------------
 
-if [ ! -f "$db" ]; then
+if [ -n "$join" ]; then
+  :  # the run being joined set the data folder up
+elif [ ! -f "$db" ]; then
   say "first run: setting up $data"
   new_password "$password_file"
   if ! "$bin/corvex-server" --db "$db" --init --admin-user "$user" --admin-password-file "$password_file" \
@@ -159,14 +215,14 @@ if [ ! -f "$db" ]; then
   fi
   say "database $db created with the starter configuration; the password of '$user' is in $password_file"
 fi
-[ -s "$password_file" ] || die "$password_file is missing: remove $data to start afresh"
+[ -n "$join" ] || [ -s "$password_file" ] || die "$password_file is missing: remove $data to start afresh"
 
 # A data folder of an earlier launcher has a longer password, which the
 # Change Password dialog cannot take: the administrator gets a new one, in
 # the server first, then in the file (a run stopped between the two does it
 # again next time).
-current=$(head -n 1 "$password_file")
-if [ ${#current} -gt $password_length ]; then
+current=$(head -n 1 "$password_file" 2>/dev/null || true)
+if [ -z "$join" ] && [ ${#current} -gt $password_length ]; then
   new_password "$password_file.new"
   if ! "$bin/corvex-server" --db "$db" --set-password "$user" --admin-password-file "$password_file.new" \
     >"$server_log" 2>&1 {lock}>&-; then
@@ -179,7 +235,7 @@ if [ ${#current} -gt $password_length ]; then
 fi
 unset current
 
-if [ ! -f "$ini" ]; then
+if [ -z "$join" ] && [ ! -f "$ini" ]; then
   cat >"$ini" <<EOF
 ; Settings of the program for the local server stand-in, written by
 ; scripts/launch.sh. The port of the server line is set on every run.
@@ -194,11 +250,13 @@ $config=127.0.0.1,0
 EOF
   say "settings file $ini written"
 fi
-chmod 600 "$ini"
-# A settings file written before the conversion was set gets it (without it
-# a text beyond ASCII reached the server's UTF-8 store as other bytes); one
-# that names the setting keeps its choice.
-grep -q '^NQWCharsetConversion=' "$ini" || sed -i '/^\[CX Client Details\]$/a NQWCharsetConversion=1' "$ini"
+if [ -z "$join" ]; then
+  chmod 600 "$ini"
+  # A settings file written before the conversion was set gets it (without it
+  # a text beyond ASCII reached the server's UTF-8 store as other bytes); one
+  # that names the setting keeps its choice.
+  grep -q '^NQWCharsetConversion=' "$ini" || sed -i '/^\[CX Client Details\]$/a NQWCharsetConversion=1' "$ini"
+fi
 
 # ---- The Tuxedo stand-in ------------------------------------------------
 
@@ -255,15 +313,25 @@ await_line() {
   return 1
 }
 
-"${guard[@]}" "$bin/corvex-server" --db "$db" --listen 127.0.0.1:0 >"$server_log" 2>&1 {lock}>&- &
+# The one folder whose files the server's import and export read and write;
+# the program is told where it is, to name an exported file in full.
+server_files="$data/data"
+export LOOMSTEAD_SERVER_FILES="$server_files"
+editor_socket="$data/merge-editor.socket"
+editor_out="$data/merge-editor.out"
+
+if [ -n "$join" ]; then
+  # The run being joined has the server and the merge editor.
+  [ -S "$editor_socket" ] && export LOOMSTEAD_MERGE_EDITOR="$editor_socket"
+else
+"${guard[@]}" "$bin/corvex-server" --db "$db" --listen 127.0.0.1:0 --data-dir "$server_files" \
+  >"$server_log" 2>&1 {lock}>&- &
 server_pid=$!
 
 # The stand-in merge editor beside the server, on a socket of the data
 # folder that the program is told of, started while the server starts (it
 # needs nothing of it). Without it the program still runs; only the Merge
 # Definition Tool's document step finds no editor.
-editor_socket="$data/merge-editor.socket"
-editor_out="$data/merge-editor.out"
 if [ -x "$bin/merge-editor" ]; then
   : >"$editor_out"
   "${guard[@]}" "$bin/merge-editor" --name "$editor_socket" --log "$data/merge-editor.log" \
@@ -295,6 +363,7 @@ fi
 sed -i "s/^\($config=127\.0\.0\.1\),[0-9]*\$/\1,$port/" "$ini"
 grep -q "^$config=127\.0\.0\.1,$port\$" "$ini" ||
   die "$ini has no line '$config=127.0.0.1,<port>' under [CX Main Servers]: remove the file to have it written again"
+fi
 
 if [ -z "${QT_QPA_PLATFORM:-}" ] && [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   command -v Xvfb >/dev/null || die "no display here and no Xvfb: run scripts/setup.sh"
@@ -323,7 +392,8 @@ filter_pid=$!
 # (the cleanup then ends the program too).
 (
   cd "$data"
-  LOOMSTEAD_PASSWORD=$(<"$password_file") TUXDIR="$tuxdir" \
+  if [ -n "$join" ]; then password=$join_password; else password=$(<"$password_file"); fi
+  LOOMSTEAD_PASSWORD=$password TUXDIR="$tuxdir" \
     exec "${guard[@]}" "$bin/loomstead" -ini "$ini" -user "$user/" -config "$config" "$@"
 ) >>"$log" 2>"$messages" {lock}>&- &
 client_pid=$!
@@ -341,7 +411,9 @@ done
 # The password is read from its file on every run: one changed in the program
 # (the User Tool's Change Password on 'admin') is not in the file, and the
 # next login is refused. Say how to put it there; the password is never shown.
-if [ "$rc" -ne 0 ] && grep -qi 'invalid user name or password' "$log" 2>/dev/null; then
+if [ "$rc" -ne 0 ] && [ "$user" != admin ] && grep -qi 'invalid user name or password' "$log" 2>/dev/null; then
+  say "the server refused the password of '$user'"
+elif [ "$rc" -ne 0 ] && grep -qi 'invalid user name or password' "$log" 2>/dev/null; then
   say "the server refused the password of '$user' in $password_file; if it was changed in the program, put the new one in that file (alone on its first line, readable by you only), e.g.:
   (umask 077; read -rsp 'Password of $user: ' p && echo && printf '%s\\n' \"\$p\" >'$password_file')"
 fi

@@ -12,6 +12,7 @@ PACKAGES=(
   xvfb  # a virtual display for the run command where there is none
   adwaita-icon-theme libqt6svg6  # the bars' icons: a freedesktop theme, and Qt's SVG plugins for the program's own
   openbox imagemagick  # a window manager and screenshots for checking the main window on a virtual display
+  x11-utils xdotool  # where the windows are, and keys typed, for scripts/start-check.sh
 )
 
 # One query for all of them: dpkg-query prints a line for each package it

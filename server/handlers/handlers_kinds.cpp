@@ -326,10 +326,10 @@ int GetFullActionHierar(CallContext& c) {
   const int32_t parent = c.Int(2), action = c.Int(3);
   // An entry defined here lives under its pair's composite key: one look-up,
   // where the search by parent read every entry of the group at each call.
-  std::optional<int32_t> key = ActionHierKey(parent, action);
-  if (key) {
-    std::optional<StoredObject> o = c.Objects.Load(ActionHierClass, *key, false);
-    if (!o || o->Int(AhParent) != parent || o->Int(AhAction) != action) key.reset();
+  std::optional<int32_t> key;
+  if (const std::optional<int32_t> composite = ActionHierKey(parent, action)) {
+    std::optional<StoredObject> o = c.Objects.Load(ActionHierClass, *composite, false);
+    if (o && o->Int(AhParent) == parent && o->Int(AhAction) == action) key = composite;
   }
   if (!key)
     key = c.Objects.FindByIdentity(
@@ -337,7 +337,7 @@ int GetFullActionHierar(CallContext& c) {
   if (!key)
     return c.Fail(msg::Text(msg::ObjectMissing, {{"Key", std::to_string(parent) + "-" + std::to_string(action)},
                                                  {"Number", std::to_string(ActionHierClass)}}));
-  return One(c, {ActionHierClass, kAhFull}, *key);
+  return One(c, {ActionHierClass, kAhFull}, key.value());
 }
 
 int DefineActionHierarchy(CallContext& c) {

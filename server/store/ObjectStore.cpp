@@ -645,7 +645,12 @@ std::vector<int32_t> ObjectStore::MemoKeys(int32_t classKey, int32_t attr, const
   versionQuery.Run();
   auto memo = std::find_if(FMemos.begin(), FMemos.end(),
                            [&](const ValueMemo& m) { return m.ClassKey == classKey && m.Attr == attr; });
-  if (memo == FMemos.end()) memo = FMemos.insert(FMemos.end(), ValueMemo{classKey, attr});
+  if (memo == FMemos.end()) {
+    ValueMemo made;
+    made.ClassKey = classKey;
+    made.Attr = attr;
+    memo = FMemos.insert(FMemos.end(), std::move(made));
+  }
   if (!memo->Made || memo->Writes != FDb.ObjectWrites() || memo->Version != version) {
     memo->Keys.clear();
     const std::vector<int32_t> one{attr};

@@ -209,13 +209,16 @@ TfrmConfigLoomstead::TfrmConfigLoomstead(QObject* owner) : TQvaFrmAppMain(owner)
                                                 int errors, int warnings, const QString& prompt) {
     QvConnectionImportExportProgress(processed, total, errors, warnings, prompt);
   };
-  OnActivate = [this](QObject*) {
-    PlaceFramed();
-    MainWindowActivated();
-  };
+  OnActivate = [this](QObject*) { MainWindowActivated(); };
   // The window manager frames and may move the window some time after it is
   // shown: each move and resize until the user works in it checks the place.
   QCoreApplication::instance()->installEventFilter(this);
+  // A manager may also finish the frame without moving or resizing the
+  // window (so without an event here), after a check read it midway: the
+  // place is checked again for a while after the window shows.
+  FPlacementTimer = new QTimer(this);
+  FPlacementTimer->setInterval(PlacementCheckInterval);
+  connect(FPlacementTimer, &QTimer::timeout, this, &TfrmConfigLoomstead::CheckPlacement);
   OnCloseQuery = [this](QObject*, bool& canClose) { FormCloseQuery(canClose); };
   // Closing the main window ends the program.
   OnClose = [this](QObject*, TCloseAction&) {
@@ -622,41 +625,49 @@ void TfrmConfigLoomstead::FitToScreen() {
   setGeometry(QRect(MainWindowPosition(outer, available), outer).marginsRemoved(frame));
 }
 
-void TfrmConfigLoomstead::PlaceFramed() {
-  // Placed before it had a frame, the window goes where it belongs once the
-  // window manager has framed it (a move of a framed window places its frame).
-  if (FFramed || frameGeometry() == geometry() || !screen() || WorkAreaOf(this).isEmpty()) return;
-  FFramed = true;
-  const QPoint place = MainWindowPosition(frameGeometry().size(), WorkAreaOf(this));
-  if (frameGeometry().topLeft() != place) move(place);
-}
-
 void TfrmConfigLoomstead::KeepOnScreen() {
   // A window manager that refuses the place must not be asked for ever.
   constexpr int MaxCorrections = 8;
   if (FUserPlaced || FStartFailed || !isVisible() || isMinimized() || !screen()) return;
-  PlaceFramed();
-  const QRect available = WorkAreaOf(this);
-  // A work area not known yet places nothing: the change of the screen's area comes back here.
-  const QRect target = MainWindowOnScreen(frameGeometry(), available);
-  if (target == frameGeometry() || FScreenCorrections >= MaxCorrections) return;
+  const QRect available = WorkAreaOf(this), frame = FrameOf(this), client = geometry();
+  // A work area not known yet, or a frame the manager is still making, places
+  // nothing: the change of the screen's area, or a later check, comes back here.
+  if (available.isEmpty() || frame.isEmpty()) return;
+  const bool framed = frame != client;
+  // Before the window manager framed it, the client area goes below the estimated frame.
+  const QMargins margins = framed ? MarginsBetween(frame, client) : FrameMarginsOf(this, nullptr);
+  const QRect now = client.marginsAdded(margins);
+  QRect target = MainWindowOnScreen(now, available);
+  // Placed before it had a frame, the window goes where it belongs once framed.
+  if (framed && !FFramed) {
+    FFramed = true;
+    target.moveTopLeft(MainWindowPosition(target.size(), available));
+  }
+  if (target == now || FScreenCorrections >= MaxCorrections) return;
   ++FScreenCorrections;
-  const QMargins frame = FrameMarginsOf(this, nullptr);
-  if (target.size() != frameGeometry().size()) resize(size().boundedTo(available.size().shrunkBy(frame)));
-  // Before the window manager framed it, the client area is placed below the estimated frame.
-  const QPoint place = MainWindowPosition(size().grownBy(frame), available);
-  if (frameGeometry() == geometry())
-    move(place + QPoint(frame.left(), frame.top()));
-  else
-    move(place);
+  // The client area is placed, from the frame read afresh: the widget's own
+  // idea of its frame may be one the manager reported midway.
+  setGeometry(target.marginsRemoved(margins));
+}
+
+void TfrmConfigLoomstead::CheckPlacement() {
+  if (FUserPlaced || ++FPlacementChecks > PlacementChecks) {
+    FPlacementTimer->stop();
+    return;
+  }
+  KeepOnScreen();
 }
 
 bool TfrmConfigLoomstead::event(QEvent* event) {
   const bool handled = TQvaFrmAppMain::event(event);
   switch (event->type()) {
+    case QEvent::Show:
+      FPlacementChecks = 0;
+      FPlacementTimer->start();
+      KeepOnScreen();
+      break;
     case QEvent::Move:
     case QEvent::Resize:
-    case QEvent::Show:
     case QEvent::WindowActivate:
       KeepOnScreen();
       break;

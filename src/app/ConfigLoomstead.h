@@ -3,6 +3,7 @@
 // system state, tool registry, menus, help, default category), the tool
 // registry with its form managers and the access to tools, and shutdown.
 #include <QPointer>
+#include <QTimer>
 #include <QString>
 #include <map>
 #include <memory>
@@ -40,6 +41,11 @@ class TfrmConfigLoomstead : public TQvaFrmAppMain, public IRMainWindowLink, publ
   // Runs the whole start-up; StartFailed tells whether it ended the program.
   explicit TfrmConfigLoomstead(QObject* owner = nullptr);
   ~TfrmConfigLoomstead() override;
+
+  // The window's place checked again, as a timer does every interval for a
+  // while (checks times) after the window shows, until the user works in it.
+  void CheckPlacement();
+  static constexpr int PlacementCheckInterval = 250, PlacementChecks = 60;
 
   void InitApplication() override;
   QString FormClassName() const override { return QStringLiteral("TfrmConfigLoomstead"); }
@@ -181,7 +187,6 @@ class TfrmConfigLoomstead : public TQvaFrmAppMain, public IRMainWindowLink, publ
   void BuildControls();
   // The size the bars ask for, within the screen, and the place at its top.
   void FitToScreen();
-  void PlaceFramed();
   // Until the user works in the window: back at its place, whole on the
   // screen, whenever it was moved or sized so that it is not.
   void KeepOnScreen();
@@ -236,6 +241,8 @@ class TfrmConfigLoomstead : public TQvaFrmAppMain, public IRMainWindowLink, publ
   bool FFramed = false;  // placed again once framed
   bool FUserPlaced = false;  // the user worked in the window: it stays where it is put
   int FScreenCorrections = 0;
+  QTimer* FPlacementTimer = nullptr;
+  int FPlacementChecks = 0;
   // A placeholder tool disabled the object commands; the next real tool sets them again.
   bool FPlaceholderCommands = false;
   TForm* FActiveWindow = nullptr;

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QGridLayout>
 #include <QKeyEvent>
@@ -19,6 +20,14 @@ constexpr int MsgRunErrors = 40427, ParamOperation = 99;
 TraceContext Context() { return TraceContext{nullptr, nullptr, tcVisualComponents}; }
 
 void Trace(const QString& line) { QvgTrace()->WriteMsg(QStringLiteral("TdlgProgress:") + line, Context()); }
+
+// A file of the server's data folder as the user finds it: in full where the
+// launcher said where that folder is (its server runs on this machine), else
+// by its name.
+QString ServerFile(const QString& name) {
+  const QString folder = qEnvironmentVariable("LOOMSTEAD_SERVER_FILES");
+  return folder.isEmpty() ? name + QStringLiteral(" in the server's data folder") : QDir(folder).filePath(name);
+}
 
 TLabel* Number(QWidget* parent, const char* name) {
   TLabel* label = NewLabel(parent, QStringLiteral("0"));
@@ -166,12 +175,13 @@ QString TdlgProgress::Summary(bool whole) const {
   };
   QStringList lines;
   if (exporting) {
-    if (whole) return QStringLiteral("%1 completed successfully").arg(operation);
-    lines << QStringLiteral("%1 ended: %2 of %3 %4.")
+    const QString file = dialog ? ServerFile(dialog->edtFileName->text()) : QString();
+    if (whole) return QStringLiteral("%1 completed successfully: %2 written to %3.").arg(operation, rows(done), file);
+    lines << QStringLiteral("%1 ended: %2 of %3 %4 to %5.")
                  .arg(operation)
                  .arg(done)
                  .arg(rows(total))
-                 .arg(total == 1 ? QStringLiteral("was written") : QStringLiteral("were written"));
+                 .arg(total == 1 ? QStringLiteral("was written") : QStringLiteral("were written"), file);
   } else {
     // Every import's end counts the rows read, stored and held back.
     lines << QStringLiteral("%1 %2: %3 read, %4 stored, %5 held back.")
@@ -192,7 +202,7 @@ QString TdlgProgress::Summary(bool whole) const {
   if (!FResultNote.isEmpty()) lines << FResultNote + u'.';
   if (dialog && total > 0) {
     const QString log = exporting ? dialog->edtFileName->text() + QStringLiteral(".log") : dialog->edtLogFile->text();
-    if (!log.isEmpty()) lines << QStringLiteral("The log %1 in the server's data folder names each and why.").arg(log);
+    if (!log.isEmpty()) lines << QStringLiteral("The log %1 names each and why.").arg(ServerFile(log));
   }
   return lines.join(u'\n');
 }

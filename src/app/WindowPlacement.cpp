@@ -2,10 +2,12 @@
 
 #include <QScreen>
 #include <QWidget>
+#include <QWindow>
 #include <algorithm>
 
 namespace {
 std::function<QRect(const QScreen*)> gWorkAreaSource;
+std::function<QRect(const QWidget*)> gFrameSource;
 }  // namespace
 
 QRect WorkAreaOf(const QWidget* window) {
@@ -15,6 +17,16 @@ QRect WorkAreaOf(const QWidget* window) {
 }
 
 void SetWorkAreaSource(std::function<QRect(const QScreen*)> source) { gWorkAreaSource = std::move(source); }
+
+QRect FrameOf(const QWidget* window) {
+  const QWindow* handle = window->windowHandle();
+  const QRect client = window->geometry();
+  // The window's own margins, asked of the window system now.
+  const QRect frame = gFrameSource ? gFrameSource(window) : handle ? client.marginsAdded(handle->frameMargins()) : client;
+  return PlausibleFrameMargins(MarginsBetween(frame, client)) ? frame : QRect();
+}
+
+void SetFrameSource(std::function<QRect(const QWidget*)> source) { gFrameSource = std::move(source); }
 
 QPoint MainWindowPosition(const QSize& frame, const QRect& available) {
   const int spare = available.width() - frame.width();

@@ -16,6 +16,14 @@ class QWidget;
 QRect WorkAreaOf(const QWidget* window);
 void SetWorkAreaSource(std::function<QRect(const QScreen*)> source);
 
+// A shown window's frame as the window manager has it now, read afresh: the
+// widget's own frameGeometry is what it heard at its last move or resize, and
+// a manager frames a window without moving it. Empty while the frame is not
+// plausible (midway through framing); the client area while not framed. The
+// source set in its place stands for a window manager in a test.
+QRect FrameOf(const QWidget* window);
+void SetFrameSource(std::function<QRect(const QWidget*)> source);
+
 // The main window: centred across the available area and at its top, never
 // beyond its left or right edge.
 QPoint MainWindowPosition(const QSize& frame, const QRect& available);

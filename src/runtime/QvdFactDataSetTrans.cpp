@@ -284,7 +284,7 @@ void TQvdFactDataSet::SendModifiedValues() {
     if (!obj->InUpdateMode() || !obj->Owner) continue;
     for (const auto& [factKey, value] : obj->Values()) {
       if (!value->Modified) continue;
-      Change c{obj, factKey, value.get(), value->IsNull()};
+      Change c{obj, factKey, value.get(), value->IsNull(), 0, {}, 0};
       if (!c.Null) value->GetValue(c.Int, c.Text, c.Dec);
       changes.push_back(c);
     }

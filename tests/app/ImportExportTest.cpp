@@ -238,6 +238,12 @@ TEST_F(ImportExportRunTest, ProceedRefusesIncompleteEntriesAndALockedMapClassKee
 
 TEST_F(ImportExportRunTest, ExportWritesTheSearchedObjectsIntoTheServersDataFolder) {
   ASSERT_NO_FATAL_FAILURE(ImportCustomers(*FServer, "Export-A,9101,\r\nExport-B,9102,Export-A\r\n"));
+  // The launcher says where the server's folder is: the end of the run names the file in full.
+  const QString folder = FServer->TempPath(QStringLiteral("data"));
+  qputenv("LOOMSTEAD_SERVER_FILES", folder.toUtf8());
+  struct Unset {
+    ~Unset() { qunsetenv("LOOMSTEAD_SERVER_FILES"); }
+  } unset;
   YesAnswer = mrYes;
   Handlers[QStringLiteral("dlgProgress")] = [this](const DialogRequest& r) { return RunProgress(r); };
   Handlers[QStringLiteral("frmImportExport")] = [this](const DialogRequest& r) {
@@ -263,9 +269,13 @@ TEST_F(ImportExportRunTest, ExportWritesTheSearchedObjectsIntoTheServersDataFold
   ASSERT_EQ(confirm.size(), 1) << Shown.join(QStringLiteral(" | ")).toStdString();
   EXPECT_EQ(Captions.first(), QStringLiteral("Preparing data for Export..."));
   EXPECT_EQ(Captions.last(), QStringLiteral("Export Complete"));
-  EXPECT_TRUE(Shown.contains(QStringLiteral("Export completed successfully")));
+  const QString path = folder + QStringLiteral("/orders-out.csv");
+  EXPECT_TRUE(Shown.contains(QStringLiteral("Export completed successfully: 3 objects written to ") + path + u'.'))
+      << Shown.join(u'|').toStdString();
 
-  const QByteArray file = ReadData(QStringLiteral("orders-out.csv"));
+  QFile written(path);
+  ASSERT_TRUE(written.open(QIODevice::ReadOnly)) << path.toStdString();
+  const QByteArray file = written.readAll();
   // The starter customer and the two made above, the reference by the referred customer's surname.
   EXPECT_EQ(file.toStdString(), "Surname,Number,Referred by\r\nSmith,,\r\nExport-A,9101,\r\nExport-B,9102,Export-A\r\n");
   EXPECT_EQ(confirm.first(), QStringLiteral("3 objects will be exported. Do you wish to continue?"));
@@ -416,7 +426,10 @@ TEST_F(ImportExportRunTest, ExportPreselectsASearchAndOffersAllObjectsWhereTheCl
   ASSERT_EQ(run.size(), 1) << Shown.join(QStringLiteral(" | ")).toStdString();
   EXPECT_TRUE(run.first().contains(QStringLiteral(" 2=0 "))) << run.first().toStdString();
   EXPECT_TRUE(Shown.contains(QStringLiteral("All objects of the class will be exported. Do you wish to continue?")));
-  EXPECT_TRUE(Shown.contains(QStringLiteral("Export completed successfully")));
+  // Without a word of where the server's folder is, the file is named in it.
+  EXPECT_TRUE(Shown.contains(
+      QStringLiteral("Export completed successfully: 2 objects written to regions-out.csv in the server's data folder.")))
+      << Shown.join(u'|').toStdString();
   EXPECT_EQ(ReadData(QStringLiteral("regions-out.csv")).toStdString(), "North\r\nSouth\r\n");
   EXPECT_EQ(Counts, (QStringList{"2", "0", "0"}));
 }

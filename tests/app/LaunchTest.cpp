@@ -31,9 +31,9 @@ class LaunchTest : public ::testing::Test {
 
   // Runs the launcher to its end; answers its exit code, with its output.
   // Without a display of any kind the launcher brings its own virtual one.
-  int Launch(QString& output, bool noDisplay = false) {
+  int Launch(QString& output, bool noDisplay = false, const QStringList& options = {}) {
     QProcess p;
-    Start(p, noDisplay, true);
+    Start(p, noDisplay, true, options);
     // A bound for a hung program, not a measure of speed.
     if (!p.waitForFinished(240000)) {
       p.kill();
@@ -46,7 +46,7 @@ class LaunchTest : public ::testing::Test {
   // Starts the launcher; with the start-up report the program closes once it
   // has started (after opening the tools of Tools), without it the program
   // runs until it is ended.
-  void Start(QProcess& p, bool noDisplay, bool report) {
+  void Start(QProcess& p, bool noDisplay, bool report, const QStringList& options = {}) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (const QString& name : env.keys())
       if (name.startsWith(QLatin1String("LOOMSTEAD_")) || name.startsWith(QLatin1String("XDG_")) ||
@@ -64,7 +64,7 @@ class LaunchTest : public ::testing::Test {
     p.setProcessEnvironment(env);
     p.setProcessChannelMode(QProcess::MergedChannels);
     const QString build = QCoreApplication::applicationDirPath() + QStringLiteral("/..");
-    p.start(QStringLiteral("bash"), {QStringLiteral(LOOMSTEAD_SOURCE_DIR "/scripts/launch.sh"), build});
+    p.start(QStringLiteral("bash"), QStringList{QStringLiteral(LOOMSTEAD_SOURCE_DIR "/scripts/launch.sh"), build} + options);
   }
 
   // Reads the running launcher's output until it holds a match of pattern;
@@ -355,6 +355,16 @@ TEST_F(LaunchTest, ASecondRunNamesTheHolderOfTheLockAndAKilledLauncherLeavesNoHo
   // Only the launcher holds it: not the program, the server or a filter of theirs.
   EXPECT_FALSE(output.contains(QStringLiteral("process %1 ").arg(program))) << output.toStdString();
   EXPECT_FALSE(output.contains(QStringLiteral("process %1 ").arg(server))) << output.toStdString();
+  EXPECT_TRUE(output.contains(QStringLiteral("bash scripts/run.sh --join=USER"))) << output.toStdString();
+
+  // A further client joins the run's server, as the user it names: without a name it asks for one, and
+  // says that as 'admin' it takes the first client's session over (one session a user).
+  EXPECT_EQ(Launch(output, false, {QStringLiteral("--join")}), 1);
+  EXPECT_TRUE(output.contains(QStringLiteral("--join=USER"))) << output.toStdString();
+  ASSERT_EQ(Launch(output, false, {QStringLiteral("--join=admin")}), 0) << output.toStdString();
+  EXPECT_TRUE(output.contains(QStringLiteral("joining the server of the run"))) << output.toStdString();
+  EXPECT_FALSE(output.contains(QStringLiteral("corvex-server (pid"))) << output.toStdString();
+  ExpectStarted("joined");
 
   ::kill(static_cast<pid_t>(first.processId()), SIGKILL);
   first.waitForFinished();
@@ -362,6 +372,11 @@ TEST_F(LaunchTest, ASecondRunNamesTheHolderOfTheLockAndAKilledLauncherLeavesNoHo
   // What it started ends with it.
   EXPECT_TRUE(AwaitEnd(program));
   EXPECT_TRUE(AwaitEnd(server));
+
+  // With no run there is nothing to join: said, and no server started for it.
+  EXPECT_EQ(Launch(output, false, {QStringLiteral("--join=admin")}), 1);
+  EXPECT_TRUE(output.contains(QStringLiteral("nothing to join: no run is using"))) << output.toStdString();
+  EXPECT_FALSE(output.contains(QStringLiteral("corvex-server (pid"))) << output.toStdString();
 
   ASSERT_EQ(Launch(output), 0) << output.toStdString();
   ExpectStarted("the run after the killed one");

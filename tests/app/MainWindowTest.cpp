@@ -10,6 +10,7 @@
 #include <QMap>
 #include <QScreen>
 #include <QTest>
+#include <QWindow>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -178,6 +179,43 @@ TEST_F(MainWindowLateWorkAreaTest, TheWindowEndsOnTheWorkAreaWhenItBecomesKnownL
   Known(panelled);
   EXPECT_TRUE(panelled.contains(Window->frameGeometry())) << where();
   EXPECT_EQ(Window->frameGeometry().topLeft(), MainWindowPosition(Window->frameGeometry().size(), panelled)) << where();
+}
+
+// A window manager midway through framing the window reports the frame of a
+// window it has not sized yet, one pixel wide, and finishes the frame later
+// without moving the window (slip: on a loaded machine the window was centred
+// as if one pixel wide, at x 639, and no later event placed it again).
+class MainWindowFramingTest : public MainWindowTest {
+ protected:
+  void SetUp() override {
+    SetFrameSource([this](const QWidget* w) {
+      const QRect client = w->geometry();
+      return Midway ? QRect(client.topLeft() - QPoint(1, 22), QSize(1, 1))
+                    : client.marginsAdded(w->windowHandle()->frameMargins());
+    });
+    MainWindowTest::SetUp();
+  }
+  void TearDown() override {
+    MainWindowTest::TearDown();
+    SetFrameSource({});
+  }
+  bool Midway = false;
+};
+
+TEST_F(MainWindowFramingTest, AFrameReportedMidwayPlacesNothingAndALaterCheckPlacesTheWindowWhole) {
+  const QRect available = Window->screen()->availableGeometry();
+  ASSERT_TRUE(available.contains(Window->frameGeometry()));
+  Midway = true;
+  Window->setGeometry(QRect(639, 22, Window->width(), Window->height()));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(Window->geometry().topLeft(), QPoint(639, 22)) << "placed from a frame the manager had not finished";
+  Midway = false;
+  Window->CheckPlacement();
+  QCoreApplication::processEvents();
+  const QRect frame = Window->frameGeometry();
+  EXPECT_TRUE(available.contains(frame)) << frame.x() << "," << frame.y() << " " << frame.width() << "x"
+                                         << frame.height();
+  EXPECT_EQ(frame.topLeft(), MainWindowPosition(frame.size(), available));
 }
 
 TEST_F(MainWindowTest, BarsAgreeWithTheMenusAndExitHasTheDesktopsQuit) {

@@ -102,7 +102,7 @@ void TfrmConfig::ShowListPage() {
   DM()->LoadClassFacts(classKey, false);
   const QList<int> columns = ChildrenOf(ClsColumn, fact::ColView, view);
   const int n = int(columns.size());
-  if (n == 0) return;
+  if (n <= 0) return;
   grdListTab->SetColCount(n + 1);
   // A column takes the grid column of its position; one whose position is out
   // of range or taken goes to the first free grid column, so every column shows.

@@ -5,10 +5,14 @@
 
 namespace {
 
+// Never set: the compiler cannot tell that Deeper never returns.
+volatile bool gBottom = false;
+
 // Calls itself until the stack runs out, as the endless loop of two key handlers once did.
-int Deeper(volatile int depth) {
+int Deeper(int depth) {
   volatile char pad[256];
   pad[0] = char(depth);
+  if (gBottom) return pad[0];
   return Deeper(depth + 1) + pad[0];
 }
 
