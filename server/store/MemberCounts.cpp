@@ -9,11 +9,11 @@ namespace corvex::facts {
 
 namespace {
 
-// A count that was never stored stands for none.
+// A count never stored holds no number: it is counted and stored.
 template <typename Values>
 bool Holds(const Values& values, int32_t subset, int64_t n) {
   const auto v = values.find(subset);
-  return v == values.end() ? n == 0 : SameStoredValue(v->second, n);
+  return v != values.end() && SameStoredValue(v->second, n);
 }
 
 // Writes n as the owner's count where it is not held already: its value and
@@ -52,12 +52,9 @@ void MoveCounts(ObjectStore& store, const CountMoves& moves, double stamp) {
 }
 
 size_t MendCounts(Store& db) {
-  // A count that was never stored is left to the next move, which counts it
-  // afresh; one stored that differs from the members is mended.
-  const auto differs = [](const auto& values, int32_t subset, int64_t n) {
-    const auto v = values.find(subset);
-    return v != values.end() && !SameStoredValue(v->second, n);
-  };
+  // A count never stored is stored, as one that differs from the members is
+  // mended: the run-time layer lists no member for a count it does not find.
+  const auto differs = [](const auto& values, int32_t subset, int64_t n) { return !Holds(values, subset, n); };
   size_t mended = 0;
   InTransaction(db, [&] {
     ObjectStore store(db);
