@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "server/net/ServerMessages.h"
+#include "server/store/MemberCounts.h"
 
 namespace corvex {
 
@@ -127,6 +128,8 @@ void InitDatabase(Store& db, const InitSettings& settings) {
       if (f->CreateSchema) f->CreateSchema(db);
     for (const ServerFamily* f : kFamilies)
       if (f->Seed) f->Seed(db, settings);
+    // The seeds write members past the counts' bookkeeping: their owners' counts are stored once here.
+    facts::MendCounts(db);
   });
 }
 

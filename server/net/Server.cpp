@@ -294,6 +294,8 @@ bool Connection::AbortIdleTransaction(Clock::time_point now) {
   AbortGlobal();
   FServer.Locks.ReleaseSession(FSession->Id);
   FState.Roots.Clear();
+  // What the session no longer holds needs no notes of its stamps.
+  FDb.KeepOwnStampsOf([&](int32_t cls, int32_t key) { return FServer.Locks.HeldBy(cls, key, FSession->Id); });
   FServer.Sessions.Queue(FSession->Id,
                          MessageEvent("The global transaction had no call for " +
                                       std::to_string(FServer.Limits.TransactionIdleMs / 1000) +

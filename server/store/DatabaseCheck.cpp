@@ -238,7 +238,7 @@ std::string CheckDatabase(const std::string& file, std::vector<std::string>* men
     const auto say = [&](size_t n, const std::string& what) {
       if (n && mended) mended->push_back(name + ": mended " + std::to_string(n) + " " + what);
     };
-    say(facts::MendCounts(store), "counts of members that differed from their members");
+    say(facts::MendCounts(store), "counts of members that were not stored or differed from their members");
     say(MendLastModUserFacts(store), "classes that named no last-modified-user fact");
   } catch (const StoreError& e) {
     return "cannot mend " + name + ": " + e.what();

@@ -248,19 +248,24 @@ void RecountViewAfter(ObjectStore& view, const StagedObjects& part, const CountM
   PutCountsOnStored(view, owners);
 }
 
+bool StoreCount(ObjectStore& stored, const StoredObject& o, int32_t subset, int64_t n, double stamp) {
+  std::vector<int64_t> rows;
+  if (auto versions = o.Children.find(VersionSet); versions != o.Children.end())
+    for (size_t row = 0; row < versions->second.size(); ++row)
+      if (!HoldsCount(versions->second[row].Values, subset, n)) rows.push_back(static_cast<int64_t>(row));
+  if (HoldsCount(o.Values, subset, n) && rows.empty()) return false;
+  // The session's own write: a stamp it read of the owner stays its own.
+  stored.Db().NoteOwnStamp(o.ClassKey, o.Key, o.LastUpdate, stamp);
+  stored.Save(ObjectChange{o.ClassKey, o.Key, {{subset, n}}, {}, std::nullopt}, stamp);
+  stored.PutInRows(o.ClassKey, o.Key, VersionSet, rows, subset, n);
+  return true;
+}
+
 namespace {
-// Whether an object holds the count n in its values, and in every dated version.
-bool ValueHolds(const StoredObject& o, int32_t subset, int64_t n) {
-  return o.Values.find(subset) != o.Values.end() && SameStoredValue(o.Value(subset), n);
-}
-bool RowHolds(const ChildRow& row, int32_t subset, int64_t n) {
-  auto v = row.Values.find(subset);
-  return v != row.Values.end() && SameStoredValue(v->second, n);
-}
 bool VersionsHold(const StoredObject& o, int32_t subset, int64_t n) {
   if (auto versions = o.Children.find(VersionSet); versions != o.Children.end())
     for (const ChildRow& row : versions->second)
-      if (!RowHolds(row, subset, n)) return false;
+      if (!HoldsCount(row.Values, subset, n)) return false;
   return true;
 }
 
@@ -299,7 +304,7 @@ void KeepCountsInWrite(Store& db, const StagedObjects& staged, const std::functi
       const int64_t n = *count.Before + count.By;
       if (s && !s->ViewOnly && s->Now) {
         const bool values = s->Rewrite || s->Attrs.count(subset), versions = s->Rewrite || s->Sets.count(VersionSet);
-        count.Check = !((values ? ValueHolds(*s->Now, subset, n) : count.By == 0) &&
+        count.Check = !((values ? HoldsCount(s->Now->Values, subset, n) : count.By == 0) &&
                         (versions ? VersionsHold(*s->Now, subset, n) : count.By == 0));
       }
     }
@@ -319,16 +324,7 @@ void KeepCountsInWrite(Store& db, const StagedObjects& staged, const std::functi
       const FactInfo f = Fact(stored, subset);
       n = stored.CountWhere(f.RefClass, f.RefFact, int64_t{key});
     }
-    // The count's own cells alone: the value and each dated version not holding it.
-    std::vector<int64_t> rows;
-    if (auto versions = o->Children.find(VersionSet); versions != o->Children.end())
-      for (size_t row = 0; row < versions->second.size(); ++row)
-        if (!RowHolds(versions->second[row], subset, n)) rows.push_back(static_cast<int64_t>(row));
-    if (ValueHolds(*o, subset, n) && rows.empty()) continue;
-    db.NoteOwnStamp(ownerClass, key, o->LastUpdate, stamp);
-    stored.Save(ObjectChange{ownerClass, key, {{subset, n}}, {}, std::nullopt}, stamp);
-    stored.PutInRows(ownerClass, key, VersionSet, rows, subset, n);
-    classes.insert(ownerClass);
+    if (StoreCount(stored, *o, subset, n, stamp)) classes.insert(ownerClass);
   }
   for (int32_t cls : classes) stored.StampClassPast(cls, stamp);
 }

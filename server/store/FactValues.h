@@ -117,6 +117,19 @@ void ForgetCounted(ObjectStore& view, const std::vector<std::pair<int32_t, int32
 // the session reads are those stored now plus the moves still staged.
 void RecountViewAfter(ObjectStore& view, const StagedObjects& part, const CountMoves& committed);
 
+// Whether values (an object's or a dated version's) store the count n; a
+// count never stored holds no number.
+template <typename Values>
+bool HoldsCount(const Values& values, int32_t subset, int64_t n) {
+  const auto v = values.find(subset);
+  return v != values.end() && SameStoredValue(v->second, n);
+}
+// Stores n as an owner's count (the owner as stored, read with its versions)
+// wherever it is not held: its value and each dated version, so that a read
+// on any day gives the members' number; only those cells are written. False
+// when every place held it.
+bool StoreCount(ObjectStore& stored, const StoredObject& o, int32_t subset, int64_t n, double stamp);
+
 // A value as it travels: null flag, integer, text and decimal representations.
 struct WireValue {
   bool Null = true;

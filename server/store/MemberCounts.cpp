@@ -7,33 +7,6 @@
 
 namespace corvex::facts {
 
-namespace {
-
-// A count that was never stored stands for none.
-template <typename Values>
-bool Holds(const Values& values, int32_t subset, int64_t n) {
-  const auto v = values.find(subset);
-  return v == values.end() ? n == 0 : SameStoredValue(v->second, n);
-}
-
-// Writes n as the owner's count where it is not held already: its value and
-// each dated version, so that a read on any day gives the members' number.
-// False when every place held it.
-bool PutStoredCount(ObjectStore& stored, const StoredObject& o, int32_t subset, int64_t n, double stamp) {
-  std::vector<int64_t> rows;
-  if (auto versions = o.Children.find(VersionSet); versions != o.Children.end())
-    for (size_t row = 0; row < versions->second.size(); ++row)
-      if (!Holds(versions->second[row].Values, subset, n)) rows.push_back(static_cast<int64_t>(row));
-  if (Holds(o.Values, subset, n) && rows.empty()) return false;
-  // The session's own write: a stamp it read of the owner stays its own.
-  stored.Db().NoteOwnStamp(o.ClassKey, o.Key, o.LastUpdate, stamp);
-  stored.Save(ObjectChange{o.ClassKey, o.Key, {{subset, n}}, {}, std::nullopt}, stamp);
-  stored.PutInRows(o.ClassKey, o.Key, VersionSet, rows, subset, n);
-  return true;
-}
-
-}  // namespace
-
 void MoveCounts(ObjectStore& store, const CountMoves& moves, double stamp) {
   if (store.Db().Staged()) return MoveCountsInView(store, moves);
   for (const auto& [owner, by] : moves) {
@@ -47,17 +20,13 @@ void MoveCounts(ObjectStore& store, const CountMoves& moves, double stamp) {
       const FactInfo f = Fact(store, subset);
       n = store.CountWhere(f.RefClass, f.RefFact, int64_t{key});
     }
-    PutStoredCount(store, *o, subset, n, stamp);
+    StoreCount(store, *o, subset, n, stamp);
   }
 }
 
 size_t MendCounts(Store& db) {
-  // A count that was never stored is left to the next move, which counts it
-  // afresh; one stored that differs from the members is mended.
-  const auto differs = [](const auto& values, int32_t subset, int64_t n) {
-    const auto v = values.find(subset);
-    return v != values.end() && !SameStoredValue(v->second, n);
-  };
+  // A count never stored is stored, as one that differs from the members is
+  // mended: the run-time layer lists no member for a count it does not find.
   size_t mended = 0;
   InTransaction(db, [&] {
     ObjectStore store(db);
@@ -78,7 +47,7 @@ size_t MendCounts(Store& db) {
       while (q.Next()) {
         const int32_t key = static_cast<int32_t>(q.Int(0));
         members[key] = q.Int(2);
-        if (UnpackValues(q.Text(1), values, &only) && differs(values, subset.Key, q.Int(2))) wrong.insert(key);
+        if (UnpackValues(q.Text(1), values, &only) && !HoldsCount(values, subset.Key, q.Int(2))) wrong.insert(key);
       }
       // Dated versions keep the count too: the owners that have any are read whole.
       Query dated = db.Sql("SELECT DISTINCT object_key FROM child_values WHERE class_key = ? AND child_set = ?");
@@ -91,11 +60,11 @@ size_t MendCounts(Store& db) {
         if (!o) continue;
         if (auto rows = o->Children.find(VersionSet); rows != o->Children.end())
           for (const ChildRow& row : rows->second)
-            if (differs(row.Values, subset.Key, members[key])) wrong.insert(key);
+            if (!HoldsCount(row.Values, subset.Key, members[key])) wrong.insert(key);
       }
       for (int32_t key : wrong) {
         const std::optional<StoredObject> o = store.Load(subset.OwnerClass, key, true);
-        if (o && PutStoredCount(store, *o, subset.Key, members[key], stamp)) ++mended;
+        if (o && StoreCount(store, *o, subset.Key, members[key], stamp)) ++mended;
       }
     }
   });

@@ -1,7 +1,7 @@
 #pragma once
 // The counts of members kept by the writes that do not go through a commit's
 // staging (an import outside a global transaction), and mended at the start
-// where a database holds a count that differs from its members.
+// where a database holds a count that is missing or differs from its members.
 #include <cstddef>
 
 #include "server/store/FactValues.h"
@@ -14,9 +14,9 @@ namespace corvex::facts {
 // missing, or that the moves would take below 0, is counted afresh.
 void MoveCounts(ObjectStore& store, const CountMoves& moves, double stamp);
 
-// Sets every stored count (the owner's value or a dated version's) that
-// differs from the number of members naming the owner, in one write; a count
-// never stored is left to the next move. Answers how many were mended.
+// Sets every count (the owner's value or a dated version's) that is not
+// stored or differs from the number of members naming the owner, in one
+// write. Answers how many owners were mended.
 size_t MendCounts(Store& db);
 
 }  // namespace corvex::facts

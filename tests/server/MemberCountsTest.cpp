@@ -166,6 +166,8 @@ TEST(MemberCountsTest, AnImportMovesTheCountsOfTheOrdersItsLinesNameAndAWindowsC
          Session second;
          ASSERT_TRUE(second.S.Login(server, "second", second.Error)) << second.Error;
          ASSERT_GT(second.NewLine(a), 0) << second.Error;
+         EXPECT_EQ(Read(s, a), Same(3));
+         EXPECT_EQ(Read(s, b), Same(1));
          ASSERT_TRUE(s.S.Tx(2, &s.Error)) << s.Error;
        },
        3, 1},
@@ -176,6 +178,8 @@ TEST(MemberCountsTest, AnImportMovesTheCountsOfTheOrdersItsLinesNameAndAWindowsC
          const int32_t line = second.MakeLine(a);
          ASSERT_GT(line, 0) << second.Error;
          EXPECT_EQ(s.Import(server, map, "L1,Order Alpha\r\nL2,Order Alpha\r\n"), "SUCCESS");
+         EXPECT_EQ(Read(s, a), Same(2));
+         EXPECT_EQ(Read(second, a), Same(3)) << "the imported lines and the one it made";
          ASSERT_TRUE(second.Save(Line, line)) << second.Error;
        },
        3, 0},

@@ -177,10 +177,10 @@ TEST_F(ServerStartTest, ADatabaseOfValueRowsIsConvertedOnceAtTheStartAndHoldsThe
 }
 
 // What an earlier server (or a write past the counts' bookkeeping) left in a
-// database is mended by every start and by a --check run: a stored count that
-// differs from its members (in the value or a dated version, below 0), and a
-// class without its last-modified-user fact. A count never stored is left to
-// the next move of a member, which counts it afresh.
+// database is mended by every start and by a --check run: a count that
+// differs from its members (in the value or a dated version, below 0) or was
+// never stored, and a class without its last-modified-user fact. --init
+// stores the counts of the owners it makes: its database is sound.
 TEST_F(ServerStartTest, WrongCountsAndAMissingLastModifiedUserFactAreMendedAtTheStartAndByCheck) {
   std::string out;
   EXPECT_EQ(RunServer("--db '" + Path("sound.db") + "' --check", out), 0) << out;
@@ -229,13 +229,14 @@ TEST_F(ServerStartTest, WrongCountsAndAMissingLastModifiedUserFactAreMendedAtThe
       EXPECT_EQ(RunServer("--db '" + file + "' --check", out), 0) << out;
     }
     const std::string name = "corvex-server: the database " + file.toStdString();
-    EXPECT_NE(out.find(name + ": mended 3 counts of members that differed from their members\n"), std::string::npos)
+    // Orders 2, 3 and 4, and order 1's two subsets in the version added (which holds one count of two).
+    EXPECT_NE(out.find(name + ": mended 5 counts of members that were not stored or differed from their members\n"), std::string::npos)
         << out;
     EXPECT_NE(out.find(name + ": mended 1 classes that named no last-modified-user fact\n"), std::string::npos) << out;
     EXPECT_EQ(value(file, 2491, 1, 39102), "26");
     EXPECT_EQ(versionCount(file), "26");
     EXPECT_EQ(value(file, 2491, 2, 39102), "0");
-    EXPECT_EQ(value(file, 2491, 3, 39102), "none");
+    EXPECT_EQ(value(file, 2491, 3, 39102), "20");
     EXPECT_EQ(value(file, 2491, 4, 39102), "21");
     EXPECT_EQ(value(file, 1, 64, 10050), "1050");
     // Mended once: the next check finds it sound.
