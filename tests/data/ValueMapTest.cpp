@@ -138,7 +138,8 @@ TEST_F(ValueMapTest, UndoTakesBackTheCommandAndKeepsEveryLaterEditOfEveryKind) {
   for (const auto& [kind, makeList] : kinds) {
     const std::unique_ptr<TRAdminObjList> probe = makeList();
     std::unique_ptr<TRAdminObject> sample = probe ? NewHoldingAll(*probe, Key) : nullptr;
-    if (!sample) continue;  // a kind that keeps no copies: Undo reads it again from the server
+    if (!probe) continue;
+    ASSERT_TRUE(sample) << kind << " keeps no copies: its Undo would read it again from the server";
     ++checked;
     int seed = 0;
     const TMap shape = Filled(*sample, seed);
