@@ -711,7 +711,7 @@ std::shared_ptr<const TRAdminObject> TRAdminObjList::CopyOfObject(int key) {
   return CopyOf(*o);
 }
 
-bool TRAdminObjList::KeepLaterValues(TRAdminObject&, const TRAdminObject&, const TRAdminObject&) { return false; }
+void TRAdminObjList::ReadAsIn(TRAdminObject&, const TRAdminObject&) {}
 
 void TRAdminObjList::TakeBackChange(const TRAdminObject& before, const TRAdminObject* after) {
   const TRAdminObject* now = FindObject(before.Key());
@@ -724,14 +724,15 @@ void TRAdminObjList::TakeBackChange(const TRAdminObject& before, const TRAdminOb
   std::shared_ptr<TRAdminObject> result = CopyOf(before);
   const std::shared_ptr<TRAdminObject> nowCopy = CopyOf(*now);
   if (!result || !nowCopy) return;
-  const vmap::TMap was = vmap::Of(*result);
-  const vmap::TMap back = vmap::TakeBack(was, vmap::Of(*after), vmap::Of(*nowCopy));
   TRDataMan* dm = GetDataMan();
   dm->MuteNotifications(true);
-  bool later = back != was;
+  bool later = false;
   try {
+    ReadAsIn(*result, *after);
+    const vmap::TMap was = vmap::Of(*result);
+    const vmap::TMap back = vmap::TakeBack(was, vmap::Of(*after), vmap::Of(*nowCopy));
+    later = back != was;
     vmap::Write(*result, back);
-    later |= KeepLaterValues(*result, *nowCopy, *after);
   } catch (...) {
     dm->MuteNotifications(false);
     throw;
@@ -753,20 +754,7 @@ bool TRAdminObjList::ChangedSince(const TRAdminObject& copy) {
 }
 
 bool TRAdminObjList::Differ(const TRAdminObject& first, const TRAdminObject& second) {
-  if (vmap::Of(first) != vmap::Of(second)) return true;
-  // What a kind keeps beyond the map (the facts of a fact-based object).
-  std::shared_ptr<TRAdminObject> scratch = CopyOf(first);
-  if (!scratch) return false;
-  TRDataMan* dm = GetDataMan();
-  dm->MuteNotifications(true);
-  bool changed = false;
-  try {
-    changed = KeepLaterValues(*scratch, second, first);
-  } catch (...) {
-    // A value that cannot be read counts as not changed.
-  }
-  dm->MuteNotifications(false);
-  return changed;
+  return vmap::Of(first) != vmap::Of(second);
 }
 
 void TRAdminObjList::PutBackCopy(const TRAdminObject& copy) {

@@ -161,11 +161,9 @@ class TRAdminObjList : public TObject {
   virtual bool HasChanges();
 
  protected:
-  // Values a kind keeps beyond its value map (vmap::Of): into result (a copy
-  // of the object before a command) goes each of now (the object as it is)
-  // that differs from after's (as the command left it); true when one of them
-  // differs from result's. The base keeps none.
-  virtual bool KeepLaterValues(TRAdminObject& result, const TRAdminObject& now, const TRAdminObject& after);
+  // Reads into copy, as stored, what other holds read and copy not yet (a
+  // value read only lazily), so that their value maps compare value by value.
+  virtual void ReadAsIn(TRAdminObject& copy, const TRAdminObject& other);
   // A separate copy of an object of this list's kind (as CopyOfObject); null when the kind keeps no copies.
   std::shared_ptr<TRAdminObject> CopyOf(const TRAdminObject& source);
 

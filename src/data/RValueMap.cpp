@@ -167,6 +167,19 @@ class TWriter : public TRValueVisitor {
   void Value(const QString& name, double& value) override { Put(name, value); }
   void Value(const QString& name, QString& value) override { Put(name, value); }
   void Value(const QString& name, QList<int>& value) override { Put(name, value); }
+  QList<int> Keys(const QString& prefix, const QList<int>& held) override {
+    QList<int> keys = held;
+    const auto add = [&](const QString& name) {
+      if (!name.startsWith(prefix)) return;
+      const qsizetype dot = name.indexOf(QLatin1Char('.'), prefix.size());
+      bool ok = false;
+      const int key = name.mid(prefix.size(), dot - prefix.size()).toInt(&ok);
+      if (ok && dot > 0 && !keys.contains(key)) keys.append(key);
+    };
+    for (const auto& [name, value] : FMap.Values) add(name);
+    for (const auto& [name, rows] : FMap.Sets) add(name);
+    return keys;
+  }
 
  protected:
   void RowSet(const QString& name, size_t, const std::function<void(size_t)>& resize,

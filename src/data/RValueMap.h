@@ -51,6 +51,10 @@ class TRValueVisitor {
   virtual void Value(const QString& name, double& value) = 0;
   virtual void Value(const QString& name, QString& value) = 0;
   virtual void Value(const QString& name, QList<int>& value) = 0;
+  // Values kept by key (each under prefix, its key and a dot): the keys the
+  // object holds, and a writer adds those its map names, so that a value the
+  // object lacks is made.
+  virtual QList<int> Keys(const QString& /*prefix*/, const QList<int>& held) { return held; }
 
   // A child set: make gives an empty row, visit visits a row's values.
   template <class Item, class Make, class Visit>

@@ -241,7 +241,6 @@ TEST_F(ExtServListTest, TheModalCopyIsRestoredOnlyInItsOwnSession) {
   TRAdminObj_ExtServ* s = Load(CreditCheck);
   const QString name = s->Name, display = s->DisplayName;
   ASSERT_EQ(L->SetModalObject(CreditCheck), CreditCheck);
-  ASSERT_TRUE(L->ModalCopy());
   ASSERT_TRUE(L->SetObjVal(CreditCheck, 300001, 0, QStringLiteral("Renamed")));
   ASSERT_TRUE(L->SetObjVal(CreditCheck, 300002, 0, QStringLiteral("Renamed display")));
   s->ConnLimit = 99;
@@ -255,7 +254,6 @@ TEST_F(ExtServListTest, TheModalCopyIsRestoredOnlyInItsOwnSession) {
   EXPECT_EQ(s->FieldCount(), 2);
   EXPECT_EQ(s->Fields[0]->BinRefs(), (QList<int>{7, 8}));
   EXPECT_FALSE(L->IsModified(CreditCheck) || L->IsLocked(CreditCheck));
-  EXPECT_EQ(L->ModalCopy(), nullptr);
   WireSession other;
   Core::LoginSecond(other);
   EXPECT_EQ(other.Call("KVO_LockObject", {W::Int(other.OperatorId), W::Int(30), W::Int(CreditCheck)}, nullptr), 0);
@@ -264,7 +262,6 @@ TEST_F(ExtServListTest, TheModalCopyIsRestoredOnlyInItsOwnSession) {
   ASSERT_EQ(L->SetModalObject(CreditCheck), CreditCheck);
   ASSERT_TRUE(L->SetObjVal(CreditCheck, 300001, 0, QStringLiteral("Accepted")));
   L->ModalAccept();
-  EXPECT_EQ(L->ModalCopy(), nullptr);
   L->ModalCancel();  // no session open: the accepted copy is gone
   EXPECT_EQ(L->FindTyped(CreditCheck)->Name, QStringLiteral("Accepted"));
   EXPECT_TRUE(L->IsModified(CreditCheck));

@@ -4,6 +4,7 @@
 // child set added later joins it without a line here.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <sstream>
 
 #include "data/DataTestSupport.h"
@@ -11,6 +12,9 @@
 #include "src/data/RBuiltInKinds.h"
 #include "src/data/RConfigKinds.h"
 #include "src/data/RValueMap.h"
+#include "src/data/kinds/RAdminListFactBased.h"
+#include "src/data/kinds/RAdminObjFact.h"
+#include "src/data/kinds/RAdminObjFactBased.h"
 
 namespace {
 
@@ -73,6 +77,43 @@ std::string Differences(const TMap& got, const TMap& expected) {
   return text.str();
 }
 
+// A fact-based kind held locally: a fact of every value type.
+class TEveryTypeList : public TRAdminList_FactBased {
+ public:
+  static constexpr int ClassKey = 70;
+  TEveryTypeList() : TRAdminList_FactBased(ClassKey) {
+    for (int type = ftBoolean; type <= ftReferenceSubset; ++type) {
+      auto f = std::make_unique<TRAdminObj_Fact>(100 + type, false, nullptr);
+      f->FactType = type;
+      f->OwningClass = ClassKey;
+      AddFactDef(f.get());
+      Defs.push_back(std::move(f));
+    }
+  }
+  std::vector<std::unique_ptr<TRAdminObj_Fact>> Defs;
+};
+
+// A new object of the list's kind holding every value its kind defines.
+std::unique_ptr<TRAdminObject> NewHoldingAll(TRAdminObjList& list, int key) {
+  std::unique_ptr<TRAdminObject> made;
+  try {
+    made = list.NewInstance(key);
+  } catch (const Exception&) {
+    return nullptr;
+  }
+  if (auto* facts = dynamic_cast<TRAdminList_FactBased*>(&list))
+    if (auto* o = dynamic_cast<TRAdminObj_FactBased*>(made.get())) {
+      QList<TRAdminObj_Fact*> defs;
+      facts->GetFactDefs(&defs);
+      for (TRAdminObj_Fact* def : defs) {
+        TRAdminFactVal* v = o->GetFactVal(def);
+        v->State = 0;  // read: a value of the map
+        v->KeysLoaded = true;
+      }
+    }
+  return made;
+}
+
 class ValueMapTest : public DataTest {
  protected:
   void SetUp() override {
@@ -89,25 +130,26 @@ class ValueMapTest : public DataTest {
 // changed.
 TEST_F(ValueMapTest, UndoTakesBackTheCommandAndKeepsEveryLaterEditOfEveryKind) {
   constexpr int Key = 5;
-  int kinds = 0;
-  for (int classKey : TRAdminObjList::RegisteredKinds()) {
-    const std::unique_ptr<TRAdminObjList> probe = TRAdminObjList::CreateRegistered(classKey);
-    std::unique_ptr<TRAdminObject> sample;
-    try {
-      if (probe) sample = probe->NewInstance(Key);
-    } catch (const Exception&) {
-    }
-    if (!sample) continue;  // a kind that keeps no copies: Undo reads it again from the server
-    ++kinds;
+  std::vector<std::pair<std::string, std::function<std::unique_ptr<TRAdminObjList>()>>> kinds;
+  for (int classKey : TRAdminObjList::RegisteredKinds())
+    kinds.push_back({"class " + std::to_string(classKey), [classKey] { return TRAdminObjList::CreateRegistered(classKey); }});
+  kinds.push_back({"fact-based", [] { return std::make_unique<TEveryTypeList>(); }});
+  int checked = 0;
+  for (const auto& [kind, makeList] : kinds) {
+    const std::unique_ptr<TRAdminObjList> probe = makeList();
+    std::unique_ptr<TRAdminObject> sample = probe ? NewHoldingAll(*probe, Key) : nullptr;
+    if (!probe) continue;
+    ASSERT_TRUE(sample) << kind << " keeps no copies: its Undo would read it again from the server";
+    ++checked;
     int seed = 0;
     const TMap shape = Filled(*sample, seed);
     std::vector<std::pair<QString, bool>> targets;  // each value (false) and each child set (true)
     for (const auto& [name, value] : shape.Values) targets.push_back({name, false});
     for (const auto& [name, rows] : shape.Sets) targets.push_back({name, true});
     for (const auto& [target, isSet] : targets) {
-      SCOPED_TRACE("class " + std::to_string(classKey) + (isSet ? ", child set " : ", value ") + target.toStdString());
-      const std::unique_ptr<TRAdminObjList> list = TRAdminObjList::CreateRegistered(classKey);
-      std::unique_ptr<TRAdminObject> made = list->NewInstance(Key);
+      SCOPED_TRACE(kind + (isSet ? ", child set " : ", value ") + target.toStdString());
+      const std::unique_ptr<TRAdminObjList> list = makeList();
+      std::unique_ptr<TRAdminObject> made = NewHoldingAll(*list, Key);
       int fill = 0;
       const TMap was = Filled(*made, fill);
       made->Locked = true;
@@ -151,6 +193,8 @@ TEST_F(ValueMapTest, UndoTakesBackTheCommandAndKeepsEveryLaterEditOfEveryKind) {
         if (isSet || name != target) {
           ASSERT_FALSE(vmap::Same(value, command.Values.at(name))) << "the later edit of " << name.toStdString();
           expected.Values[name] = value;
+        } else if (!vmap::Same(value, command.Values.at(name))) {
+          expected.Values[name] = value;  // written since with another (a subset's null with its keys)
         }
       }
       object.Modified = true;
@@ -162,7 +206,7 @@ TEST_F(ValueMapTest, UndoTakesBackTheCommandAndKeepsEveryLaterEditOfEveryKind) {
       EXPECT_TRUE(list->FindObject(Key)->Locked);
     }
   }
-  EXPECT_GT(kinds, 10) << "the configuration kinds are registered";
+  EXPECT_GT(checked, 10) << "the configuration kinds are registered";
 }
 
 // A value the user wrote again after the command keeps the user's; a row the

@@ -199,35 +199,3 @@ bool TRAdminList_ExtServ::DefineObjects() {
   return SendDefine(request, request.ServiceCount());
 }
 
-// ---- Modal sessions
-
-int TRAdminList_ExtServ::SetModalObject(int key) {
-  const TRAdminObj_ExtServ* before = key > 0 ? FindTyped(key) : nullptr;
-  const bool lockedBefore = before && before->Locked;
-  const int result = TRKindList::SetModalObject(key);
-  if (result > 0 && key > 0)
-    if (const TRAdminObj_ExtServ* held = FindTyped(key)) {
-      auto copy = std::make_unique<TRAdminObj_ExtServ>(key, false, FClassKey);
-      copy->Assign(*held);
-      copy->Locked = !lockedBefore;  // a lock the session took, released on cancel
-      FModalCopy = std::move(copy);
-    }
-  return result;
-}
-
-void TRAdminList_ExtServ::ModalAccept() {
-  FModalCopy.reset();
-  TRKindList::ModalAccept();
-}
-
-// The copy goes back, and a lock the session took is released, as the base
-// does with its own copies; a lock held before the session stays.
-void TRAdminList_ExtServ::ModalCancel() {
-  if (std::unique_ptr<TRAdminObj_ExtServ> copy = std::move(FModalCopy)) {
-    if (TRAdminObj_ExtServ* o = FindTyped(copy->Key())) {
-      o->Assign(*copy);
-      if (copy->Locked) ReleaseObject(copy->Key());
-    }
-  }
-  TRKindList::ModalCancel();
-}

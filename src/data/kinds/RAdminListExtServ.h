@@ -2,8 +2,8 @@
 // The list of class 30, the external services, attributes 300001 to 300022.
 // No tool edits them; the Fact Tool lists the services of category 3 (access)
 // and 4 (update) through the data manager's generic accessors. Fields and
-// their keys are reached through the objects. A modal session keeps one copy
-// of the service (ModalCopy) for its cancel.
+// their keys are reached through the objects. Its copies (a modal session's, a
+// command's for Undo) are the base list's, as every kind's.
 #include "src/data/RKindList.h"
 #include "src/data/kinds/RAdminObjExtServ.h"
 
@@ -16,11 +16,6 @@ class TRAdminList_ExtServ : public TRKindList<TRAdminObj_ExtServ> {
   bool DefineObjects() override;
   bool SetObjVal(int key, int factKey, int intValue, const QString& strValue) override;
   bool IsNull(int key, int factKey) override;
-  int SetModalObject(int key) override;
-  void ModalAccept() override;
-  void ModalCancel() override;
-
-  const TRAdminObj_ExtServ* ModalCopy() const { return FModalCopy.get(); }
 
  protected:
   const kind::Policy& KindPolicy() const override;
@@ -28,14 +23,8 @@ class TRAdminList_ExtServ : public TRKindList<TRAdminObj_ExtServ> {
   std::unique_ptr<TRAdminObj_ExtServ> MakeObject(int key, bool created) override {
     return std::make_unique<TRAdminObj_ExtServ>(key, created, FClassKey);
   }
-  // None: the list keeps its own ModalCopy.
-  std::unique_ptr<TRAdminObject> CreateObjectInstance(int) override { return nullptr; }
   std::unique_ptr<TQvcRemoteProc> CreateGetNamesRPC() override;
   void HandleGetNamesReturn(TQvcRemoteProc& request) override;
   std::unique_ptr<TQvcRemoteProc> CreateGetFullRPC(bool force) override;
   void HandleGetFullReturn(TQvcRemoteProc& request) override;
-
- private:
-  // Lives for one modal session: accept and cancel drop it.
-  std::unique_ptr<TRAdminObj_ExtServ> FModalCopy;
 };

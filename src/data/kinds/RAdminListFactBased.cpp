@@ -926,74 +926,15 @@ bool TRAdminList_FactBased::DefineObjects() {
 
 // ---- Taking back a command's change
 
-namespace {
-
-bool SameValue(const TRAdminFactVal& a, const TRAdminFactVal& b) {
-  if (a.State != b.State || a.IntVal != b.IntVal || a.StrVal != b.StrVal) return false;
-  if (!(a.DecVal == b.DecVal || (std::isnan(a.DecVal) && std::isnan(b.DecVal)))) return false;
-  if (a.Blob && b.Blob && a.Blob->Data() != b.Blob->Data()) return false;
-  if (a.SubsetKeys && b.SubsetKeys) {
-    if (a.KeysLoaded != b.KeysLoaded || a.SubsetKeys->Count() != b.SubsetKeys->Count()) return false;
-    for (int i = 0; i < a.SubsetKeys->Count(); ++i)
-      if (a.SubsetKeys->Integers(i) != b.SubsetKeys->Integers(i)) return false;
+void TRAdminList_FactBased::ReadAsIn(TRAdminObject& copy, const TRAdminObject& other) {
+  auto* c = dynamic_cast<TRAdminObj_FactBased*>(&copy);
+  const auto* o = dynamic_cast<const TRAdminObj_FactBased*>(&other);
+  if (!c || !o) return;
+  // A subset's keys the command read: before it, they were as stored.
+  for (int i = 0; i < o->FactVals.Count(); ++i) {
+    auto* ov = static_cast<TRAdminFactVal*>(o->FactVals.GetObject(i));
+    if (!ov->SubsetKeys || !ov->KeysLoaded) continue;
+    if (TRAdminFactVal* cv = c->GetFactValByKey(ov->FactKey()); cv && cv->SubsetKeys && !cv->KeysLoaded)
+      cv->LoadBinRefKeys();
   }
-  return true;
-}
-
-std::set<int> KeysOf(const TRAdminFactVal* v) {
-  std::set<int> keys;
-  if (v && v->SubsetKeys)
-    for (int i = 0; i < v->SubsetKeys->Count(); ++i) keys.insert(v->SubsetKeys->Integers(i));
-  return keys;
-}
-
-}  // namespace
-
-bool TRAdminList_FactBased::KeepLaterValues(TRAdminObject& result, const TRAdminObject& now,
-                                            const TRAdminObject& after) {
-  bool differs = TRAdminObjList::KeepLaterValues(result, now, after);
-  auto* r = dynamic_cast<TRAdminObj_FactBased*>(&result);
-  const auto* n = dynamic_cast<const TRAdminObj_FactBased*>(&now);
-  const auto* a = dynamic_cast<const TRAdminObj_FactBased*>(&after);
-  if (!r || !n || !a) return differs;
-  for (int i = 0; i < n->FactVals.Count(); ++i) {
-    auto* nv = static_cast<TRAdminFactVal*>(n->FactVals.GetObject(i));
-    const TRAdminFactVal* av = a->GetFactValByKey(nv->FactKey());
-    TRAdminFactVal* rv = r->GetFactValByKey(nv->FactKey());
-    if (av && SameValue(*nv, *av)) continue;  // as the command left it: before's value stands
-    if (nv->SubsetKeys && av && nv->KeysLoaded && av->KeysLoaded) {
-      // The keys the command added go, those it removed come back; every other key stays as it is now.
-      if (rv && !rv->KeysLoaded) rv->LoadBinRefKeys();  // not read before the command: as stored
-      const std::set<int> was = KeysOf(rv), left = KeysOf(av);
-      std::set<int> keys = KeysOf(nv);
-      for (int key : left)
-        if (!was.count(key)) keys.erase(key);
-      for (int key : was)
-        if (!left.count(key)) keys.insert(key);
-      if (!rv) {
-        auto made = std::make_unique<TRAdminFactVal>(nv->FactDef, r);
-        rv = made.get();
-        r->AddFactVal(std::move(made));
-      }
-      differs |= keys != was;
-      rv->State = nv->State;
-      if (!keys.empty() && rv->IsNull()) rv->State = 0;
-      rv->SubsetKeys->Clear();
-      for (int key : keys) rv->SubsetKeys->Add(key);
-      rv->KeysLoaded = true;
-      rv->IntVal = static_cast<int>(keys.size());
-      continue;
-    }
-    if (!rv) {
-      if (nv->IsUnknown()) continue;  // only touched since, never read nor written
-      auto made = std::make_unique<TRAdminFactVal>(nv->FactDef, r);
-      rv = made.get();
-      r->AddFactVal(std::move(made));
-      differs = true;
-    } else {
-      differs |= !SameValue(*nv, *rv);
-    }
-    rv->CopyFrom(*nv);
-  }
-  return differs;
 }

@@ -109,7 +109,7 @@ class TRAdminList_FactBased : public TRAdminObjList, public IRFactBasedList {
 
  protected:
   // Each fact value as the base does its values; a reference subset by its keys.
-  bool KeepLaterValues(TRAdminObject& result, const TRAdminObject& now, const TRAdminObject& after) override;
+  void ReadAsIn(TRAdminObject& copy, const TRAdminObject& other) override;
   std::unique_ptr<TQvcRemoteProc> CreateGetNamesRPC() override;
   void HandleGetNamesReturn(TQvcRemoteProc& request) override;
   std::unique_ptr<TQvcRemoteProc> CreateGetFullRPC(bool force) override;

@@ -3,6 +3,7 @@
 // holds an object; loads send nothing beyond the staleness check.
 #include "src/comm/QvcRemoteProc.h"
 #include "src/data/RAdminObjList.h"
+#include "src/data/RAdminObject.h"
 
 class TRAdminList_Thesaurus : public TRAdminObjList {
   RTL_CLASS(TRAdminList_Thesaurus)
@@ -17,6 +18,9 @@ class TRAdminList_Thesaurus : public TRAdminObjList {
   void HandleGetFullReturn(TQvcRemoteProc&) override {}
   TRAdminObject* CreateNewObject() override { return nullptr; }
   TRAdminObject* GetOrCreateObject(int) override { return nullptr; }
-  std::unique_ptr<TRAdminObject> CreateObjectInstance(int) override { return nullptr; }
+  // Copies as every kind keeps them (the values every object has).
+  std::unique_ptr<TRAdminObject> CreateObjectInstance(int key) override {
+    return std::make_unique<TRAdminObject>(key, FClassKey, false);
+  }
 };
 

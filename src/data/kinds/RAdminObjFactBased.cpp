@@ -1,5 +1,7 @@
 #include "src/data/kinds/RAdminObjFactBased.h"
 
+#include "src/data/RValueMap.h"
+
 #include <QLocale>
 #include <cmath>
 #include <cstring>
@@ -480,6 +482,52 @@ void TRAdminObj_FactBased::Assign(const TRAdminObject& source) {
     auto v = std::make_unique<TRAdminFactVal>(s->FactDef, this);
     v->CopyFrom(*s);
     AddFactVal(std::move(v));
+  }
+}
+
+void TRAdminObj_FactBased::OwnValues(TRValueVisitor& v) {
+  QList<int> held;
+  for (int i = 0; i < FactVals.Count(); ++i) {
+    auto* fv = static_cast<TRAdminFactVal*>(FactVals.GetObject(i));
+    if (!fv->IsUnknown()) held.append(fv->FactKey());  // only touched, never read nor written
+  }
+  const QString prefix = QStringLiteral("Fact ");
+  for (int key : v.Keys(prefix, held)) {
+    TRAdminFactVal* fv = GetFactValByKey(key);
+    if (!fv) fv = CreateFactVal(key);
+    if (!fv) continue;
+    const QString at = prefix + QString::number(key) + QLatin1Char('.');
+    v.Value(at + QStringLiteral("State"), fv->State);
+    v.Value(at + QStringLiteral("StrVal"), fv->StrVal);
+    v.Value(at + QStringLiteral("DecVal"), fv->DecVal);
+    if (fv->HasBlob && fv->Blob) {
+      QString bytes = QString::fromLatin1(fv->Blob->Data());  // a byte a character
+      v.Value(at + QStringLiteral("Blob"), bytes);
+      if (bytes.toLatin1() != fv->Blob->Data()) fv->Blob->SetFromString(bytes, true);
+    }
+    if (!fv->SubsetKeys) {
+      v.Value(at + QStringLiteral("IntVal"), fv->IntVal);
+      continue;
+    }
+    // A subset's count is its keys': one value, not two that could part.
+    struct TKeyRow {
+      int Key = 0;
+    };
+    std::vector<std::unique_ptr<TKeyRow>> rows;
+    QList<int> was;
+    for (int i = 0; i < fv->SubsetKeys->Count(); ++i) {
+      was.append(fv->SubsetKeys->Integers(i));
+      rows.push_back(std::make_unique<TKeyRow>(TKeyRow{was.back()}));
+    }
+    if (!fv->KeysLoaded) continue;  // not read yet: as stored (see ReadAsIn)
+    v.Rows(at + QStringLiteral("Keys"), rows, [](TKeyRow& row, TRValueVisitor& r) { r.Value(QStringLiteral("Key"), row.Key); });
+    QList<int> keys;
+    for (const auto& row : rows) keys.append(row->Key);
+    if (keys == was) continue;
+    fv->SubsetKeys->Clear();
+    for (int k : keys) fv->SubsetKeys->Add(k);
+    fv->IntVal = static_cast<int>(keys.size());
+    if (!keys.isEmpty() && fv->IsNull()) fv->State &= ~TRAdminFactVal::StateNull;
   }
 }
 

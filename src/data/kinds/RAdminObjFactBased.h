@@ -95,6 +95,8 @@ class TRAdminObj_FactBased : public TRAdminObject {
 
   void Cancel() override;
   void Assign(const TRAdminObject& source) override;
+  // Every fact held (read or written) by its key; a reference subset's keys as a child set.
+  void OwnValues(TRValueVisitor& v) override;
 
   int AddFactVal(std::unique_ptr<TRAdminFactVal> value);
   TRAdminFactVal* GetFactVal(TRAdminObj_Fact* factDef);
