@@ -25,8 +25,13 @@ void MoveCounts(ObjectStore& store, const CountMoves& moves, double stamp) {
 }
 
 size_t MendCounts(Store& db) {
-  // A count never stored is stored, as one that differs from the members is
-  // mended: the run-time layer lists no member for a count it does not find.
+  // A count never stored is stored where members are there, as one that
+  // differs from the members is mended: the run-time layer lists no member
+  // for a count it does not find. A count never stored of no members stays
+  // unstored, as clients read it (none; a stored 0 reads as "has a count").
+  const auto mend = [](const auto& values, int32_t subset, int64_t n) {
+    return !HoldsCount(values, subset, n) && !(n == 0 && values.find(subset) == values.end());
+  };
   size_t mended = 0;
   InTransaction(db, [&] {
     ObjectStore store(db);
@@ -47,7 +52,7 @@ size_t MendCounts(Store& db) {
       while (q.Next()) {
         const int32_t key = static_cast<int32_t>(q.Int(0));
         members[key] = q.Int(2);
-        if (UnpackValues(q.Text(1), values, &only) && !HoldsCount(values, subset.Key, q.Int(2))) wrong.insert(key);
+        if (UnpackValues(q.Text(1), values, &only) && mend(values, subset.Key, q.Int(2))) wrong.insert(key);
       }
       // Dated versions keep the count too: the owners that have any are read whole.
       Query dated = db.Sql("SELECT DISTINCT object_key FROM child_values WHERE class_key = ? AND child_set = ?");
@@ -60,7 +65,7 @@ size_t MendCounts(Store& db) {
         if (!o) continue;
         if (auto rows = o->Children.find(VersionSet); rows != o->Children.end())
           for (const ChildRow& row : rows->second)
-            if (!HoldsCount(row.Values, subset.Key, members[key])) wrong.insert(key);
+            if (mend(row.Values, subset.Key, members[key])) wrong.insert(key);
       }
       for (int32_t key : wrong) {
         const std::optional<StoredObject> o = store.Load(subset.OwnerClass, key, true);

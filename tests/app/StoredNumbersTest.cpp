@@ -326,7 +326,7 @@ TEST_F(StoredNumbersTest, AListOfNumbersSavedInOneLocaleAndWrittenAgainInAnother
   TRASVClause* clause = TonnageClauseIn(German, tool);
   ASSERT_NE(clause, nullptr);
   TypeInto(clause->edtValue, QStringLiteral("1,5; zwei"), tool->tvFacts);
-  EXPECT_TRUE(Shown.join(u'|').contains(QStringLiteral("'zwei' is not a number."))) << Shown.join(u'|').toStdString();
+  EXPECT_TRUE(Shown.join(u'|').contains(QStringLiteral("'zwei' is not one."))) << Shown.join(u'|').toStdString();
   EXPECT_FALSE(Save());
   EXPECT_EQ(OperandElsewhere(), last);
 }

@@ -235,6 +235,13 @@ TEST_F(ClassDataCellsTest, ReferenceAndTrueFalseCellsArePickedFromTheirLists) {
   QApplication::processEvents();
   EXPECT_TRUE(ShownContains(QStringLiteral("Sprocket"))) << Shown.join(" | ").toStdString();
   EXPECT_EQ(Cell(Tool, Row(Tool, Latch), "Item"), QStringLiteral("Knife"));
+  // The refused name stays in the cell to be mended, so Save is refused with it; Esc takes it back.
+  Window->Commit();
+  EXPECT_TRUE(GetDataMan()->IsClassLocked(FittingClass)) << "a refused name in the cell stops Save";
+  QWidget* refused = OpenEditor(Tool, Row(Tool, Latch), "Item");
+  ASSERT_NE(refused, nullptr);
+  QTest::keyClick(refused, Qt::Key_Escape);
+  QApplication::processEvents();
 
   ASSERT_NO_FATAL_FAILURE(Save());
   const auto hinge = Stored(FittingClass, Hinge, {FittingItem, FittingFragile, 15228});
