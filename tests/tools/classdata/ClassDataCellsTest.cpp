@@ -238,8 +238,9 @@ TEST_F(ClassDataCellsTest, ReferenceAndTrueFalseCellsArePickedFromTheirLists) {
   // The refused name stays in the cell to be mended, so Save is refused with it; Esc takes it back.
   Window->Commit();
   EXPECT_TRUE(GetDataMan()->IsClassLocked(FittingClass)) << "a refused name in the cell stops Save";
-  QWidget* refused = OpenEditor(Tool, Row(Tool, Latch), "Item");
-  ASSERT_NE(refused, nullptr);
+  TRConfigObjGrid* grid = Tool->grdObjectGrid;
+  QWidget* refused = grid->indexWidget(grid->model()->index(Row(Tool, Latch), Column(Tool, "Item")));
+  ASSERT_NE(refused, nullptr) << "the refused name's editor stays open";
   QTest::keyClick(refused, Qt::Key_Escape);
   QApplication::processEvents();
 
