@@ -308,7 +308,7 @@ await_line() {
       return 0
     fi
     kill -0 "$pid" 2>/dev/null || return 1
-    sleep 0.1
+    sleep 0.1 {lock}>&-
   done
   return 1
 }
@@ -406,7 +406,7 @@ client_pid=""
 # holds its standard error: that one is not waited for.
 for _ in $(seq 30); do
   kill -0 "$filter_pid" 2>/dev/null || break
-  sleep 0.1
+  sleep 0.1 {lock}>&-
 done
 # The password is read from its file on every run: one changed in the program
 # (the User Tool's Change Password on 'admin') is not in the file, and the

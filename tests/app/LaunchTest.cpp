@@ -107,6 +107,12 @@ class LaunchTest : public ::testing::Test {
     ::close(fd);
     return ended;
   }
+  // The lock taken within a bound (flock -w): a short command a killed launcher had running
+  // between its checks (a sleep) keeps its descriptor until that command ends by itself.
+  static bool AwaitLockFree(const QString& file) {
+    return QProcess::execute(QStringLiteral("flock"), {QStringLiteral("-w"), QStringLiteral("60"), file,
+                                                       QStringLiteral("true")}) == 0;
+  }
   // Nobody holds the lock: taking it does not have to wait.
   static bool LockFree(const QString& file) {
     const int fd = ::open(QFile::encodeName(file).constData(), O_RDWR | O_CLOEXEC);
@@ -368,7 +374,7 @@ TEST_F(LaunchTest, ASecondRunNamesTheHolderOfTheLockAndAKilledLauncherLeavesNoHo
 
   ::kill(static_cast<pid_t>(first.processId()), SIGKILL);
   first.waitForFinished();
-  EXPECT_TRUE(LockFree(Data() + QStringLiteral("/launch.lock")));
+  EXPECT_TRUE(AwaitLockFree(Data() + QStringLiteral("/launch.lock")));
   // What it started ends with it.
   EXPECT_TRUE(AwaitEnd(program));
   EXPECT_TRUE(AwaitEnd(server));
