@@ -58,9 +58,10 @@ TEST_F(LoginTest, ALoginInstallsTheConnectionAndALogoutTakesItBack) {
 TEST_F(LoginTest, RequestsAreDatedByTheServersDayWhateverTheLocalClockSays) {
   for (const double shift : {1.5, -0.75}) {
     SCOPED_TRACE(shift);
-    // The server runs on this machine: its clock is this one's, shifted.
+    // The client's clock stands still at a fixed instant, shifted from the server's; only `later` moves it.
+    constexpr double Midday = 46000.5;
     double later = 0;
-    const auto local = [&later, shift] { return rtl::Now() + shift + later; };
+    const auto local = [&later, shift] { return Midday + shift + later; };
     struct Restore {
       ~Restore() {
         rtl::SetTodaySource({});
